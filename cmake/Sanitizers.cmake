@@ -1,0 +1,9 @@
+# QUILLMARK_SANITIZE=address,undefined  or  thread
+if(QUILLMARK_SANITIZE)
+  set(_san_flags -fsanitize=${QUILLMARK_SANITIZE} -fno-omit-frame-pointer -g)
+  if(QUILLMARK_SANITIZE MATCHES "undefined")
+    list(APPEND _san_flags -fno-sanitize-recover=undefined)
+  endif()
+  add_compile_options(${_san_flags})
+  add_link_options(-fsanitize=${QUILLMARK_SANITIZE})
+endif()

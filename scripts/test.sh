@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Quillmark three ways and runs every test:
+#   build/       plain build: every test
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer: every test
+#   build-tsan/  ThreadSanitizer, core only: the tests labelled "threaded"
+# Exits non-zero on any failure or sanitizer report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/sanitizers/ubsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp"
+
+configure() { # folder, extra cmake options...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+}
+
+echo "== plain build"
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+ctest --test-dir build -j"$jobs"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=address,undefined
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan -j"$jobs"
+
+echo "== ThreadSanitizer (threaded tests)"
+configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=thread -DQUILLMARK_GUI=OFF
+cmake --build build-tsan -j"$jobs"
+ctest --test-dir build-tsan -j"$jobs" -L threaded --no-tests=ignore
+
+if [ -d fuzz ]; then
+  echo "== fuzzing (bounded)"
+  configure build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_GUI=OFF -DBUILD_TESTING=OFF \
+    -DQUILLMARK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  cmake --build build-fuzz -j"$jobs"
+  bash scripts/fuzz.sh build-fuzz
+fi
+echo "== all tests passed"

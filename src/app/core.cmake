@@ -1,0 +1,3 @@
+target_sources(quillmark_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AppConfig.cpp
+)

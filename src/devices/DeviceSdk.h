@@ -1,0 +1,88 @@
+#pragma once
+// The device SDK: every device operation Quillmark performs goes through this interface.
+// The network implementation (NetworkDeviceSdk) speaks the protocol of docs/device-protocol.md.
+//
+// Every call blocks and honours its time-out (milliseconds). Calls may come from the
+// user-interface thread and several worker threads at once; SdkLastError() answers for the
+// calling thread. Integer results follow the conventions below.
+#include "devices/DeviceRecords.h"
+
+#include <memory>
+
+// Result and error codes callers rely on.
+enum SdkCode : int {
+    SDK_NETWORK_ERROR = 0,            // log-in: network error
+    SDK_SYSTEM_BUSY = 7,              // log-in: device busy
+    SDK_ERR_GENERIC = -2,             // read: generic failure
+    SDK_TIMEOUT = -10005,
+    SDK_ERR_NOT_SUPPORTED = -11300,   // read: command not supported by the device
+    SDK_LOGIN_BAD_PASSWORD = -11301,
+    SDK_LOGIN_NO_USER = -11302,
+    SDK_LOGIN_USER_LOCKED = -11303,
+    SDK_LOGIN_BLACKLISTED = -11304,
+    SDK_LOGIN_ALREADY = -11305,
+    SDK_LOGIN_NO_DEVICE = -11307,
+    SDK_SAVED_RESTART_NEEDED = -11401,
+};
+
+// Configuration command numbers (records in devices/ConfigRecords.h).
+enum SdkCommand : int {
+    CMD_ABILITY = 9,
+    CMD_DDNS_TYPES = 15,
+    CMD_NET_COMMON = 20,
+    CMD_FACTORY_RESET = 33,
+    CMD_DHCP = 37,
+    CMD_DDNS = 38,
+    CMD_DNS = 43,
+    CMD_MOBILE_PORT = 60,
+    CMD_UPGRADE_INFO = 61,
+    CMD_WIFI = 66,
+    CMD_WIFI_SCAN = 67,
+};
+
+constexpr int SDK_SCAN_BUFFER_SIZE = 143360;   // 256 search records of 560 bytes
+
+// Upgrade progress callback: (ignored, upgrade handle, total, position, user value).
+// total == -1: position is the device's own progress in percent. Otherwise the sent share is
+// position * 100 / total. position -1: finished, -2: failed, below -2: the device's error code.
+using SdkUpgradeProgress = void (*)(int reserved, int upgradeHandle, int total, int position,
+                                    void *user);
+
+class DeviceSdk {
+public:
+    virtual ~DeviceSdk() = default;
+
+    virtual void SdkStartup(int reserved1, int reserved2) = 0;
+    virtual void SdkSetConnectPolicy(int waitMs, int tries) = 0;
+    virtual void SdkShutdown() = 0;
+
+    // Handle > 0 on success; otherwise <= 0 and *errorCode holds the reason.
+    virtual int SdkLogin(const char *ip, uint16_t port, const char *userName, const char *password,
+                         DEVICE_INFO_BLOCK *deviceInfo, int mode, int *errorCode) = 0;
+    virtual void SdkLogout(int handle) = 0;
+    virtual int SdkLastError() = 0;
+
+    // > 0 on success.
+    virtual int SdkReadConfig(int handle, int command, int channel, void *buffer, int size,
+                              int *bytesReturned, int timeoutMs) = 0;
+    // > 0 on success; SDK_SAVED_RESTART_NEEDED: saved, effective after a restart.
+    virtual int SdkWriteConfig(int handle, int command, int channel, const void *buffer, int size,
+                               int timeoutMs) = 0;
+    // Command 20 with a NET_COMMON_CONFIG holding user name and password, addressed by its Mac.
+    // 0 or 1 on success; SDK_SAVED_RESTART_NEEDED; SDK_TIMEOUT.
+    virtual int SdkWriteConfigWithoutLogin(int command, int flag, const void *buffer, int size,
+                                           int timeoutMs) = 0;
+    // Nonzero when done.
+    virtual uint8_t SdkReboot(int handle, int reserved, int timeoutMs) = 0;
+    // Nonzero when done; *bytesWritten / 560 records were written into buffer.
+    virtual uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) = 0;
+    // > 0: started; progress arrives through callback on an SDK thread. Else see SdkLastError.
+    virtual int SdkBeginUpgrade(int handle, const char *filePath, int reserved,
+                                SdkUpgradeProgress callback, void *user) = 0;
+    virtual void SdkEndUpgrade(int upgradeHandle) = 0;
+};
+
+// The process's SDK. Until setDeviceSdk() is called it is a NetworkDeviceSdk configured from
+// Config.ini (see docs/device-protocol.md, "Settings").
+DeviceSdk &deviceSdk();
+void setDeviceSdk(std::shared_ptr<DeviceSdk> sdk);
