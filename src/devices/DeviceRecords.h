@@ -69,6 +69,15 @@ struct DEV_INFO {                           // the per-device record, 1620 bytes
     uint8_t reserved1605[15];
 };
 
+struct UPGRADE_INFO {                       // upgrade information, command 61, 264 bytes
+    uint8_t reserved0[64];
+    char szHardware[64];                    // board hardware name
+    char szVendor[64];
+    uint32_t dwLogoStart;                   // logo partition in flash; 0 = not given
+    uint32_t dwLogoEnd;
+    uint8_t reserved200[64];
+};
+
 // The layouts are a contract with the devices and with stored copies: check them here.
 #define QM_CHECK_OFFSET(type, field, offset) \
     static_assert(offsetof(type, field) == (offset), #type "::" #field " offset")
@@ -113,6 +122,11 @@ QM_CHECK_OFFSET(DEV_INFO, szCloudID, 452);
 QM_CHECK_OFFSET(DEV_INFO, szProgramPath, 516);
 QM_CHECK_OFFSET(DEV_INFO, DeviceInfo, 772);
 QM_CHECK_OFFSET(DEV_INFO, bPatch, 1604);
+static_assert(sizeof(UPGRADE_INFO) == 264);
+QM_CHECK_OFFSET(UPGRADE_INFO, szHardware, 64);
+QM_CHECK_OFFSET(UPGRADE_INFO, szVendor, 128);
+QM_CHECK_OFFSET(UPGRADE_INFO, dwLogoStart, 192);
+QM_CHECK_OFFSET(UPGRADE_INFO, dwLogoEnd, 196);
 #undef QM_CHECK_OFFSET
 
 static_assert(std::is_trivially_copyable_v<DEV_INFO>);
