@@ -1,0 +1,87 @@
+#pragma once
+// A small IPv4 socket layer (POSIX sockets, non-blocking, waits with poll) for the device
+// protocol. Every wait ends at a deadline; nothing here blocks without one.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace proto {
+
+// An IPv4 address and port. address is in host order: 127.0.0.1 is 0x7f000001.
+struct Endpoint {
+    uint32_t address = 0;
+    uint16_t port = 0;
+
+    // "a.b.c.d" or "a.b.c.d:port" (the port given wins over defaultPort). False when malformed.
+    static bool parse(const std::string &text, uint16_t defaultPort, Endpoint *out);
+    static Endpoint fromOctets(const uint8_t octets[4], uint16_t port);
+    std::string addressText() const;   // "a.b.c.d"
+    std::string toString() const;      // "a.b.c.d:port"
+    bool operator==(const Endpoint &o) const { return address == o.address && port == o.port; }
+    bool operator!=(const Endpoint &o) const { return !(*this == o); }
+};
+
+// A point in time by which an operation must end.
+class Deadline {
+public:
+    explicit Deadline(int timeoutMs);
+    static Deadline never();
+    // Milliseconds left, 0 when expired, -1 for never (poll's "no limit").
+    int remainingMs() const;
+    bool expired() const { return remainingMs() == 0; }
+
+private:
+    Deadline() = default;
+    std::chrono::steady_clock::time_point m_end;
+    bool m_never = false;
+};
+
+enum class IoStatus { Ok, Timeout, Closed, Refused, Error };
+
+// Owns one socket descriptor; move-only.
+class Socket {
+public:
+    Socket() = default;
+    explicit Socket(int fd) : m_fd(fd) {}
+    ~Socket();
+    Socket(Socket &&other) noexcept;
+    Socket &operator=(Socket &&other) noexcept;
+    Socket(const Socket &) = delete;
+    Socket &operator=(const Socket &) = delete;
+
+    bool valid() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    void close();
+    // Stops both directions at once; a thread blocked in a wait on this socket wakes up.
+    void shutdown();
+    Endpoint localEndpoint() const;
+
+private:
+    int m_fd = -1;
+};
+
+// TCP. *status (when given) tells Refused (nothing listens), Timeout or Error.
+Socket tcpConnect(const Endpoint &to, int timeoutMs, IoStatus *status = nullptr);
+// A listening socket (address reuse on); port 0 picks a free one.
+Socket tcpListen(const Endpoint &at, int backlog = 64);
+// Waits for one connection; an invalid socket on time-out or error.
+Socket tcpAccept(const Socket &listener, const Deadline &deadline, Endpoint *from = nullptr);
+IoStatus sendAll(const Socket &socket, const void *data, size_t size, const Deadline &deadline);
+// Exactly size bytes, or Closed / Timeout / Error.
+IoStatus receiveExact(const Socket &socket, void *data, size_t size, const Deadline &deadline);
+// Between 1 and capacity bytes into *received, or Closed / Timeout / Error.
+IoStatus receiveSome(const Socket &socket, void *data, size_t capacity, size_t *received,
+                     const Deadline &deadline);
+
+// UDP. A socket bound to the endpoint (port 0: any free port) with broadcast allowed.
+Socket udpBind(const Endpoint &at);
+IoStatus sendTo(const Socket &socket, const void *data, size_t size, const Endpoint &to);
+// One datagram, cut to capacity; *received is its full length (> capacity when it was cut).
+IoStatus receiveFrom(const Socket &socket, void *data, size_t capacity, size_t *received,
+                     Endpoint *from, const Deadline &deadline);
+
+// Waits until the socket is readable (true) or the deadline passes (false).
+bool waitReadable(const Socket &socket, const Deadline &deadline);
+
+} // namespace proto

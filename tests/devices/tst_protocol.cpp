@@ -1,0 +1,278 @@
+// Frames, proofs and the socket layer of the device protocol.
+#include "devices/protocol/Bytes.h"
+#include "devices/protocol/Frame.h"
+#include "devices/protocol/Proof.h"
+#include "devices/protocol/Socket.h"
+
+#include <QTest>
+
+#include <thread>
+
+using namespace proto;
+
+namespace {
+
+QByteArray hexBytes(const char *hex) { return QByteArray::fromHex(hex); }
+
+const Endpoint kLoopback{0x7f000001, 0};
+
+// A connected loopback TCP pair.
+struct TcpPair {
+    Socket client, server;
+    TcpPair()
+    {
+        Socket listener = tcpListen(kLoopback);
+        client = tcpConnect(listener.localEndpoint(), 1000);
+        server = tcpAccept(listener, Deadline(1000));
+    }
+};
+
+} // namespace
+
+class TestProtocol : public QObject {
+    Q_OBJECT
+private slots:
+    void headerBytesAreAsDocumented()
+    {
+        // Written out by hand from the header table: marker, version, session, sequence, id, length.
+        const QByteArray expected = hexBytes("ff010000" "78563412" "0d000000" "0000" "f405" "03000000"
+                                             "616263");
+        QCOMPARE(encodeFrame(1524, 0x12345678, 13, "abc"), expected);
+
+        FrameHeader h;
+        QCOMPARE(decodeHeader(reinterpret_cast<const uint8_t *>(expected.constData()),
+                              kMaxTcpPayload, &h), HeaderStatus::Ok);
+        QCOMPARE(h.session, 0x12345678u);
+        QCOMPARE(h.sequence, 13u);
+        QCOMPARE(h.messageId, uint16_t(1524));
+        QCOMPARE(h.payloadLength, 3);
+    }
+
+    void badHeadersAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("maxPayload");
+        QTest::addColumn<int>("status");
+        const QByteArray ok = encodeFrame(1000, 0, 0).left(kHeaderSize);
+        auto withLength = [&](int32_t length) {
+            QByteArray h = ok;
+            putI32(reinterpret_cast<uint8_t *>(h.data()) + 16, length);
+            return h;
+        };
+        QByteArray wrongMarker = ok;
+        wrongMarker[0] = char(0xFE);
+        QTest::newRow("wrong marker") << wrongMarker << kMaxTcpPayload << int(HeaderStatus::BadMarker);
+        QTest::newRow("negative length") << withLength(-1) << kMaxTcpPayload << int(HeaderStatus::BadLength);
+        QTest::newRow("tcp bound") << withLength(kMaxTcpPayload) << kMaxTcpPayload << int(HeaderStatus::Ok);
+        QTest::newRow("above tcp bound") << withLength(kMaxTcpPayload + 1) << kMaxTcpPayload << int(HeaderStatus::BadLength);
+        QTest::newRow("above udp bound") << withLength(kMaxUdpPayload + 1) << kMaxUdpPayload << int(HeaderStatus::BadLength);
+        QTest::newRow("int32 max") << withLength(INT32_MAX) << kMaxTcpPayload << int(HeaderStatus::BadLength);
+    }
+    void badHeadersAreRefused()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(int, maxPayload);
+        QFETCH(int, status);
+        FrameHeader h;
+        QCOMPARE(int(decodeHeader(reinterpret_cast<const uint8_t *>(header.constData()), maxPayload, &h)),
+                 status);
+    }
+
+    void datagramHoldsExactlyOneFrame_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray frame = encodeFrame(1001, 0, 7, QByteArray(560, 'x'));
+        QTest::newRow("whole") << frame << true;
+        QTest::newRow("empty payload") << encodeFrame(1000, 0, 1) << true;
+        QTest::newRow("truncated payload") << frame.left(frame.size() - 1) << false;
+        QTest::newRow("truncated header") << frame.left(19) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("trailing bytes") << frame + "y" << false;
+        QTest::newRow("above udp bound") << encodeFrame(1001, 0, 7, QByteArray(kMaxUdpPayload + 1, 'x')) << false;
+        QTest::newRow("garbage") << QByteArray(40, char(0xFF)) << false;
+    }
+    void datagramHoldsExactlyOneFrame()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(bool, accepted);
+        Frame f;
+        QCOMPARE(decodeDatagram(datagram.constData(), size_t(datagram.size()), &f), accepted);
+        if (accepted)
+            QCOMPARE(f.payload.size(), datagram.size() - kHeaderSize);
+    }
+
+    void frameBufferReassemblesAnySplit()
+    {
+        const QByteArray stream = encodeFrame(1031, 5, 1, QByteArray(300, 'a'))
+                                + encodeFrame(1013, 5, 2) + encodeFrame(1056, 5, 3, "\x28\0\0\0");
+        for (int piece : {1, 7, 20, 21, 1000}) {
+            FrameBuffer buffer;
+            QList<Frame> frames;
+            for (int pos = 0; pos < stream.size();) {
+                const int n = std::min<int>(piece, stream.size() - pos);
+                size_t taken = 0;
+                while (taken < size_t(n)) {
+                    taken += buffer.feed(stream.constData() + pos + taken, size_t(n) - taken);
+                    Frame f;
+                    while (buffer.next(&f) == FrameBuffer::Status::Frame)
+                        frames.append(f);
+                }
+                pos += n;
+            }
+            QCOMPARE(frames.size(), 3);
+            QCOMPARE(frames[0].payload, QByteArray(300, 'a'));
+            QCOMPARE(frames[1].header.messageId, uint16_t(1013));
+            QCOMPARE(frames[2].header.sequence, 3u);
+        }
+    }
+
+    void frameBufferStopsOnBrokenStream()
+    {
+        FrameBuffer buffer(1024);
+        QByteArray big = encodeFrame(1031, 0, 0, QByteArray(1025, 'a'));
+        QCOMPARE(buffer.feed(big.constData(), size_t(big.size())), size_t(kHeaderSize));
+        Frame f;
+        QCOMPARE(buffer.next(&f), FrameBuffer::Status::Malformed);
+        QCOMPARE(buffer.feed("x", 1), size_t(0));
+    }
+
+    void readFrameOverTcp()
+    {
+        TcpPair pair;
+        QVERIFY(pair.client.valid() && pair.server.valid());
+        const QByteArray two = encodeFrame(1011, 0, 9, QByteArray(16, 'n')) + encodeFrame(1021, 0, 10);
+        QCOMPARE(sendAll(pair.server, two.constData(), size_t(two.size()), Deadline(1000)), IoStatus::Ok);
+        Frame f;
+        QCOMPARE(readFrame(pair.client, &f, Deadline(1000)), ReadStatus::Ok);
+        QCOMPARE(f.header.sequence, 9u);
+        QCOMPARE(f.payload, QByteArray(16, 'n'));
+        // The first read took nothing of the second frame.
+        QCOMPARE(readFrame(pair.client, &f, Deadline(1000)), ReadStatus::Ok);
+        QCOMPARE(f.header.messageId, uint16_t(1021));
+
+        // Nothing more: the deadline ends the wait.
+        QCOMPARE(readFrame(pair.client, &f, Deadline(50)), ReadStatus::Timeout);
+    }
+
+    void readFrameFailures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        const QByteArray frame = encodeFrame(1031, 1, 1, QByteArray(100, 'r'));
+        QByteArray wrongMarker = frame;
+        wrongMarker[0] = 0x00;
+        QByteArray oversized = frame.left(kHeaderSize);
+        putI32(reinterpret_cast<uint8_t *>(oversized.data()) + 16, kMaxTcpPayload + 1);
+        QTest::newRow("truncated payload, then closed") << frame.left(60) << int(ReadStatus::Closed);
+        QTest::newRow("truncated header, then closed") << frame.left(5) << int(ReadStatus::Closed);
+        QTest::newRow("wrong marker") << wrongMarker << int(ReadStatus::Malformed);
+        QTest::newRow("oversized") << oversized << int(ReadStatus::Malformed);
+    }
+    void readFrameFailures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        TcpPair pair;
+        QCOMPARE(sendAll(pair.server, bytes.constData(), size_t(bytes.size()), Deadline(1000)), IoStatus::Ok);
+        pair.server.close();
+        Frame f;
+        QCOMPARE(int(readFrame(pair.client, &f, Deadline(1000))), status);
+    }
+
+    void connectRefusedAndUnblockedByShutdown()
+    {
+        // A port that was just free: nothing listens there.
+        Endpoint closed;
+        {
+            Socket l = tcpListen(kLoopback);
+            closed = l.localEndpoint();
+        }
+        IoStatus status = IoStatus::Ok;
+        QVERIFY(!tcpConnect(closed, 1000, &status).valid());
+        QCOMPARE(status, IoStatus::Refused);
+
+        TcpPair pair;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pair.client.shutdown();
+        });
+        Frame f;
+        QCOMPARE(readFrame(pair.client, &f, Deadline(5000)), ReadStatus::Closed);
+        stopper.join();
+    }
+
+    void udpRoundTripAndCutDatagram()
+    {
+        Socket a = udpBind(kLoopback), b = udpBind(kLoopback);
+        QVERIFY(a.valid() && b.valid());
+        const QByteArray big(3000, 'd');
+        QCOMPARE(sendTo(a, big.constData(), size_t(big.size()), b.localEndpoint()), IoStatus::Ok);
+        char buf[100];
+        size_t got = 0;
+        Endpoint from;
+        QCOMPARE(receiveFrom(b, buf, sizeof buf, &got, &from, Deadline(1000)), IoStatus::Ok);
+        QCOMPARE(got, size_t(3000));        // longer than the buffer: the caller sees it was cut
+        QCOMPARE(from, a.localEndpoint());
+        QCOMPARE(receiveFrom(b, buf, sizeof buf, &got, &from, Deadline(30)), IoStatus::Timeout);
+    }
+
+    void endpointParsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("address") << "127.0.0.5" << true << "127.0.0.5:34569";
+        QTest::newRow("with port") << "127.1.2.3:4000" << true << "127.1.2.3:4000";
+        QTest::newRow("port zero") << "127.0.0.1:0" << false << "";
+        QTest::newRow("port too big") << "127.0.0.1:65536" << false << "";
+        QTest::newRow("no port digits") << "127.0.0.1:" << false << "";
+        QTest::newRow("name") << "localhost" << false << "";
+        QTest::newRow("short") << "127.1" << false << "";
+    }
+    void endpointParsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(QString, result);
+        Endpoint e;
+        QCOMPARE(Endpoint::parse(text.toStdString(), 34569, &e), ok);
+        if (ok)
+            QCOMPARE(QString::fromStdString(e.toString()), result);
+    }
+
+    void hmacMatchesPublishedVector()
+    {
+        // RFC 4231, test case 2.
+        QCOMPARE(hmacSha256("Jefe", "what do ya want for nothing?").toHex(),
+                 QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
+        const QByteArray nonce = randomNonce();
+        QCOMPARE(nonce.size(), kNonceSize);
+        QVERIFY(nonce != randomNonce());
+        // Only the first 31 bytes of a name count; the field is always terminated.
+        QCOMPARE(nameField("0123456789012345678901234567890123456789").size(), kNameFieldSize);
+        QCOMPARE(nameField("0123456789012345678901234567890123456789").at(31), '\0');
+        QVERIFY(proofsEqual(loginProof("pw", nonce, "admin"), loginProof("pw", nonce, "admin")));
+        QVERIFY(!proofsEqual(loginProof("pw", nonce, "admin"), loginProof("pw2", nonce, "admin")));
+        QVERIFY(!proofsEqual(noLoginProof("pw", nonce, "00:11", "r"), noLoginProof("pw", nonce, "00:11", "s")));
+    }
+
+    void byteReaderNeverReadsPastTheEnd()
+    {
+        const char data[6] = {1, 0, 0, 0, 'a', 'b'};
+        ByteReader r(data, sizeof data);
+        int32_t v = 0;
+        QVERIFY(r.i32(&v));
+        QCOMPARE(v, 1);
+        QVERIFY(!r.i32(&v));           // two bytes left
+        QVERIFY(!r.ok());
+        QCOMPARE(v, 1);
+        char text[4] = {'z', 'z', 'z', 'z'};
+        ByteReader t("abcd", 4);
+        QVERIFY(t.text(text, 4));
+        QCOMPARE(QByteArray(text), QByteArray("abc"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocol)
+#include "tst_protocol.moc"
