@@ -2,8 +2,14 @@
 // Fixed-layout device records exchanged with the device SDK. Little-endian, 32-bit integers,
 // NUL-terminated 8-bit text inside fixed widths. Every record is zero-filled when created
 // (value-initialise: `DEV_INFO info{};`) and copied whole.
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 struct SDK_CONFIG_NET_COMMON_V2 {           // one LAN search answer, 560 bytes
@@ -131,3 +137,49 @@ QM_CHECK_OFFSET(UPGRADE_INFO, dwLogoEnd, 196);
 
 static_assert(std::is_trivially_copyable_v<DEV_INFO>);
 static_assert(std::is_trivially_copyable_v<SDK_CONFIG_NET_COMMON_V2>);
+
+// ---- Helpers on the records (DeviceRecords.cpp) ----
+// The text of a fixed-width field: up to the first NUL, never past the field.
+template <size_t N>
+QByteArray fieldText(const char (&field)[N])
+{
+    return QByteArray(field, qsizetype(strnlen(field, N)));
+}
+
+// Copies text into a fixed-width field, cut to N - 1 bytes; the rest of the field is zeroed, so
+// the field always stays terminated.
+template <size_t N>
+void copyField(char (&field)[N], const char *text, size_t length)
+{
+    const size_t n = std::min(length, N - 1);
+    if (n)
+        memcpy(field, text, n);
+    memset(field + n, 0, N - n);
+}
+template <size_t N>
+void copyField(char (&field)[N], const QByteArray &text)
+{
+    copyField(field, text.constData(), size_t(text.size()));
+}
+template <size_t N>
+void copyField(char (&field)[N], const char *text)
+{
+    copyField(field, text, text ? strnlen(text, N) : 0);
+}
+
+// A search record as the per-device record of table row `row`.
+DEV_INFO DevInfoFromSearchRecord(const SDK_CONFIG_NET_COMMON_V2 &record, int row);
+// The cloud ID of a search record: its serial number, or the one derived from its MAC.
+QByteArray CloudIdOfSearchRecord(const SDK_CONFIG_NET_COMMON_V2 &record);
+// The 16-character cloud ID derived from a MAC text such as "00:12:34:56:78:9a".
+QByteArray CloudIdFromMac(const QByteArray &mac);
+// "yyyy-mm-dd" of BuildTime's year, month and day.
+QString BuildDateText(const int32_t (&buildTime)[8]);
+
+// Registers both records with the meta-type system under the names "DEV_INFO" and
+// "SDK_CONFIG_NET_COMMON_V2" (needed to pass them through queued signals). Idempotent.
+void registerDevInfoMetaType();
+void registerSearchRecordMetaType();
+
+Q_DECLARE_METATYPE(DEV_INFO)
+Q_DECLARE_METATYPE(SDK_CONFIG_NET_COMMON_V2)
