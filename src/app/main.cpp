@@ -1,12 +1,32 @@
-// Placeholder entry point until the application shell lands.
+// Quillmark's entry point: prepares the application, shows the main window, runs the loop.
+#include "app/AppConfig.h"
+#include "app/Startup.h"
+#include "ui/Tolvane.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QIcon>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.resize(800, 500);
-    window.show();
-    return app.exec();
+    const QString appDir = applicationDir();
+
+    // 8-bit text is read in the local code page through app/LocalText.h; Qt 6 needs no codec set.
+    prepareApplication(appDir);
+
+    const QString solution = configValue(QStringLiteral("themes/Solution"), QString()).toString();
+    QTranslator translator;
+    loadTranslation(translator, appDir, solution);
+    QApplication::installTranslator(&translator);
+
+    auto *window = new Tolvane;
+    app.setStyleSheet(loadStyleSheet(appDir));
+    QApplication::setWindowIcon(QIcon(windowIconPath(appDir)));
+
+    window->setWindowTitle(QObject::tr("Quillmark"));
+    window->show();
+    const int result = app.exec();
+    delete window;
+    return result;
 }

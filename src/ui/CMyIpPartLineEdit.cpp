@@ -1,0 +1,68 @@
+#include "ui/CMyIpPartLineEdit.h"
+
+#include <QIntValidator>
+#include <QKeyEvent>
+
+CMyIpPartLineEdit::CMyIpPartLineEdit(QWidget *parent, int partIndex)
+    : QLineEdit(parent)
+    , nPartIndex(partIndex)
+{
+    setMaxLength(3);
+    setFrame(false);
+    setAlignment(Qt::AlignCenter);
+    setValidator(new QIntValidator(0, 255, this));
+
+    // The four fields draw as one box: no borders between them.
+    switch (nPartIndex) {
+    case 0:
+        setStyleSheet(QStringLiteral("QLineEdit{border-right:0px;}"));
+        break;
+    case 3:
+        setStyleSheet(QStringLiteral("QLineEdit{border-left:0px;}"));
+        break;
+    default:
+        setStyleSheet(QStringLiteral("QLineEdit{border-left:0px;border-right:0px;}"));
+        break;
+    }
+
+    connect(this, &QLineEdit::textEdited, this, &CMyIpPartLineEdit::text_edited);
+}
+
+void CMyIpPartLineEdit::focusNext()
+{
+    if (!pNextEdit)
+        return;
+    pNextEdit->setFocus();
+    pNextEdit->selectAll();
+}
+
+void CMyIpPartLineEdit::text_edited(const QString &text)
+{
+    // One digit, or two of 25 or less, may still take a third digit; anything else is complete.
+    QString candidate = text;
+    int pos = 0;
+    if (validator()->validate(candidate, pos) != QValidator::Acceptable || text.size() < 2)
+        return;
+    if (text.size() == 3 || text.toInt() > 25)
+        focusNext();
+}
+
+void CMyIpPartLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Period) {
+        focusNext();
+    } else if (event->key() == Qt::Key_Left) {
+        if (cursorPosition() == 0 && nPartIndex > 0)
+            emit keyPressLeftOrRight(Qt::Key_Left, nPartIndex - 1);
+    } else if (event->key() == Qt::Key_Right) {
+        if (cursorPosition() == text().size() && nPartIndex < 3)
+            emit keyPressLeftOrRight(Qt::Key_Right, nPartIndex + 1);
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CMyIpPartLineEdit::focusInEvent(QFocusEvent *event)
+{
+    selectAll();
+    QLineEdit::focusInEvent(event);
+}
