@@ -3,6 +3,28 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 
+namespace {
+// 0 to 255. A plain QIntValidator lets "256" through as intermediate input; an octet field
+// must refuse any digits that can only grow beyond 255.
+class OctetValidator : public QIntValidator {
+public:
+    explicit OctetValidator(QObject *parent)
+        : QIntValidator(0, 255, parent)
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        const State state = QIntValidator::validate(input, pos);
+        bool isNumber = false;
+        const int value = input.toInt(&isNumber);
+        if (state == Intermediate && isNumber && value > 255)
+            return Invalid;
+        return state;
+    }
+};
+} // namespace
+
 CMyIpPartLineEdit::CMyIpPartLineEdit(QWidget *parent, int partIndex)
     : QLineEdit(parent)
     , nPartIndex(partIndex)
@@ -10,7 +32,7 @@ CMyIpPartLineEdit::CMyIpPartLineEdit(QWidget *parent, int partIndex)
     setMaxLength(3);
     setFrame(false);
     setAlignment(Qt::AlignCenter);
-    setValidator(new QIntValidator(0, 255, this));
+    setValidator(new OctetValidator(this));
 
     // The four fields draw as one box: no borders between them.
     switch (nPartIndex) {

@@ -1,0 +1,148 @@
+#include "MessageBoxAnswer.h"
+#include "ui/CMoveWndHander.h"
+#include "ui/CMyMainTop.h"
+#include "ui/Tolvane.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+namespace {
+void sendMouse(QWidget *target, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// A left-button drag through the given global positions.
+void drag(QWidget *target, const QList<QPoint> &path)
+{
+    sendMouse(target, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton);
+    for (qsizetype i = 1; i < path.size(); ++i)
+        sendMouse(target, QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void buildsFramelessWindowWithPanels()
+    {
+        Tolvane window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(800, 500));
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window.mainTop()->height(), 45);
+        QCOMPARE(window.mainTop()->titleLabel()->objectName(), QString("TitleName"));
+        QCOMPARE(window.mainTop()->titleLabel()->geometry(), QRect(40, 0, 200, 32));
+
+        // The device panel on the left takes what the 300-pixel network panel leaves.
+        QWidget *left = window.leftPanel();
+        QWidget *right = window.netParamPanel();
+        QCOMPARE(right->width(), 300);
+        QCOMPARE(left->geometry().right() + 1, right->geometry().left());
+        QCOMPARE(left->width() + right->width(), 800 - 2);
+        QCOMPARE(left->mapTo(&window, QPoint(0, 0)), QPoint(1, 46));
+
+        // The grey 1-pixel border.
+        const QImage image = window.grab().toImage();
+        const QColor grey(105, 105, 105);
+        for (QPoint p : {QPoint(0, 250), QPoint(799, 250), QPoint(400, 499), QPoint(400, 0)})
+            QCOMPARE(image.pixelColor(p), grey);
+    }
+
+    void dragOffsetsSumToMouseMovement_data()
+    {
+        QTest::addColumn<QList<QPoint>>("path");
+        QTest::addColumn<QPoint>("total");
+        QTest::newRow("30 to the right in steps") << QList<QPoint>{{100, 100}, {107, 100}, {118, 100}, {130, 100}}
+                                                  << QPoint(30, 0);
+        QTest::newRow("there and back") << QList<QPoint>{{200, 200}, {260, 150}, {180, 260}, {190, 230}}
+                                        << QPoint(-10, 30);
+        QTest::newRow("press without move") << QList<QPoint>{{50, 50}} << QPoint(0, 0);
+    }
+
+    void dragOffsetsSumToMouseMovement()
+    {
+        QFETCH(QList<QPoint>, path);
+        QFETCH(QPoint, total);
+        Tolvane window;
+        window.move(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint start = window.pos();
+
+        CMoveWndHander hander;
+        hander.resize(400, 45);
+        connect(&hander, &CMoveWndHander::toMove, &window, &Tolvane::onHanderMove);
+        QSignalSpy moves(&hander, &CMoveWndHander::toMove);
+        drag(&hander, path);
+
+        QPoint sum;
+        for (const QList<QVariant> &move : moves)
+            sum += QPoint(move.at(0).toInt(), move.at(1).toInt());
+        QCOMPARE(sum, total);
+        QCOMPARE(moves.size(), path.size() - 1);
+        QCOMPARE(window.pos(), start + total);
+
+        // Moves after the release, and drags with another button, report nothing.
+        moves.clear();
+        sendMouse(&hander, QEvent::MouseMove, QPoint(500, 500), Qt::NoButton, Qt::NoButton);
+        sendMouse(&hander, QEvent::MouseButtonPress, QPoint(10, 10), Qt::RightButton, Qt::RightButton);
+        sendMouse(&hander, QEvent::MouseMove, QPoint(90, 90), Qt::NoButton, Qt::RightButton);
+        QCOMPARE(moves.size(), 0);
+    }
+
+    void noMoveWhileMaximised()
+    {
+        Tolvane window;
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.isMaximized());
+        const QRect before = window.geometry();
+        window.onHanderMove(40, 25);
+        QCOMPARE(window.geometry(), before);
+    }
+
+    void exitQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("No changes nothing") << "No" << false;
+        QTest::newRow("Yes closes all windows") << "Yes" << true;
+    }
+
+    void exitQuestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        Tolvane window;
+        window.move(120, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget other;
+        other.show();
+        const QRect geometry = window.geometry();
+
+        MessageBoxSeen seen;
+        answerNextMessageBox(answer, &seen);
+        window.mainTop()->onClose();
+
+        QCOMPARE(seen.text, QString("Are you sure you want to exit?"));
+        QCOMPARE(seen.buttons, (QStringList{"Yes", "No"}));
+        QCOMPARE(seen.boxGeometry, geometry);
+        QCOMPARE(window.isVisible(), !closes);
+        QCOMPARE(other.isVisible(), !closes);
+        if (!closes) {
+            QCOMPARE(window.geometry(), geometry);
+            QCOMPARE(window.windowState(), Qt::WindowNoState);
+        }
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,140 @@
+#include "MessageBoxAnswer.h"
+#include "ui/Dialog.h"
+#include "ui/Titlebar.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using MessageFunction = int (*)(QWidget *, const QString &, const QString &, const QString &,
+                                const QString &, const QString &);
+Q_DECLARE_METATYPE(MessageFunction)
+
+class TestMessageBox : public QObject {
+    Q_OBJECT
+private slots:
+    void returnsIndexOfClickedButton_data()
+    {
+        QTest::addColumn<MessageFunction>("function");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QStringList>("shownButtons");
+        QTest::addColumn<int>("expected");
+
+        const MessageFunction info = &CMessageBox::information;
+        const MessageFunction warn = &CMessageBox::warning;
+        const MessageFunction crit = &CMessageBox::critical;
+        const MessageFunction ask = &CMessageBox::question;
+        QTest::newRow("empty first text is OK") << info << QStringList{"", "", ""} << "OK"
+                                                << QStringList{"OK"} << 0;
+        QTest::newRow("critical OK") << crit << QStringList{"OK", "", ""} << "OK"
+                                     << QStringList{"OK"} << 0;
+        QTest::newRow("question yes") << ask << QStringList{"Yes", "No", ""} << "Yes"
+                                      << QStringList{"Yes", "No"} << 0;
+        QTest::newRow("question no") << ask << QStringList{"Yes", "No", ""} << "No"
+                                     << QStringList{"Yes", "No"} << 1;
+        QTest::newRow("third of three") << warn << QStringList{"Retry", "Skip", "Stop"} << "Stop"
+                                        << QStringList{"Retry", "Skip", "Stop"} << 2;
+        QTest::newRow("empty second, third given") << warn << QStringList{"A", "", "C"} << "C"
+                                                   << QStringList{"A", "C"} << 1;
+    }
+
+    void returnsIndexOfClickedButton()
+    {
+        QFETCH(MessageFunction, function);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, click);
+        QFETCH(QStringList, shownButtons);
+        QFETCH(int, expected);
+
+        QWidget parent;
+        parent.setGeometry(100, 100, 640, 400);
+        parent.show();
+        MessageBoxSeen seen;
+        answerNextMessageBox(click, &seen);
+        const int result = function(&parent, "Prompt", "Message text", texts[0], texts[1], texts[2]);
+
+        QVERIFY(seen.shown);
+        QVERIFY(seen.buttonFound);
+        QCOMPARE(result, expected);
+        QCOMPARE(seen.buttons, shownButtons);
+        QCOMPARE(seen.title, QString("Prompt"));
+        QCOMPARE(seen.text, QString("Message text"));
+        QVERIFY(seen.hasIcon);
+    }
+
+    void coversParentAndCentresPanel()
+    {
+        QWidget parent;
+        parent.setGeometry(50, 60, 900, 600);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        MessageBoxSeen seen;
+        answerNextMessageBox("OK", &seen);
+        CMessageBox::information(&parent, "Prompt", "Saved.");
+
+        QCOMPARE(seen.boxGeometry, parent.geometry());
+        QVERIFY(seen.frameGeometry.width() >= 250);
+        const QRect box = seen.boxGeometry;
+        const QRect panel = seen.frameGeometry;
+        QCOMPARE(panel.x(), box.x() + (box.width() - panel.width()) / 2);
+        QCOMPARE(panel.y(), box.y() + (box.height() - panel.height()) / 2);
+    }
+
+    void richTextWrapsPlainTextDoesNot()
+    {
+        QWidget parent;
+        parent.resize(400, 300);
+        parent.show();
+        const QString words = QString("word ").repeated(60);
+        MessageBoxSeen rich;
+        answerNextMessageBox("OK", &rich);
+        CMessageBox::warning(&parent, "Prompt", "<b>Note</b> " + words);
+        QVERIFY(rich.wordWrap);
+
+        MessageBoxSeen plain;
+        answerNextMessageBox("OK", &plain);
+        CMessageBox::warning(&parent, "Prompt", words);
+        QVERIFY(!plain.wordWrap);
+    }
+
+    // Only a button answers: Escape must not end the box with the first button's index.
+    void escapeDoesNotAnswer()
+    {
+        QWidget parent;
+        parent.resize(400, 300);
+        parent.show();
+        bool stillOpenAfterEscape = false;
+        QTimer::singleShot(100, [&] {
+            auto *box = qobject_cast<CMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+            stillOpenAfterEscape = box->isVisible();
+            answerNextMessageBox("No");
+        });
+        QCOMPARE(CMessageBox::question(&parent, "", "Exit?", "Yes", "No"), 1);
+        QVERIFY(stillOpenAfterEscape);
+    }
+
+    void dialogCloseButtonRejects()
+    {
+        Dialog dialog(nullptr, "Login");
+        auto *content = new QFrame;
+        content->setMinimumSize(200, 100);
+        dialog.addContent(content);
+
+        const auto *titleBar = dialog.findChild<C_Title *>();
+        QVERIFY(titleBar);
+        QCOMPARE(titleBar->height(), 30);
+        QCOMPARE(titleBar->titleLabel()->text(), QString("Login"));
+        QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+        // The close picture is built into the program.
+        QVERIFY(!QPixmap(":/Tolvane/Res/sys_cls.png").isNull());
+
+        QTimer::singleShot(50, [&] { QTest::mouseClick(titleBar->closeButton(), Qt::LeftButton); });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    }
+};
+
+QTEST_MAIN(TestMessageBox)
+#include "tst_messagebox.moc"
