@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kMaxScale = 64;
+// Keeps the largest picture (version 40) under 4000 pixels a side.
+constexpr int kMaxScale = 20;
 
 int runQr(const QStringList &args)
 {

@@ -40,11 +40,18 @@ struct Stream {
     }
 };
 
+// Width of the character count of a mode ('N', 'A', 'B', 'K') in a version.
+inline int countWidth(char mode, int version)
+{
+    const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    static const int widths[4][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
+    return widths[mode == 'N' ? 0 : mode == 'A' ? 1 : mode == 'B' ? 2 : 3][group];
+}
+
 // Reads the segments of the data codewords of an encoded symbol, as a decoder would.
 inline Stream readStream(const CQrCodeEncoder &encoder)
 {
     const int capacityBits = qrtables::dataCodewords(encoder.level, encoder.version) * 8;
-    const int group = encoder.version <= 9 ? 0 : encoder.version <= 26 ? 1 : 2;
     int position = 0;
     Stream stream;
     auto read = [&](int count) {
@@ -68,12 +75,13 @@ inline Stream readStream(const CQrCodeEncoder &encoder)
         }
         Segment s{};
         switch (indicator) {
-        case 1: s.mode = 'N'; s.count = int(read(group == 0 ? 10 : group == 1 ? 12 : 14)); break;
-        case 2: s.mode = 'A'; s.count = int(read(group == 0 ? 9 : group == 1 ? 11 : 13)); break;
-        case 4: s.mode = 'B'; s.count = int(read(group == 0 ? 8 : 16)); break;
-        case 8: s.mode = 'K'; s.count = int(read(group == 0 ? 8 : group == 1 ? 10 : 12)); break;
+        case 1: s.mode = 'N'; break;
+        case 2: s.mode = 'A'; break;
+        case 4: s.mode = 'B'; break;
+        case 8: s.mode = 'K'; break;
         default: stream.valid = false; return stream;
         }
+        s.count = int(read(countWidth(s.mode, encoder.version)));
         int left = s.count;
         while (left > 0 && stream.valid) {
             switch (s.mode) {

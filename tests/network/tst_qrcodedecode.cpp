@@ -20,17 +20,10 @@ int dataBits(char mode, int n)
     }
 }
 
-int countWidth(char mode, int version)
-{
-    const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
-    static const int widths[3][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}};
-    return widths[mode == 'N' ? 0 : mode == 'A' ? 1 : 2][group];
-}
-
 // The longest text of one mode that fits the version at the level.
 QByteArray fullText(char mode, int version, int level)
 {
-    const int available = qrtables::dataCodewords(level, version) * 8 - 4 - countWidth(mode, version);
+    const int available = qrtables::dataCodewords(level, version) * 8 - 4 - qrtest::countWidth(mode, version);
     int n = 0;
     while (dataBits(mode, n + 1) <= available)
         ++n;
