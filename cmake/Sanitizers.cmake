@@ -7,3 +7,10 @@ if(QUILLMARK_SANITIZE)
   add_compile_options(${_san_flags})
   add_link_options(-fsanitize=${QUILLMARK_SANITIZE})
 endif()
+
+# QUILLMARK_FUZZ: everything gets libFuzzer's coverage instrumentation and ASan + UBSan; only the
+# fuzz targets link the fuzzer's main.
+if(QUILLMARK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

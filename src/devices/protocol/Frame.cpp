@@ -101,11 +101,11 @@ FrameBuffer::Status FrameBuffer::next(Frame *out)
     return Status::Frame;
 }
 
-static ReadStatus fromIo(IoStatus s)
+static ReadStatus fromIo(IoStatus s, bool inFrame)
 {
     switch (s) {
     case IoStatus::Ok: return ReadStatus::Ok;
-    case IoStatus::Timeout: return ReadStatus::Timeout;
+    case IoStatus::Timeout: return inFrame ? ReadStatus::Stalled : ReadStatus::Timeout;
     case IoStatus::Closed: return ReadStatus::Closed;
     default: return ReadStatus::Error;
     }
@@ -115,16 +115,21 @@ ReadStatus readFrame(const Socket &socket, Frame *out, const Deadline &deadline,
                      int32_t maxPayload)
 {
     uint8_t head[kHeaderSize];
-    IoStatus s = receiveExact(socket, head, sizeof head, deadline);
-    if (s != IoStatus::Ok)
-        return fromIo(s);
+    size_t got = 0;
+    while (got < sizeof head) {
+        size_t n = 0;
+        const IoStatus s = receiveSome(socket, head + got, sizeof head - got, &n, deadline);
+        if (s != IoStatus::Ok)
+            return fromIo(s, got > 0);
+        got += n;
+    }
     FrameHeader header;
     if (decodeHeader(head, maxPayload, &header) != HeaderStatus::Ok)
         return ReadStatus::Malformed;
     QByteArray payload(header.payloadLength, Qt::Uninitialized);
-    s = receiveExact(socket, payload.data(), size_t(payload.size()), deadline);
+    const IoStatus s = receiveExact(socket, payload.data(), size_t(payload.size()), deadline);
     if (s != IoStatus::Ok)
-        return fromIo(s);
+        return fromIo(s, true);
     out->header = header;
     out->payload = std::move(payload);
     return ReadStatus::Ok;

@@ -97,10 +97,12 @@ private:
     bool m_broken = false;
 };
 
-enum class ReadStatus { Ok, Timeout, Closed, Malformed, Error };
+// Timeout: nothing of a frame arrived. Stalled: the deadline passed inside a frame, so the
+// stream is out of step (close it).
+enum class ReadStatus { Ok, Timeout, Stalled, Closed, Malformed, Error };
 
-// Receives exactly one frame from a blocking-style TCP socket before the deadline: the header
-// first, then exactly the payload it announces. Nothing beyond the frame is read.
+// Receives exactly one frame from a TCP socket before the deadline: the header first, then
+// exactly the payload it announces. Nothing beyond the frame is read.
 ReadStatus readFrame(const Socket &socket, Frame *out, const Deadline &deadline,
                      int32_t maxPayload = kMaxTcpPayload);
 // Sends one whole frame before the deadline.

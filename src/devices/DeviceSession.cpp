@@ -1,0 +1,186 @@
+#include "devices/DeviceSession.h"
+
+#include "devices/DeviceSdk.h"
+#include "devices/protocol/Bytes.h"
+#include "devices/protocol/Proof.h"
+
+#include <QRandomGenerator>
+
+#include <chrono>
+
+using namespace proto;
+
+namespace {
+
+int connectError(IoStatus status)
+{
+    return status == IoStatus::Timeout ? SDK_TIMEOUT : SDK_LOGIN_NO_DEVICE;
+}
+
+// Log-in replies: no answer in time is a time-out, anything broken a network error.
+int loginTransportError(const Reply &reply)
+{
+    return reply.transport == Reply::Timeout ? SDK_TIMEOUT : SDK_NETWORK_ERROR;
+}
+
+} // namespace
+
+std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const char *userName,
+                                                   const char *password,
+                                                   const ConnectPolicy &policy,
+                                                   DEVICE_INFO_BLOCK *deviceInfo, int *error)
+{
+    Socket socket;
+    IoStatus status = IoStatus::Error;
+    for (int attempt = 0; attempt < std::max(1, policy.tries) && !socket.valid(); ++attempt)
+        socket = tcpConnect(device, policy.waitMs, &status);
+    if (!socket.valid()) {
+        *error = connectError(status);
+        return nullptr;
+    }
+
+    auto session = std::make_shared<DeviceSession>(std::move(socket));
+    session->m_sequence = QRandomGenerator::global()->generate();
+    const QByteArray user = nameField(userName);
+
+    Reply challenge = session->request(MSG_LOGIN_CHALLENGE, user, Deadline(policy.waitMs));
+    if (challenge.transport != Reply::Ok) {
+        *error = loginTransportError(challenge);
+        return nullptr;
+    }
+    if (challenge.result < 0) {
+        *error = challenge.result;
+        return nullptr;
+    }
+    if (challenge.body.size() < kNonceSize) {
+        *error = SDK_NETWORK_ERROR;
+        return nullptr;
+    }
+
+    const QByteArray key(password ? password : "");
+    const QByteArray proof = loginProof(key, challenge.body.left(kNonceSize), userName);
+    Reply login = session->request(MSG_LOGIN, user + proof, Deadline(policy.waitMs));
+    if (login.transport != Reply::Ok) {
+        *error = loginTransportError(login);
+        return nullptr;
+    }
+    // Success, and only success, carries the device information block.
+    if (login.result > 0 && login.body.size() >= int(sizeof(DEVICE_INFO_BLOCK))) {
+        if (deviceInfo)
+            memcpy(deviceInfo, login.body.constData(), sizeof(DEVICE_INFO_BLOCK));
+        std::lock_guard<std::timed_mutex> lock(session->m_io);
+        session->m_sessionId = uint32_t(login.result);
+        return session;
+    }
+    *error = login.result == SDK_SYSTEM_BUSY || login.result < 0 ? login.result : SDK_NETWORK_ERROR;
+    return nullptr;
+}
+
+DeviceSession::Lock DeviceSession::acquire(const Deadline &deadline)
+{
+    Lock lock(m_io, std::defer_lock);
+    const int ms = deadline.remainingMs();
+    if (ms < 0)
+        lock.lock();
+    else
+        (void)lock.try_lock_for(std::chrono::milliseconds(ms));
+    return lock;
+}
+
+Reply DeviceSession::request(uint16_t messageId, const QByteArray &payload, const Deadline &deadline)
+{
+    Lock lock = acquire(deadline);
+    if (!lock.owns_lock())
+        return Reply{Reply::Timeout, 0, {}};
+    return exchangeLocked(messageId, payload, deadline);
+}
+
+Reply DeviceSession::exchange(Lock &lock, uint16_t messageId, const QByteArray &payload,
+                              const Deadline &deadline)
+{
+    if (!lock.owns_lock())
+        return Reply{Reply::Broken, 0, {}};
+    return exchangeLocked(messageId, payload, deadline);
+}
+
+Reply DeviceSession::exchangeLocked(uint16_t messageId, const QByteArray &payload,
+                                    const Deadline &deadline)
+{
+    if (m_broken)
+        return Reply{Reply::Broken, 0, {}};
+    const uint32_t sequence = ++m_sequence;
+    const IoStatus sent = writeFrame(m_socket, messageId, m_sessionId, sequence, payload, deadline);
+    if (sent != IoStatus::Ok) {
+        breakOff();   // a frame cut short leaves the stream unusable
+        return Reply{sent == IoStatus::Timeout ? Reply::Timeout : Reply::Broken, 0, {}};
+    }
+    for (;;) {
+        Frame frame;
+        const ReadStatus status = readFrame(m_socket, &frame, deadline);
+        if (status == ReadStatus::Timeout)
+            return Reply{Reply::Timeout, 0, {}};   // a late reply is skipped by its sequence
+        if (status == ReadStatus::Stalled) {
+            breakOff();
+            return Reply{Reply::Timeout, 0, {}};
+        }
+        if (status != ReadStatus::Ok) {
+            breakOff();
+            return Reply{Reply::Broken, 0, {}};
+        }
+        // Late replies to earlier requests and unrequested frames are passed over.
+        if (frame.header.messageId != messageId + 1 || frame.header.sequence != sequence)
+            continue;
+        if (frame.payload.size() < 4) {
+            breakOff();
+            return Reply{Reply::Broken, 0, {}};
+        }
+        Reply reply;
+        reply.transport = Reply::Ok;
+        reply.result = getI32(reinterpret_cast<const uint8_t *>(frame.payload.constData()));
+        reply.body = frame.payload.mid(4);
+        return reply;
+    }
+}
+
+IoStatus DeviceSession::send(Lock &lock, uint16_t messageId, const QByteArray &payload,
+                             const Deadline &deadline)
+{
+    if (!lock.owns_lock() || m_broken)
+        return IoStatus::Closed;
+    const IoStatus sent = writeFrame(m_socket, messageId, m_sessionId, ++m_sequence, payload, deadline);
+    if (sent != IoStatus::Ok)
+        breakOff();
+    return sent;
+}
+
+bool DeviceSession::waitForData(Lock &lock, const Deadline &deadline)
+{
+    return lock.owns_lock() && !m_broken && waitReadable(m_socket, deadline);
+}
+
+ReadStatus DeviceSession::receive(Lock &lock, Frame *frame, const Deadline &deadline)
+{
+    if (!lock.owns_lock() || m_broken)
+        return ReadStatus::Closed;
+    const ReadStatus status = readFrame(m_socket, frame, deadline);
+    if (status != ReadStatus::Ok && status != ReadStatus::Timeout)
+        breakOff();
+    return status;
+}
+
+void DeviceSession::logout(const Deadline &deadline)
+{
+    m_loggedOut = true;
+    if (!m_broken) {
+        Lock lock = acquire(deadline);
+        if (lock.owns_lock())
+            exchangeLocked(MSG_LOGOUT, QByteArray(), deadline);
+    }
+    breakOff();
+}
+
+void DeviceSession::breakOff()
+{
+    m_broken = true;
+    m_socket.shutdown();
+}

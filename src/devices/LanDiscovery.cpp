@@ -1,0 +1,131 @@
+#include "devices/LanDiscovery.h"
+
+#include "devices/DeviceSdk.h"
+#include "devices/protocol/Bytes.h"
+#include "devices/protocol/Frame.h"
+#include "devices/protocol/Proof.h"
+
+#include <QRandomGenerator>
+
+using namespace proto;
+
+namespace {
+
+constexpr size_t kDatagramCapacity = size_t(kHeaderSize) + size_t(kMaxUdpPayload);
+
+// Sends one frame to every destination; false when it reached none of them.
+bool sendToAll(const Socket &socket, const std::vector<Endpoint> &destinations,
+               const QByteArray &frame)
+{
+    bool any = false;
+    for (const Endpoint &to : destinations)
+        any |= sendTo(socket, frame.constData(), size_t(frame.size()), to) == IoStatus::Ok;
+    return any;
+}
+
+// Waits for the reply `replyId` with `sequence` whose Mac field (after `macOffset` bytes of
+// payload) names `mac`. Replies of other devices, other requests and broken datagrams are
+// dropped. False when the deadline passes first.
+bool awaitDeviceReply(const Socket &socket, uint16_t replyId, uint32_t sequence, int macOffset,
+                      const QByteArray &mac, const Deadline &deadline, QByteArray *payload)
+{
+    std::vector<char> buffer(kDatagramCapacity);
+    for (;;) {
+        size_t size = 0;
+        if (receiveFrom(socket, buffer.data(), buffer.size(), &size, nullptr, deadline) != IoStatus::Ok)
+            return false;
+        Frame frame;
+        if (size > buffer.size() || !decodeDatagram(buffer.data(), size, &frame)
+            || frame.header.messageId != replyId || frame.header.sequence != sequence
+            || frame.payload.size() < macOffset + kNameFieldSize)
+            continue;
+        const char *field = frame.payload.constData() + macOffset;
+        const QByteArray replyMac(field, qsizetype(strnlen(field, kNameFieldSize)));
+        if (replyMac.compare(mac, Qt::CaseInsensitive) != 0)
+            continue;
+        *payload = frame.payload;
+        return true;
+    }
+}
+
+} // namespace
+
+bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
+                      SDK_CONFIG_NET_COMMON_V2 *out)
+{
+    Frame frame;
+    if (!decodeDatagram(datagram, size, &frame) || frame.header.messageId != MSG_SEARCH_REPLY
+        || frame.header.sequence != sequence
+        || frame.payload.size() != qsizetype(sizeof(SDK_CONFIG_NET_COMMON_V2)))
+        return false;
+    memcpy(out, frame.payload.constData(), sizeof *out);
+    return true;
+}
+
+int searchLan(const std::vector<Endpoint> &destinations, SDK_CONFIG_NET_COMMON_V2 *records,
+              int maxRecords, int *count, int timeoutMs)
+{
+    *count = 0;
+    const Deadline deadline(timeoutMs);
+    Socket socket = udpBind(Endpoint{0, 0});
+    if (!socket.valid())
+        return SDK_ERR_GENERIC;
+    const uint32_t sequence = QRandomGenerator::global()->generate();
+    if (!sendToAll(socket, destinations, encodeFrame(MSG_SEARCH, 0, sequence)))
+        return destinations.empty() ? 0 : SDK_ERR_GENERIC;
+
+    std::vector<char> buffer(kDatagramCapacity);
+    while (*count < maxRecords) {
+        size_t size = 0;
+        if (receiveFrom(socket, buffer.data(), buffer.size(), &size, nullptr, deadline) != IoStatus::Ok)
+            break;
+        if (size <= buffer.size() && parseSearchReply(buffer.data(), size, sequence, &records[*count]))
+            ++*count;
+    }
+    return 0;
+}
+
+int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, int flag,
+                      const NET_COMMON_CONFIG &record, int timeoutMs)
+{
+    const Deadline deadline(timeoutMs);
+    const QByteArray mac = fieldText(record.Mac);
+    if (mac.isEmpty())
+        return SDK_ERR_GENERIC;
+    Socket socket = udpBind(Endpoint{0, 0});
+    if (!socket.valid())
+        return SDK_ERR_GENERIC;
+
+    // 1. A single-use nonce from the device that owns the MAC.
+    uint32_t sequence = QRandomGenerator::global()->generate();
+    if (!sendToAll(socket, destinations, encodeFrame(MSG_NOLOGIN_CHALLENGE, 0, sequence, nameField(mac))))
+        return SDK_ERR_GENERIC;
+    QByteArray reply;
+    if (!awaitDeviceReply(socket, MSG_NOLOGIN_CHALLENGE_REPLY, sequence, 4 + kNonceSize, mac,
+                          deadline, &reply))
+        return SDK_TIMEOUT;
+    const int32_t challengeResult = getI32(reinterpret_cast<const uint8_t *>(reply.constData()));
+    if (challengeResult < 0)
+        return challengeResult;
+    const QByteArray nonce = reply.mid(4, kNonceSize);
+
+    // 2. The record without its password, and the proof that we know it.
+    NET_COMMON_CONFIG sent = record;
+    memset(sent.Password, 0, sizeof sent.Password);
+    const QByteArray recordBytes(reinterpret_cast<const char *>(&sent), sizeof sent);
+    const QByteArray password = fieldText(record.Password);
+    QByteArray payload;
+    ByteWriter(payload)
+        .i32(command)
+        .i32(flag)
+        .bytes(nameField(fieldText(record.UserName).constData()))
+        .bytes(noLoginProof(password, nonce, mac.constData(), recordBytes))
+        .i32(int32_t(recordBytes.size()))
+        .bytes(recordBytes);
+    sequence = QRandomGenerator::global()->generate();
+    if (!sendToAll(socket, destinations, encodeFrame(MSG_NOLOGIN_WRITE, 0, sequence, payload)))
+        return SDK_ERR_GENERIC;
+    if (!awaitDeviceReply(socket, MSG_NOLOGIN_WRITE_REPLY, sequence, 4, mac, deadline, &reply))
+        return SDK_TIMEOUT;
+    return getI32(reinterpret_cast<const uint8_t *>(reply.constData()));
+}

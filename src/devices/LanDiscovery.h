@@ -1,0 +1,25 @@
+#pragma once
+// The UDP side of the device protocol: LAN search and the write without log-in, sent to every
+// search destination (docs/device-protocol.md, "Discovery and the write without log-in").
+#include "devices/DeviceRecords.h"
+#include "devices/protocol/Socket.h"
+
+#include <vector>
+
+constexpr int kMaxSearchRecords = 256;
+
+// A search answer: exactly one frame SEARCH_REPLY with the request's sequence and a whole
+// 560-byte record. False for anything else.
+bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
+                      SDK_CONFIG_NET_COMMON_V2 *out);
+
+// Gathers search answers for timeoutMs (or until maxRecords came) into records, back to back.
+// 0 when the search ran (*count records gathered), else an SDK error code.
+int searchLan(const std::vector<proto::Endpoint> &destinations, SDK_CONFIG_NET_COMMON_V2 *records,
+              int maxRecords, int *count, int timeoutMs);
+
+// Writes a record without log-in to the device whose Mac the record names, proving the password
+// the record holds. The device's result (1, SDK_SAVED_RESTART_NEEDED, a log-in error) or
+// SDK_TIMEOUT / SDK_ERR_GENERIC.
+int writeWithoutLogin(const std::vector<proto::Endpoint> &destinations, int command, int flag,
+                      const NET_COMMON_CONFIG &record, int timeoutMs);

@@ -1,0 +1,309 @@
+#include "devices/NetworkDeviceSdk.h"
+
+#include "devices/ConfigRecords.h"
+#include "devices/LanDiscovery.h"
+#include "devices/UpgradeJob.h"
+#include "devices/protocol/Bytes.h"
+
+#include <QFile>
+
+using namespace proto;
+
+namespace {
+
+constexpr int kLogoutTimeoutMs = 1000;
+constexpr int kUpgradeBeginTimeoutMs = 5000;
+constexpr int kConfigHeaderSize = 12;   // command, channel, size / record follows
+
+thread_local int t_lastError = 0;
+
+// Records the failure for SdkLastError() on this thread and hands it back.
+int fail(int code)
+{
+    t_lastError = code;
+    return code;
+}
+
+// The SDK code of a reply that did not arrive whole.
+int transportError(const Reply &reply)
+{
+    return reply.transport == Reply::Timeout ? SDK_TIMEOUT : SDK_ERR_GENERIC;
+}
+
+} // namespace
+
+NetworkDeviceSdk::NetworkDeviceSdk()
+    : m_settingsFromConfig(true), m_settings(SdkSettings::fromConfig())
+{
+}
+
+NetworkDeviceSdk::NetworkDeviceSdk(const SdkSettings &settings)
+    : m_settingsFromConfig(false), m_settings(settings)
+{
+}
+
+NetworkDeviceSdk::~NetworkDeviceSdk()
+{
+    closeEverything();
+}
+
+void NetworkDeviceSdk::SdkStartup(int, int)
+{
+    if (m_settingsFromConfig) {
+        SdkSettings fresh = SdkSettings::fromConfig();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_settings = std::move(fresh);
+    }
+}
+
+void NetworkDeviceSdk::SdkSetConnectPolicy(int waitMs, int tries)
+{
+    m_connectWaitMs = std::max(1, waitMs);
+    m_connectTries = std::max(1, tries);
+}
+
+void NetworkDeviceSdk::SdkShutdown()
+{
+    closeEverything();
+}
+
+void NetworkDeviceSdk::closeEverything()
+{
+    std::map<int, std::shared_ptr<DeviceSession>> sessions;
+    std::map<int, std::unique_ptr<UpgradeJob>> jobs;
+    std::vector<std::unique_ptr<UpgradeJob>> finished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sessions.swap(m_sessions);
+        jobs.swap(m_jobs);
+        finished.swap(m_finishedJobs);
+    }
+    for (auto &job : jobs)
+        job.second->cancel();
+    for (auto &entry : sessions)
+        entry.second->breakOff();   // wakes every job still waiting on its device
+    // The jobs' destructors join their threads (outside the lock: a last callback may call in).
+}
+
+SdkSettings NetworkDeviceSdk::settings()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_settings;
+}
+
+std::shared_ptr<DeviceSession> NetworkDeviceSdk::session(int handle)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_sessions.find(handle);
+    return it == m_sessions.end() ? nullptr : it->second;
+}
+
+int NetworkDeviceSdk::SdkLastError()
+{
+    return t_lastError;
+}
+
+int NetworkDeviceSdk::SdkLogin(const char *ip, uint16_t port, const char *userName,
+                               const char *password, DEVICE_INFO_BLOCK *deviceInfo, int,
+                               int *errorCode)
+{
+    int error = SDK_LOGIN_NO_DEVICE;
+    Endpoint device;
+    std::shared_ptr<DeviceSession> opened;
+    if (ip && Endpoint::parse(ip, port, &device) && device.port != 0) {
+        const ConnectPolicy policy{m_connectWaitMs, m_connectTries};
+        opened = DeviceSession::open(device, userName, password, policy, deviceInfo, &error);
+    }
+    if (!opened) {
+        if (errorCode)
+            *errorCode = error;
+        fail(error);
+        return 0;
+    }
+    const int handle = m_nextHandle++;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sessions[handle] = std::move(opened);
+    if (errorCode)
+        *errorCode = 0;
+    return handle;
+}
+
+void NetworkDeviceSdk::SdkLogout(int handle)
+{
+    std::shared_ptr<DeviceSession> s;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_sessions.find(handle);
+        if (it == m_sessions.end())
+            return;
+        s = std::move(it->second);
+        m_sessions.erase(it);
+    }
+    s->logout(Deadline(kLogoutTimeoutMs));
+}
+
+int NetworkDeviceSdk::SdkReadConfig(int handle, int command, int channel, void *buffer, int size,
+                                    int *bytesReturned, int timeoutMs)
+{
+    if (bytesReturned)
+        *bytesReturned = 0;
+    const std::shared_ptr<DeviceSession> s = session(handle);
+    if (!s || !buffer || size <= 0 || size > kMaxTcpPayload - 4)
+        return fail(SDK_ERR_GENERIC);
+    QByteArray payload;
+    ByteWriter(payload).i32(command).i32(channel).i32(size);
+    const Reply reply = s->request(MSG_CONFIG_GET, payload, Deadline(timeoutMs));
+    if (reply.transport != Reply::Ok)
+        return fail(transportError(reply));
+    if (reply.result <= 0)
+        return fail(reply.result == 0 ? SDK_ERR_GENERIC : reply.result);
+    // The record must be whole and no larger than asked for.
+    if (reply.result > size || reply.body.size() != reply.result)
+        return fail(SDK_ERR_GENERIC);
+    memcpy(buffer, reply.body.constData(), size_t(reply.result));
+    if (bytesReturned)
+        *bytesReturned = reply.result;
+    return 1;
+}
+
+int NetworkDeviceSdk::SdkWriteConfig(int handle, int command, int channel, const void *buffer,
+                                     int size, int timeoutMs)
+{
+    const std::shared_ptr<DeviceSession> s = session(handle);
+    if (!s || !buffer || size <= 0 || size > kMaxTcpPayload - kConfigHeaderSize)
+        return fail(SDK_ERR_GENERIC);
+    QByteArray payload;
+    ByteWriter(payload).i32(command).i32(channel).bytes(buffer, size_t(size));
+    const Reply reply = s->request(MSG_CONFIG_SET, payload, Deadline(timeoutMs));
+    if (reply.transport != Reply::Ok)
+        return fail(transportError(reply));
+    if (reply.result <= 0)
+        return fail(reply.result == 0 ? SDK_ERR_GENERIC : reply.result);
+    return reply.result;
+}
+
+int NetworkDeviceSdk::SdkWriteConfigWithoutLogin(int command, int flag, const void *buffer,
+                                                 int size, int timeoutMs)
+{
+    if (command != CMD_NET_COMMON || !buffer || size != int(sizeof(NET_COMMON_CONFIG)))
+        return fail(SDK_ERR_GENERIC);
+    NET_COMMON_CONFIG record;
+    memcpy(&record, buffer, sizeof record);
+    const int result = writeWithoutLogin(settings().searchDestinations, command, flag, record,
+                                         timeoutMs);
+    if (result != 0 && result != 1)
+        fail(result);
+    return result;
+}
+
+uint8_t NetworkDeviceSdk::SdkReboot(int handle, int, int timeoutMs)
+{
+    const std::shared_ptr<DeviceSession> s = session(handle);
+    if (!s) {
+        fail(SDK_ERR_GENERIC);
+        return 0;
+    }
+    const Reply reply = s->request(MSG_REBOOT, QByteArray(), Deadline(timeoutMs));
+    if (reply.transport != Reply::Ok) {
+        fail(transportError(reply));
+        return 0;
+    }
+    if (reply.result < 0) {
+        fail(reply.result);
+        return 0;
+    }
+    s->breakOff();   // the device drops every session while it restarts
+    return 1;
+}
+
+uint8_t NetworkDeviceSdk::SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs)
+{
+    if (bytesWritten)
+        *bytesWritten = 0;
+    const int capacity = std::min(kMaxSearchRecords, size / int(sizeof(SDK_CONFIG_NET_COMMON_V2)));
+    if (!buffer || capacity <= 0) {
+        fail(SDK_ERR_GENERIC);
+        return 0;
+    }
+    int count = 0;
+    const int result = searchLan(settings().searchDestinations,
+                                 static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer), capacity, &count,
+                                 timeoutMs);
+    if (result != 0) {
+        fail(result);
+        return 0;
+    }
+    if (bytesWritten)
+        *bytesWritten = count * int(sizeof(SDK_CONFIG_NET_COMMON_V2));
+    return 1;
+}
+
+int NetworkDeviceSdk::SdkBeginUpgrade(int handle, const char *filePath, int,
+                                      SdkUpgradeProgress callback, void *user)
+{
+    reapFinishedJobs();
+    const std::shared_ptr<DeviceSession> s = session(handle);
+    if (!s || !filePath)
+        return fail(SDK_ERR_GENERIC);
+    auto file = std::make_unique<QFile>(QString::fromLocal8Bit(filePath));
+    if (!file->open(QIODevice::ReadOnly) || file->size() <= 0 || file->size() > INT32_MAX)
+        return fail(SDK_ERR_GENERIC);
+
+    QByteArray payload;
+    ByteWriter(payload).i64(file->size());
+    const Reply reply = s->request(MSG_UPGRADE_BEGIN, payload, Deadline(kUpgradeBeginTimeoutMs));
+    if (reply.transport != Reply::Ok)
+        return fail(transportError(reply));
+    if (reply.result != 1)
+        return fail(reply.result < 0 ? reply.result : SDK_ERR_GENERIC);
+
+    const int upgradeHandle = m_nextHandle++;
+    auto job = std::make_unique<UpgradeJob>(upgradeHandle, s, std::move(file), callback, user,
+                                            settings().upgradeIdleTimeoutMs);
+    UpgradeJob *started = job.get();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs[upgradeHandle] = std::move(job);
+        // Started under the lock: a callback that ends the job at once finds it registered.
+        started->start();
+    }
+    return upgradeHandle;
+}
+
+void NetworkDeviceSdk::SdkEndUpgrade(int upgradeHandle)
+{
+    std::unique_ptr<UpgradeJob> job;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_jobs.find(upgradeHandle);
+        if (it == m_jobs.end())
+            return;
+        job = std::move(it->second);
+        m_jobs.erase(it);
+        if (job->onJobThread()) {
+            // Called from the job's own callback: it cannot join itself, so it is joined later.
+            job->cancel();
+            m_finishedJobs.push_back(std::move(job));
+            return;
+        }
+    }
+    job.reset();   // cancels and joins
+    reapFinishedJobs();
+}
+
+void NetworkDeviceSdk::reapFinishedJobs()
+{
+    std::vector<std::unique_ptr<UpgradeJob>> finished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A job still inside its last callback would be joined from its own thread: skip it.
+        for (auto it = m_finishedJobs.begin(); it != m_finishedJobs.end();) {
+            if ((*it)->onJobThread()) {
+                ++it;
+                continue;
+            }
+            finished.push_back(std::move(*it));
+            it = m_finishedJobs.erase(it);
+        }
+    }
+}

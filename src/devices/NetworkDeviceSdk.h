@@ -1,0 +1,57 @@
+#pragma once
+// The device SDK over Quillmark's own device protocol (docs/device-protocol.md): UDP for search
+// and the write without log-in, one TCP session per log-in handle, upgrades on SDK threads.
+#include "devices/DeviceSdk.h"
+#include "devices/DeviceSession.h"
+#include "devices/SdkSettings.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class UpgradeJob;
+
+class NetworkDeviceSdk : public DeviceSdk {
+public:
+    NetworkDeviceSdk();                                  // settings from Config.ini
+    explicit NetworkDeviceSdk(const SdkSettings &settings);
+    ~NetworkDeviceSdk() override;
+
+    void SdkStartup(int reserved1, int reserved2) override;
+    void SdkSetConnectPolicy(int waitMs, int tries) override;
+    void SdkShutdown() override;
+    int SdkLogin(const char *ip, uint16_t port, const char *userName, const char *password,
+                 DEVICE_INFO_BLOCK *deviceInfo, int mode, int *errorCode) override;
+    void SdkLogout(int handle) override;
+    int SdkLastError() override;
+    int SdkReadConfig(int handle, int command, int channel, void *buffer, int size,
+                      int *bytesReturned, int timeoutMs) override;
+    int SdkWriteConfig(int handle, int command, int channel, const void *buffer, int size,
+                       int timeoutMs) override;
+    int SdkWriteConfigWithoutLogin(int command, int flag, const void *buffer, int size,
+                                   int timeoutMs) override;
+    uint8_t SdkReboot(int handle, int reserved, int timeoutMs) override;
+    uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) override;
+    int SdkBeginUpgrade(int handle, const char *filePath, int reserved,
+                        SdkUpgradeProgress callback, void *user) override;
+    void SdkEndUpgrade(int upgradeHandle) override;
+
+private:
+    std::shared_ptr<DeviceSession> session(int handle);
+    SdkSettings settings();
+    void reapFinishedJobs();
+    void closeEverything();
+
+    const bool m_settingsFromConfig;
+    std::atomic<int> m_connectWaitMs{2000};
+    std::atomic<int> m_connectTries{1};
+    std::atomic<int> m_nextHandle{1};
+
+    std::mutex m_mutex;                                        // guards the members below
+    SdkSettings m_settings;
+    std::map<int, std::shared_ptr<DeviceSession>> m_sessions;  // log-in handle -> session
+    std::map<int, std::unique_ptr<UpgradeJob>> m_jobs;         // upgrade handle -> job
+    std::vector<std::unique_ptr<UpgradeJob>> m_finishedJobs;   // ended from their own thread
+};

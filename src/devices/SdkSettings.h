@@ -1,0 +1,28 @@
+#pragma once
+// Settings of the network device SDK: section "Device" of Config.ini, each key overridable by
+// the environment variable QUILLMARK_<KEY IN CAPITALS> (see docs/device-protocol.md).
+#include "devices/protocol/Socket.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+constexpr uint16_t kDefaultSearchPort = 34569;
+
+struct SdkSettings {
+    // Where search and the write without log-in send their datagrams.
+    std::vector<proto::Endpoint> searchDestinations;
+    // How long a burning device may stay silent before its upgrade counts as failed.
+    int upgradeIdleTimeoutMs = 180000;
+
+    static SdkSettings fromConfig();
+    // "a.b.c.d[:port]" entries separated by commas; malformed entries go to *rejected.
+    static std::vector<proto::Endpoint> parseDestinations(const QString &list, uint16_t defaultPort,
+                                                          QStringList *rejected = nullptr);
+    // The broadcast address of every running non-loopback IPv4 interface of this machine.
+    static std::vector<proto::Endpoint> interfaceBroadcasts(uint16_t port);
+};
+
+// The value of Device/<key>: from QUILLMARK_<KEY> when set, else from Config.ini.
+QString deviceSetting(const QString &key, const QString &defaultValue = QString());
