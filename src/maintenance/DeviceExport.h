@@ -1,0 +1,50 @@
+#pragma once
+// Export of the device list to an Excel 97-2003 workbook: the six exported columns of each
+// device row are appended to the first sheet, below a single header row.
+#include <QString>
+#include <QVector>
+
+// The exported texts of one device-table row, in sheet column order.
+struct DeviceExportRow {
+    QString strIP;
+    QString strPort;
+    QString strMac;
+    QString strCloudID;
+    QString strVersion;
+    QString strDate;
+};
+
+// The header row: "IP", "NETIP Port", "MAC", "CloudID", "HW", "FW Release Date".
+const QStringList &deviceExportHeaders();
+
+struct DeviceExportResult {
+    enum Status {
+        Saved,           // every row was appended and the file saved
+        NothingToExport, // no rows: no file was created or touched
+        NotAWorkbook,    // the file exists but cannot be read as a workbook; left unchanged
+        Protected,       // the workbook is protected with a password; left unchanged
+        SheetFull,       // the first sheet has no room for the rows; left unchanged
+        RowRejected,     // a row holds a text the format cannot store; left unchanged
+        SaveFailed,      // the file could not be written; an existing one is left unchanged
+    };
+    Status status = Saved;
+    QString strPath;
+    int nFirstRow = -1; // sheet row of the first appended device (Saved)
+    int nBadRow = -1;   // index of the rejected row (RowRejected)
+    QString strDetail;  // why reading or saving failed, for diagnostics
+
+    // True when the user may be told the export succeeded.
+    bool succeeded() const { return status == Saved || status == NothingToExport; }
+};
+
+// Appends rows to the workbook at path in one load-append-save cycle: all rows are written or
+// none, and an existing file is replaced only by a complete new one. A missing (or empty) file
+// becomes a new workbook with a sheet "Sheet1".
+DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExportRow> &rows);
+
+// The message for the user, translated in the context of the device panel that shows it:
+// "Export Data Successful" on success, otherwise which file failed and why.
+QString deviceExportMessage(const DeviceExportResult &result);
+
+// The proposed target: "Data.xls" in the user's desktop folder.
+QString defaultExportPath();

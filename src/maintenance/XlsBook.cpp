@@ -1,0 +1,88 @@
+#include "maintenance/XlsBook.h"
+
+#include "maintenance/BiffWriter.h"
+#include "maintenance/CompoundFile.h"
+
+#include <QSaveFile>
+
+int XlsSheet::firstFreeRow() const
+{
+    return cells.empty() ? 0 : cells.rbegin()->first + 1;
+}
+
+bool XlsSheet::setCell(int row, int column, const XlsCell &value)
+{
+    if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
+        return false;
+    if (value.kind == XlsCell::Text && value.text.size() > kMaxTextLength)
+        return false;
+    if (value.kind == XlsCell::Text && value.text.isEmpty()) {
+        auto r = cells.find(row);
+        if (r != cells.end()) {
+            r->second.erase(column);
+            if (r->second.empty())
+                cells.erase(r);
+        }
+        return true;
+    }
+    cells[row][column] = value;
+    return true;
+}
+
+bool XlsSheet::setText(int row, int column, const QString &text)
+{
+    XlsCell c;
+    c.kind = XlsCell::Text;
+    c.text = text;
+    return setCell(row, column, c);
+}
+
+bool XlsSheet::setNumber(int row, int column, double value)
+{
+    XlsCell c;
+    c.kind = XlsCell::Number;
+    c.number = value;
+    return setCell(row, column, c);
+}
+
+const XlsCell *XlsSheet::cell(int row, int column) const
+{
+    auto r = cells.find(row);
+    if (r == cells.end())
+        return nullptr;
+    auto c = r->second.find(column);
+    return c == r->second.end() ? nullptr : &c->second;
+}
+
+XlsSheet *XlsBook::sheet(int index)
+{
+    return index >= 0 && index < sheetCount() ? &sheets[size_t(index)] : nullptr;
+}
+
+const XlsSheet *XlsBook::sheet(int index) const
+{
+    return index >= 0 && index < sheetCount() ? &sheets[size_t(index)] : nullptr;
+}
+
+XlsSheet *XlsBook::addSheet(const QString &name)
+{
+    sheets.emplace_back(name.left(31));
+    return &sheets.back();
+}
+
+QByteArray XlsBook::workbookStream() const
+{
+    return buildBiff8Workbook(*this);
+}
+
+bool XlsBook::save(const QString &path, QString *error) const
+{
+    const QByteArray file = buildCompoundFile(QStringLiteral("Workbook"), workbookStream());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// An Excel 97-2003 workbook held in memory: named sheets of cell values (text, numbers and
+// dates), written out as BIFF8 in a compound document file. Loading an existing file keeps
+// every cell value of every sheet; formatting, formulas and charts are not kept.
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <deque>
+
+struct XlsCell {
+    enum Kind { Text, Number, Date, DateTime, Time };
+    Kind kind = Text;
+    QString text;       // Text
+    double number = 0;  // Number; for Date, DateTime and Time the serial day (1900 system)
+};
+
+class XlsSheet {
+public:
+    // Limits of the file format.
+    static constexpr int kMaxRows = 65536;
+    static constexpr int kMaxColumns = 256;
+    static constexpr int kMaxTextLength = 32767;
+
+    explicit XlsSheet(const QString &name) : strName(name) {}
+
+    const QString &name() const { return strName; }
+
+    // The index of the row after the last row holding a value; 0 for an empty sheet.
+    int firstFreeRow() const;
+
+    // Setting a cell replaces its value. An empty text clears the cell. Both return false (and
+    // change nothing) outside the sheet's limits or for text longer than kMaxTextLength.
+    bool setText(int row, int column, const QString &text);
+    bool setNumber(int row, int column, double value);
+    bool setCell(int row, int column, const XlsCell &cell);
+
+    const XlsCell *cell(int row, int column) const;
+
+    using Row = std::map<int, XlsCell>; // by column
+    const std::map<int, Row> &rows() const { return cells; }
+
+private:
+    QString strName;
+    std::map<int, Row> cells; // by row
+};
+
+class XlsBook {
+public:
+    enum class LoadResult {
+        Loaded,     // the file was read into this book
+        Missing,    // there is no such file, or it is empty: the book stays empty
+        Unreadable, // the file exists but is not a workbook this program can read
+        Protected,  // the workbook is protected with a password
+    };
+
+    // Replaces the book's contents with the cell values of the workbook file at path.
+    // When it is not Loaded or Missing, detail says why (for diagnostics) and the book is empty.
+    LoadResult load(const QString &path, QString *detail = nullptr);
+
+    int sheetCount() const { return int(sheets.size()); }
+    XlsSheet *sheet(int index);
+    const XlsSheet *sheet(int index) const;
+    XlsSheet *addSheet(const QString &name);
+
+    // The workbook stream (BIFF8 records) of this book.
+    QByteArray workbookStream() const;
+
+    // Writes the book to path through a temporary file beside it that replaces path only once
+    // it is complete, so a failed save leaves an existing file as it was.
+    bool save(const QString &path, QString *error = nullptr) const;
+
+private:
+    std::deque<XlsSheet> sheets; // a deque: adding a sheet keeps pointers to the others valid
+};
