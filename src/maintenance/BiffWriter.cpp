@@ -16,6 +16,7 @@ constexpr quint16 kCodePage = 0x0042;
 constexpr quint16 kWindow1 = 0x003D;
 constexpr quint16 kDateMode = 0x0022;
 constexpr quint16 kFont = 0x0031;
+constexpr quint16 kFormat = 0x041E;
 constexpr quint16 kXf = 0x00E0;
 constexpr quint16 kStyle = 0x0293;
 constexpr quint16 kBoundSheet = 0x0085;
@@ -139,8 +140,13 @@ public:
             const QString &s = strings[n];
             const bool compressed = fitsInOneByte(s);
             const int charSize = compressed ? 1 : 2;
-            // The 3-byte header and the first character never go into different records.
-            if (data.size() + 3 + (s.isEmpty() ? 0 : charSize) > kMaxRecordData)
+            // The 3-byte header and the first character never go into different records, and
+            // a text that would otherwise reach into a third record starts a new one: readers
+            // may not follow a text across more than one CONTINUE record.
+            // (A surrogate pair kept whole may move one unit into the next record.)
+            const int bytes = int(s.size()) * charSize;
+            const int roomInTwoRecords = (kMaxRecordData - int(data.size()) - 3) + (kMaxRecordData - 1) - charSize;
+            if (data.size() + 3 + (s.isEmpty() ? 0 : charSize) > kMaxRecordData || bytes > roomInTwoRecords)
                 nextRecord();
             if (n % size_t(perBucket) == 0)
                 buckets.emplace_back(quint32(recordStart + 4 + data.size()), quint16(4 + data.size()));
@@ -218,16 +224,37 @@ QByteArray xf(quint16 font, quint16 format, bool style, quint8 usedAttributes)
     return d;
 }
 
+// Dates and times are shown the way the file reader reports them, so they read the same in
+// every locale and after every append.
+constexpr quint16 kFormatDate = 164;
+constexpr quint16 kFormatDateTime = 165;
+constexpr quint16 kFormatTime = 166;
+
+void writeNumberFormat(RecordWriter &out, quint16 index, const QString &pattern)
+{
+    QByteArray d;
+    Bytes w(d);
+    w.u16(index);
+    w.u16(quint16(pattern.size()));
+    w.u8(0); // one byte per character
+    appendCharacters(d, pattern, 0, int(pattern.size()), true);
+    out.record(kFormat, d);
+}
+
 void writeFormats(RecordWriter &out)
 {
+    writeNumberFormat(out, kFormatDate, QStringLiteral("YYYY-MM-DD"));
+    writeNumberFormat(out, kFormatDateTime, QStringLiteral("YYYY-MM-DD HH:MM:SS"));
+    writeNumberFormat(out, kFormatTime, QStringLiteral("HH:MM:SS"));
+
     // Styles 0 to 14 (the Normal style and its fourteen built-in companions), then the cells.
     out.record(kXf, xf(0, 0, true, 0));
     for (int i = 1; i < 15; ++i)
         out.record(kXf, xf(i <= 4 ? quint16(i <= 2 ? 1 : 2) : 0, 0, true, 0xF4));
     out.record(kXf, xf(0, 0, false, 0));     // 15 general
-    out.record(kXf, xf(0, 14, false, 0x04)); // 16 date (built-in format 14)
-    out.record(kXf, xf(0, 22, false, 0x04)); // 17 date and time (built-in format 22)
-    out.record(kXf, xf(0, 21, false, 0x04)); // 18 time (built-in format 21)
+    out.record(kXf, xf(0, kFormatDate, false, 0x04));     // 16 date
+    out.record(kXf, xf(0, kFormatDateTime, false, 0x04)); // 17 date and time
+    out.record(kXf, xf(0, kFormatTime, false, 0x04));     // 18 time
 
     QByteArray normal;
     Bytes w(normal);

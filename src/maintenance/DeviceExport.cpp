@@ -97,8 +97,8 @@ QString deviceExportMessage(const DeviceExportResult &result)
             "(a sheet holds 65536 rows). The file was left unchanged.").arg(file);
     case DeviceExportResult::RowRejected:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: row %2 holds a text longer than a cell can store "
-            "(32767 characters). The file was left unchanged.").arg(file).arg(result.nBadRow + 1);
+            "Cannot export to %1: row %2 holds a text longer than %3 characters. "
+            "The file was left unchanged.").arg(file).arg(result.nBadRow + 1).arg(XlsSheet::kMaxTextLength);
     case DeviceExportResult::SaveFailed:
         return QCoreApplication::translate("LeftWidget",
             "Cannot save %1: %2. The devices were not exported; an existing file was left "

@@ -19,7 +19,10 @@ public:
     // Limits of the file format.
     static constexpr int kMaxRows = 65536;
     static constexpr int kMaxColumns = 256;
-    static constexpr int kMaxTextLength = 32767;
+    // The format holds up to 32767 characters in a cell, but the reader used to load workbooks
+    // only reads back texts that span at most two records: a longer text would lock the file
+    // against the next append, so this is the writer's limit.
+    static constexpr int kMaxTextLength = 8000;
 
     explicit XlsSheet(const QString &name) : strName(name) {}
 

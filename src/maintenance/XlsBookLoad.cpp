@@ -107,6 +107,8 @@ XlsBook::LoadResult XlsBook::load(const QString &path, QString *detail)
     const int rc = freexl_open(QFile::encodeName(path).constData(), &file.h);
     if (rc != FREEXL_OK)
         return fail(freexlError(rc));
+    if (!file.h) // the reader gives up on some damaged files without an error code
+        return fail(QStringLiteral("not a readable Excel 97-2003 workbook"));
 
     unsigned int value = 0;
     if (freexl_get_info(file.h, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK

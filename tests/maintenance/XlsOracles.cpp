@@ -1,0 +1,144 @@
+#include "XlsOracles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+QString dumpScript()
+{
+    return qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/tests/maintenance/xls_dump.py");
+}
+
+QByteArray runPython(const QStringList &args, QString *error)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{dumpScript()} + args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("xlrd failed on %1: %2").arg(args.value(1), QString::fromUtf8(p.readAllStandardError()));
+        return QByteArray();
+    }
+    return p.readAllStandardOutput();
+}
+
+QVector<QStringList> parseCsv(const QString &text)
+{
+    QVector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+        } else if (c == u'\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+        } else if (c != u'\r') {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+bool runOffice(const QStringList &args, const QString &profileDir, QString *error)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("soffice"),
+            QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
+                        QStringLiteral("--headless"), QStringLiteral("--norestore")} + args);
+    if (!p.waitForFinished(180000) || p.exitCode() != 0) {
+        *error = QStringLiteral("LibreOffice failed: ") + QString::fromUtf8(p.readAll());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QVector<ReadSheet> readWithXlrd(const QString &file, QString *error)
+{
+    const QByteArray out = runPython({QStringLiteral("book"), file}, error);
+    if (out.isEmpty())
+        return {};
+    const QJsonObject book = QJsonDocument::fromJson(out).object();
+    if (!book.value("warnings").toString().isEmpty()) {
+        *error = QStringLiteral("xlrd warns about %1: %2").arg(file, book.value("warnings").toString());
+        return {};
+    }
+    QVector<ReadSheet> sheets;
+    for (const QJsonValue &s : book.value("sheets").toArray()) {
+        ReadSheet sheet;
+        sheet.strName = s["name"].toString();
+        for (const QJsonValue &cell : s["cells"].toArray()) {
+            const QJsonArray c = cell.toArray();
+            const int row = c[0].toInt();
+            const int column = c[1].toInt();
+            while (sheet.rows.size() <= row)
+                sheet.rows.append(QStringList());
+            QStringList &r = sheet.rows[row];
+            while (r.size() <= column)
+                r.append(QString());
+            const int type = c[2].toInt();
+            r[column] = type == 1 ? c[3].toString()
+                      : QString(type == 2 ? u'#' : type == 3 ? u'@' : u'?') + QString::number(c[3].toDouble(), 'g', 15);
+        }
+        sheets.append(sheet);
+    }
+    return sheets;
+}
+
+QJsonObject streamWithXlrd(const QString &file, const QString &stream, QString *error)
+{
+    const QByteArray out = runPython({QStringLiteral("stream"), file, stream}, error);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    if (!result.value("warnings").toString().isEmpty())
+        *error = QStringLiteral("xlrd warns about %1: %2").arg(file, result.value("warnings").toString());
+    return result;
+}
+
+QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files, const QString &outDir,
+                                                        const QString &profileDir, QString *error)
+{
+    // Comma, double quote, UTF-8, from line 1; the last option (-1) writes every sheet to its
+    // own file, named <file>-<sheet>.csv.
+    const QString filter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1");
+    if (!runOffice(QStringList{QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir} + files,
+                   profileDir, error))
+        return {};
+    QMap<QString, QVector<QStringList>> sheets;
+    for (const QFileInfo &csv : QDir(outDir).entryInfoList({QStringLiteral("*.csv")}, QDir::Files)) {
+        QFile f(csv.filePath());
+        if (f.open(QIODevice::ReadOnly))
+            sheets.insert(csv.completeBaseName(), parseCsv(QString::fromUtf8(f.readAll())));
+    }
+    return sheets;
+}
+
+bool convertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
+                            const QString &profileDir, QString *error)
+{
+    return runOffice({QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, file},
+                     profileDir, error);
+}

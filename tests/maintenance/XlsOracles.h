@@ -1,0 +1,31 @@
+#pragma once
+// Independent readers of .xls files for the workbook tests: xlrd (through Debian's python3) and
+// LibreOffice headless.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QStringList>
+#include <QVector>
+
+// One sheet as read by an independent reader: texts by row and column; from xlrd, numbers as
+// "#" and dates as "@" followed by the value with 15 significant digits; empty cells as "".
+struct ReadSheet {
+    QString strName;
+    QVector<QStringList> rows;
+};
+
+// Reads every sheet of file with xlrd. error is set (and the result empty) when xlrd fails or
+// reports warnings.
+QVector<ReadSheet> readWithXlrd(const QString &file, QString *error);
+
+// xlrd's reading of the named stream of a compound file: its size and SHA-1 in hex.
+QJsonObject streamWithXlrd(const QString &file, const QString &stream, QString *error);
+
+// Converts files with LibreOffice in one run and returns, per file name and sheet name, the
+// rows of its CSV export (UTF-8). profileDir is an empty folder for LibreOffice's profile.
+QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files, const QString &outDir,
+                                                        const QString &profileDir, QString *error);
+
+// Converts one file with LibreOffice to another format (for example "xls") into outDir.
+bool convertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
+                            const QString &profileDir, QString *error);

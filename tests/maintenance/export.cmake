@@ -1,0 +1,2 @@
+quillmark_test(NAME test_xlsexport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_xlsexport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XlsOracles.cpp TIMEOUT 240)
