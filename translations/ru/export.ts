@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru">
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Save File</source>
+        <translation>Сохранить файл</translation>
+    </message>
+    <message>
+        <source>Excel (*.xls)</source>
+        <translation>Книга Excel (*.xls)</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Сообщение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Export Data Successful</source>
+        <translation>Данные успешно экспортированы</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook or it is damaged. The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: файл не является книгой Excel 97-2003 или повреждён. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: книга защищена паролем. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: на первом листе нет места для устройств (лист вмещает 65536 строк). Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: row %2 holds a text longer than %3 characters. The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: строка %2 содержит текст длиннее %3 символов. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>
+        <translation>Не удалось сохранить %1: %2. Устройства не экспортированы; существующий файл оставлен без изменений.</translation>
+    </message>
+</context>
+</TS>

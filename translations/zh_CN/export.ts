@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Excel (*.xls)</source>
+        <translation>Excel 工作簿 (*.xls)</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Export Data Successful</source>
+        <translation>导出数据成功</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook or it is damaged. The file was left unchanged.</source>
+        <translation>无法导出到 %1：该文件不是 Excel 97-2003 工作簿，或者已损坏。文件未被更改。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
+        <translation>无法导出到 %1：该工作簿受密码保护。文件未被更改。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>
+        <translation>无法导出到 %1：其第一个工作表已容纳不下这些设备（一个工作表最多 65536 行）。文件未被更改。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: row %2 holds a text longer than %3 characters. The file was left unchanged.</source>
+        <translation>无法导出到 %1：第 %2 行包含长度超过 %3 个字符的文本。文件未被更改。</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>
+        <translation>无法保存 %1：%2。设备未导出；已有的文件未被更改。</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Save File</source>
+        <translation>儲存檔案</translation>
+    </message>
+    <message>
+        <source>Excel (*.xls)</source>
+        <translation>Excel 活頁簿 (*.xls)</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Export Data Successful</source>
+        <translation>匯出資料成功</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook or it is damaged. The file was left unchanged.</source>
+        <translation>無法匯出至 %1：該檔案不是 Excel 97-2003 活頁簿，或者已損毀。檔案未被變更。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
+        <translation>無法匯出至 %1：該活頁簿受密碼保護。檔案未被變更。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>
+        <translation>無法匯出至 %1：其第一個工作表已容納不下這些裝置（一個工作表最多 65536 列）。檔案未被變更。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: row %2 holds a text longer than %3 characters. The file was left unchanged.</source>
+        <translation>無法匯出至 %1：第 %2 列包含長度超過 %3 個字元的文字。檔案未被變更。</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>
+        <translation>無法儲存 %1：%2。裝置未匯出；既有的檔案未被變更。</translation>
+    </message>
+</context>
+</TS>
