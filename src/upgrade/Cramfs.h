@@ -1,0 +1,17 @@
+#pragma once
+// Writes a folder tree as a Linux compressed ROM file system image (cramfs, version 2 layout,
+// little-endian, 4096-byte blocks compressed with zlib at level 9). Folders and regular files
+// are stored; "Thumbs.db" and ".svn" entries are left out.
+#include <QString>
+#include <cstdio>
+
+struct CramfsOptions {
+    FILE *listing = nullptr;    // when set, the entries are listed there while they are laid out
+    int nThreads = 0;           // threads compressing blocks; 0 = one per core
+};
+
+// Builds the image of sourceDir in one memory buffer and writes it to imagePath.
+// 0 on success; -1 on failure, with the reason in *error when given. The image file is emptied
+// first and stays empty on failure.
+int makeCramfs(const QString &sourceDir, const QString &imagePath, const CramfsOptions &options = {},
+               QString *error = nullptr);

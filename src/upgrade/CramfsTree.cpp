@@ -1,0 +1,184 @@
+#include "upgrade/CramfsTree.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr uint32_t kInodeSize = 12;
+constexpr uint32_t kSuperblockSize = 76;
+constexpr uint32_t kMaxListSize = 0xFFFFFF;    // a directory's size field has 24 bits
+constexpr int kMaxSourceNameLength = 255;
+
+bool byteLess(const QByteArray &a, const QByteArray &b)
+{
+    const int n = std::min(a.size(), b.size());
+    const int c = std::memcmp(a.constData(), b.constData(), size_t(n));
+    return c != 0 ? c < 0 : a.size() < b.size();
+}
+
+bool skippedName(const QByteArray &name)
+{
+    return name == "." || name == ".." || name == "Thumbs.db" || name == ".svn";
+}
+
+QString systemError(const QByteArray &path)
+{
+    return QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+class TreeWalker {
+public:
+    TreeWalker(CramfsTree &tree, QString &error) : tree(tree), error(error) {}
+
+    bool walkRoot(const QByteArray &rootPath)
+    {
+        struct stat st;
+        if (::stat(rootPath.constData(), &st) != 0)
+            return fail(systemError(rootPath));
+        if (!S_ISDIR(st.st_mode))
+            return fail(QStringLiteral("%1: not a folder").arg(QFile::decodeName(rootPath)));
+        CramfsNode root;
+        root.mode = st.st_mode & 0xFFFF;
+        root.uid = st.st_uid;
+        root.gid = st.st_gid;
+        tree.nodes.push_back(root);
+        if (!walkDirectory(rootPath, 0))
+            return false;
+        tree.bound = (bound + 4095) & ~uint64_t(4095);
+        if (tree.bound > kCramfsMaxImageBound)
+            return tooLarge();
+        return true;
+    }
+
+private:
+    bool fail(const QString &reason)
+    {
+        error = reason;
+        return false;
+    }
+
+    bool tooLarge()
+    {
+        return fail(QStringLiteral("the folder holds too much data for a cramfs image (at most %1 bytes)")
+                        .arg(kCramfsMaxImageBound));
+    }
+
+    bool listDirectory(const QByteArray &dirPath, std::vector<QByteArray> &names)
+    {
+        DIR *dir = ::opendir(dirPath.constData());
+        if (!dir)
+            return fail(systemError(dirPath));
+        errno = 0;
+        while (const dirent *entry = ::readdir(dir)) {
+            QByteArray name(entry->d_name);
+            if (!skippedName(name))
+                names.push_back(name);
+            errno = 0;
+        }
+        const bool ok = errno == 0;
+        if (!ok)
+            fail(systemError(dirPath));
+        ::closedir(dir);
+        std::sort(names.begin(), names.end(), byteLess);
+        return ok;
+    }
+
+    bool walkDirectory(const QByteArray &dirPath, int dirIndex)
+    {
+        std::vector<QByteArray> names;
+        if (!listDirectory(dirPath, names))
+            return false;
+
+        uint64_t listSize = 0;
+        int previous = -1;
+        for (const QByteArray &sourceName : names) {
+            const QByteArray path = dirPath + '/' + sourceName;
+            QByteArray name = sourceName;
+            if (name.size() > kMaxSourceNameLength || !cutCramfsName(name))
+                return fail(QStringLiteral("%1: the name cannot be stored (longer than 255 bytes, "
+                                           "or no character boundary to cut it at)")
+                                .arg(QFile::decodeName(path)));
+            struct stat st;
+            if (::lstat(path.constData(), &st) != 0)
+                return fail(systemError(path));
+            if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+                continue;   // only folders and regular files are stored
+            if (previous >= 0 && tree.nodes[size_t(previous)].name == name)
+                return fail(QStringLiteral("%1: two names in this folder are the same once cut to %2 bytes")
+                                .arg(QFile::decodeName(dirPath)).arg(kCramfsMaxNameLength));
+
+            CramfsNode node;
+            node.name = name;
+            node.mode = (st.st_mode | 0777) & 0xFFFF;
+            node.uid = st.st_uid;
+            node.gid = st.st_gid;
+            if (S_ISREG(st.st_mode)) {
+                node.size = uint32_t(std::min<uint64_t>(uint64_t(st.st_size), kCramfsMaxFileSize));
+                if (node.size > 0) {
+                    node.path = path;
+                    bound += 30ull * node.blockCount() + node.size + 3;
+                }
+            }
+            const uint32_t entrySize = kInodeSize + cramfsPaddedLength(uint32_t(name.size()));
+            bound += entrySize;
+            listSize += entrySize;
+            if (bound > kCramfsMaxImageBound)
+                return tooLarge();
+
+            const int index = int(tree.nodes.size());
+            tree.nodes.push_back(node);
+            if (previous >= 0)
+                tree.nodes[size_t(previous)].next = index;
+            else
+                tree.nodes[size_t(dirIndex)].child = index;
+            previous = index;
+
+            if (S_ISDIR(st.st_mode) && !walkDirectory(path, index))
+                return false;
+        }
+        if (listSize > kMaxListSize)
+            return fail(QStringLiteral("%1: too many entries for one cramfs folder").arg(QFile::decodeName(dirPath)));
+        tree.nodes[size_t(dirIndex)].size = uint32_t(listSize);
+        return true;
+    }
+
+    CramfsTree &tree;
+    QString &error;
+    uint64_t bound = kSuperblockSize;
+};
+
+} // namespace
+
+bool CramfsNode::isDirectory() const
+{
+    return S_ISDIR(mode);
+}
+
+bool cutCramfsName(QByteArray &name)
+{
+    if (name.size() > kMaxSourceNameLength)
+        return false;
+    if (name.size() <= int(kCramfsMaxNameLength))
+        return true;
+    int cut = int(kCramfsMaxNameLength);
+    // Never split a UTF-8 character: move back while the first byte cut off continues one.
+    while ((uchar(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+        if (cut == 0 || uchar(name[cut]) < 0x80)
+            return false;
+    }
+    name.truncate(cut);
+    return true;
+}
+
+bool walkCramfsTree(const QString &sourceDir, CramfsTree &tree, QString &error)
+{
+    tree = CramfsTree();
+    TreeWalker walker(tree, error);
+    return walker.walkRoot(QFile::encodeName(sourceDir));
+}
