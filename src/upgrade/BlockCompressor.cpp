@@ -4,16 +4,16 @@
 
 namespace {
 
-void compressJob(BlockCompressor::Job &job)
+void compressJob(BlockCompressor::Job &job, int level)
 {
     uLongf length = uLongf(job.targetLength);
-    job.ok = ::compress2(job.target, &length, job.source, uLong(job.sourceLength), 9) == Z_OK;
+    job.ok = ::compress2(job.target, &length, job.source, uLong(job.sourceLength), level) == Z_OK;
     job.targetLength = job.ok ? size_t(length) : 0;
 }
 
 } // namespace
 
-BlockCompressor::BlockCompressor(int threads)
+BlockCompressor::BlockCompressor(int threads, int level) : level(level)
 {
     if (threads <= 0)
         threads = int(std::thread::hardware_concurrency());
@@ -36,7 +36,7 @@ bool BlockCompressor::compress(std::vector<Job> &jobs)
 {
     if (workers.empty() || jobs.size() < 2) {
         for (Job &job : jobs)
-            compressJob(job);
+            compressJob(job, level);
     } else {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -70,7 +70,7 @@ void BlockCompressor::runJobs()
                 return;
             job = &batch[nextJob++];
         }
-        compressJob(*job);
+        compressJob(*job, level);
     }
 }
 

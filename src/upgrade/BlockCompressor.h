@@ -1,5 +1,5 @@
 #pragma once
-// Compresses batches of independent blocks with zlib at level 9, spread over a few threads.
+// Compresses batches of independent blocks with zlib, spread over a few threads.
 // Each block is compressed on its own, so the output does not depend on the thread count.
 #include <condition_variable>
 #include <cstddef>
@@ -19,7 +19,7 @@ public:
     };
 
     // threads counts the caller too; 0 picks the number of cores.
-    explicit BlockCompressor(int threads = 0);
+    explicit BlockCompressor(int threads = 0, int level = 9);
     ~BlockCompressor();
     BlockCompressor(const BlockCompressor &) = delete;
     BlockCompressor &operator=(const BlockCompressor &) = delete;
@@ -31,6 +31,7 @@ private:
     void workerLoop();
     void runJobs();
 
+    const int level;
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable wake;

@@ -2,6 +2,7 @@
 
 #include "upgrade/BlockCompressor.h"
 #include "upgrade/CramfsTree.h"
+#include "upgrade/PosixFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -31,60 +32,6 @@ struct FreeDeleter {
     void operator()(uint8_t *p) const { std::free(p); }
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    void reset(int other = -1)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = other;
-    }
-    int get() const { return fd; }
-    bool isOpen() const { return fd >= 0; }
-    bool close()
-    {
-        const int closing = fd;
-        fd = -1;
-        return ::close(closing) == 0;
-    }
-
-private:
-    int fd;
-};
-
-bool readFully(int fd, uint64_t offset, uint8_t *target, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, target, length, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        target += n;
-        offset += uint64_t(n);
-        length -= size_t(n);
-    }
-    return true;
-}
-
-bool writeFully(int fd, const uint8_t *source, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, source, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        source += n;
-        length -= size_t(n);
-    }
-    return true;
-}
-
 void putWord(uint8_t *at, uint32_t value)
 {
     qToLittleEndian(value, at);
@@ -105,7 +52,7 @@ void putInode(uint8_t *at, const CramfsNode &node, uint32_t nameUnits, uint32_t 
 class ImageBuilder {
 public:
     ImageBuilder(CramfsTree &tree, const CramfsOptions &options, QString &error)
-        : tree(tree), nodes(tree.nodes), options(options), error(error), compressor(options.nThreads)
+        : tree(tree), nodes(tree.nodes), options(options), error(error), compressor(options.nThreads, options.nLevel)
     {
     }
 
@@ -401,7 +348,7 @@ int makeCramfs(const QString &sourceDir, const QString &imagePath, const CramfsO
     const QByteArray imageName = QFile::encodeName(imagePath);
     FileDescriptor out(::open(imageName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!out.isOpen())
-        return failed(QStringLiteral("%1: %2").arg(imagePath, QString::fromLocal8Bit(std::strerror(errno))));
+        return failed(systemErrorText(imageName));
 
     CramfsTree tree;
     if (!walkCramfsTree(sourceDir, tree, reason))
@@ -414,9 +361,9 @@ int makeCramfs(const QString &sourceDir, const QString &imagePath, const CramfsO
         return failed(reason);
     const uint32_t length = builder.finish();
     if (!writeFully(out.get(), builder.data(), length) || !out.close()) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = systemErrorText(imageName);
         ::truncate(imageName.constData(), 0);   // never leave a partial image behind
-        return failed(QStringLiteral("%1: %2").arg(imagePath, why));
+        return failed(why);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 struct CramfsOptions {
     FILE *listing = nullptr;    // when set, the entries are listed there while they are laid out
     int nThreads = 0;           // threads compressing blocks; 0 = one per core
+    int nLevel = 9;             // zlib level of the blocks; devices expect 9, benchmarks compare others
 };
 
 // Builds the image of sourceDir in one memory buffer and writes it to imagePath.

@@ -1,5 +1,7 @@
 #include "upgrade/CramfsTree.h"
 
+#include "upgrade/PosixFile.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -26,11 +28,6 @@ bool skippedName(const QByteArray &name)
     return name == "." || name == ".." || name == "Thumbs.db" || name == ".svn";
 }
 
-QString systemError(const QByteArray &path)
-{
-    return QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
 class TreeWalker {
 public:
     TreeWalker(CramfsTree &tree, QString &error) : tree(tree), error(error) {}
@@ -39,7 +36,7 @@ public:
     {
         struct stat st;
         if (::stat(rootPath.constData(), &st) != 0)
-            return fail(systemError(rootPath));
+            return fail(systemErrorText(rootPath));
         if (!S_ISDIR(st.st_mode))
             return fail(QStringLiteral("%1: not a folder").arg(QFile::decodeName(rootPath)));
         CramfsNode root;
@@ -72,7 +69,7 @@ private:
     {
         DIR *dir = ::opendir(dirPath.constData());
         if (!dir)
-            return fail(systemError(dirPath));
+            return fail(systemErrorText(dirPath));
         errno = 0;
         while (const dirent *entry = ::readdir(dir)) {
             QByteArray name(entry->d_name);
@@ -82,7 +79,7 @@ private:
         }
         const bool ok = errno == 0;
         if (!ok)
-            fail(systemError(dirPath));
+            fail(systemErrorText(dirPath));
         ::closedir(dir);
         std::sort(names.begin(), names.end(), byteLess);
         return ok;
@@ -105,7 +102,7 @@ private:
                                 .arg(QFile::decodeName(path)));
             struct stat st;
             if (::lstat(path.constData(), &st) != 0)
-                return fail(systemError(path));
+                return fail(systemErrorText(path));
             if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
                 continue;   // only folders and regular files are stored
             if (previous >= 0 && tree.nodes[size_t(previous)].name == name)

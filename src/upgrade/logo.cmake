@@ -2,4 +2,5 @@ target_sources(quillmark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BlockCompressor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Cramfs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CramfsTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PosixFile.cpp
 )

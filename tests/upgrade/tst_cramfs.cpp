@@ -1,0 +1,313 @@
+// The cramfs writer, checked with fsck.cramfs (which verifies the CRC and every block while it
+// extracts) and file(1) (which reads the superblock counts).
+#include "OracleTools.h"
+#include "upgrade/Cramfs.h"
+#include "upgrade/CramfsTree.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct ImageSummary {
+    qint64 size = -1;
+    int blocks = -1;
+    int files = -1;
+};
+
+// Reads the superblock through file(1): "... size 4096 ... 0 blocks, 1 files".
+ImageSummary describe(const QString &image)
+{
+    ImageSummary summary;
+    const ToolRun run = runTool("file", {"-b", image});
+    const QRegularExpressionMatch m =
+        QRegularExpression("Compressed ROM File System data, little endian size (\\d+) .*, (\\d+) blocks, (\\d+) files")
+            .match(QString::fromUtf8(run.out));
+    if (m.hasMatch()) {
+        summary.size = m.captured(1).toLongLong();
+        summary.blocks = m.captured(2).toInt();
+        summary.files = m.captured(3).toInt();
+    }
+    return summary;
+}
+
+// fsck.cramfs checks the image and extracts it into a fresh folder.
+bool checkAndExtract(const QString &image, const QString &target, QByteArray *verboseListing = nullptr)
+{
+    QDir(target).removeRecursively();
+    const ToolRun run = runTool("fsck.cramfs", {"-v", "--extract=" + target, image});
+    if (verboseListing)
+        *verboseListing = run.out;
+    if (run.exitCode != 0)
+        qWarning("fsck.cramfs: %s %s", run.out.constData(), run.err.constData());
+    return run.exitCode == 0;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCramfs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        for (const char *tool : {"fsck.cramfs", "file"})
+            QVERIFY2(!findTool(tool).isEmpty(), tool);
+    }
+
+    // One tree with the cases that matter; fsck.cramfs must give back exactly the stored part.
+    void storesTreeExactly()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.filePath("src");
+        const QByteArray shared = patternBytes(10000, 7, true);
+        const QString longAscii = QString(253, 'n');
+        const QString cutInsideChar = QString(251, 'u') + QString::fromUtf8("ж");    // 253 bytes
+        const QString cutAfterChar = QString(250, 'v') + QString::fromUtf8("жж");    // 254 bytes
+        const QMap<QString, QByteArray> kept = {
+            {"B", "upper"},
+            {"a", "lower"},
+            {"C/one.bin", shared},
+            {"dup/deeper/two.bin", shared},          // same bytes: shares one.bin's data
+            {"block4096", patternBytes(4096, 1, true)},
+            {"block4097", patternBytes(4097, 2, true)},
+            {"text", patternBytes(20000, 3, false)},
+            {"empty", ""},
+            {"thumbs.db", "letter case counts"},
+            {".hidden", "hidden files are stored"},
+            {QString::fromUtf8("логотип.bmp"), "utf-8 name"},
+            {"sub/inner/leaf", "leaf"},
+        };
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            QVERIFY(writeFile(src + "/" + it.key(), it.value()));
+        QVERIFY(QDir().mkpath(src + "/emptydir"));
+        QVERIFY(writeFile(src + "/" + longAscii, "cut to 252"));
+        QVERIFY(writeFile(src + "/" + cutInsideChar, "cut before the character"));
+        QVERIFY(writeFile(src + "/" + cutAfterChar, "cut after the first character"));
+        // Left out: the skipped names anywhere, and what is neither a file nor a folder.
+        QVERIFY(writeFile(src + "/Thumbs.db", "skipped"));
+        QVERIFY(writeFile(src + "/.svn/entries", "skipped"));
+        QVERIFY(writeFile(src + "/sub/.svn", "skipped"));
+        QVERIFY(writeFile(src + "/sub/Thumbs.db/x", "skipped"));
+        QVERIFY(QFile::link("B", src + "/link"));
+
+        const QString image = dir.filePath("image");
+        QString error;
+        QCOMPARE(makeCramfs(src, image, {}, &error), 0);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        QByteArray order;
+        QVERIFY(checkAndExtract(image, dir.filePath("out"), &order));
+        TreeSnapshot expected;
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            expected[it.key()] = it.value();
+        for (const char *folder : {"C", "dup", "dup/deeper", "sub", "sub/inner", "emptydir"})
+            expected[folder] = "<dir>";
+        expected[QString(252, 'n')] = "cut to 252";
+        expected[QString(251, 'u')] = "cut before the character";
+        expected[QString(250, 'v') + QString::fromUtf8("ж")] = "cut after the first character";
+        QCOMPARE(snapshotTree(dir.filePath("out")), expected);
+
+        // Names in byte order: ".hidden", "B", "C", "a", ... as fsck.cramfs walks the image.
+        QStringList topLevel;
+        for (const QByteArray &line : order.split('\n')) {
+            const QRegularExpressionMatch m = QRegularExpression("/out/([^/]+)$").match(QString::fromUtf8(line));
+            if (m.hasMatch())
+                topLevel << m.captured(1).left(12);
+        }
+        QCOMPARE(topLevel.mid(0, 5), QStringList({".hidden", "B", "C", "a", "block4096"}));
+
+        // 21 entries plus the root; blocks: 3 for the shared file once, 1 + 2 for the
+        // 4096/4097-byte files, 5 for "text", 1 for each of the other 9 files with data.
+        const ImageSummary summary = describe(image);
+        QCOMPARE(summary.files, 22);
+        QCOMPARE(summary.blocks, 3 + 1 + 2 + 5 + 9);
+        QCOMPARE(summary.size, QFileInfo(image).size());
+        QCOMPARE(summary.size % 4096, 0);
+    }
+
+    void emptyTreeAndOneImageAfterAnother()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("empty")));
+        QVERIFY(writeFile(dir.filePath("three/a"), "1"));
+        QVERIFY(writeFile(dir.filePath("three/b/c"), "2"));
+
+        const QString image = dir.filePath("image");
+        QCOMPARE(makeCramfs(dir.filePath("three"), image), 0);
+        QCOMPARE(describe(image).files, 4);
+        QVERIFY(checkAndExtract(image, dir.filePath("out")));
+
+        QCOMPARE(makeCramfs(dir.filePath("empty"), image), 0);
+        const ImageSummary summary = describe(image);
+        QCOMPARE(summary.size, 4096);
+        QCOMPARE(summary.blocks, 0);
+        QCOMPARE(summary.files, 1);
+        QCOMPARE(QFileInfo(image).size(), 4096);
+        QVERIFY(checkAndExtract(image, dir.filePath("out")));
+        QVERIFY(snapshotTree(dir.filePath("out")).isEmpty());
+    }
+
+    void cutsNamesAtCharacterBoundaries_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray zhe = "\xD0\xB6";  // a two-byte character
+        const QByteArray euro = "\xE2\x82\xAC";  // a three-byte character
+        QTest::newRow("252 ascii kept") << QByteArray(252, 'a') << true << QByteArray(252, 'a');
+        QTest::newRow("253 ascii cut") << QByteArray(253, 'a') << true << QByteArray(252, 'a');
+        QTest::newRow("255 ascii cut") << QByteArray(255, 'a') << true << QByteArray(252, 'a');
+        QTest::newRow("256 refused") << QByteArray(256, 'a') << false << QByteArray();
+        QTest::newRow("300 refused") << QByteArray(300, 'a') << false << QByteArray();
+        QTest::newRow("character across the cut")
+            << QByteArray(251, 'a') + zhe << true << QByteArray(251, 'a');
+        QTest::newRow("three-byte character across the cut")
+            << QByteArray(250, 'a') + euro << true << QByteArray(250, 'a');
+        QTest::newRow("character ends at the cut")
+            << QByteArray(250, 'a') + zhe + zhe << true << QByteArray(250, 'a') + zhe;
+        QTest::newRow("stray continuation after ascii")
+            << QByteArray(252, 'a') + "\x80" << false << QByteArray();
+        QTest::newRow("continuations to the start") << QByteArray(253, '\x80') << false << QByteArray();
+    }
+
+    void cutsNamesAtCharacterBoundaries()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, stored);
+        QCOMPARE(cutCramfsName(name), ok);
+        if (ok)
+            QCOMPARE(name, stored);
+    }
+
+    void refusesTreesItCannotStore_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("missing source") << "missing";
+        QTest::newRow("source is a file") << "file";
+        QTest::newRow("name with no boundary to cut at") << "badname";
+        QTest::newRow("names equal once cut") << "twins";
+        QTest::newRow("tree beyond the image bound") << "huge";
+        QTest::newRow("image folder missing") << "noimagedir";
+    }
+
+    void refusesTreesItCannotStore()
+    {
+        QFETCH(QString, setup);
+        QTemporaryDir dir;
+        QString src = dir.filePath("src");
+        QString image = dir.filePath("image");
+        QVERIFY(QDir().mkpath(src));
+        if (setup == "missing") {
+            src = dir.filePath("nothing");
+        } else if (setup == "file") {
+            src = dir.filePath("image");
+        } else if (setup == "badname") {
+            const QByteArray raw = QFile::encodeName(src) + "/" + QByteArray(252, 'a') + "\x80";
+            const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        } else if (setup == "twins") {
+            QVERIFY(writeFile(src + "/" + QString(252, 'a') + "1", "x"));
+            QVERIFY(writeFile(src + "/" + QString(252, 'a') + "2", "y"));
+        } else if (setup == "huge") {
+            // Sparse files: 18 x 16 MiB is past the largest image buffer; refused, never read.
+            for (int i = 0; i < 18; ++i) {
+                QFile file(src + QStringLiteral("/f%1").arg(i));
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(16777216));
+            }
+        } else if (setup == "noimagedir") {
+            image = dir.filePath("no/such/folder/image");
+        }
+        if (setup != "noimagedir")
+            QVERIFY(writeFile(image, "an older image"));
+
+        QString error;
+        const int result = makeCramfs(src, image, {}, &error);
+        if (setup == "badname")
+            ::unlink((QFile::encodeName(src) + "/" + QByteArray(252, 'a') + "\x80").constData());
+        QCOMPARE(result, -1);
+        QVERIFY(!error.isEmpty());
+        if (setup != "noimagedir" && setup != "file")
+            QCOMPARE(QFileInfo(image).size(), 0);   // emptied, never half-written
+    }
+
+    void storesAtMost16MiBOfAFile()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("src/big"));
+        QVERIFY(QDir().mkpath(dir.filePath("src")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(16777216 + 100));
+        QVERIFY(file.seek(16777214) && file.write("KD") == 2);
+        file.close();
+
+        const QString image = dir.filePath("image");
+        QCOMPARE(makeCramfs(dir.filePath("src"), image), 0);
+        QVERIFY(checkAndExtract(image, dir.filePath("out")));
+        const QByteArray stored = fileBytes(dir.filePath("out/big"));
+        QCOMPARE(stored.size(), 16777215);
+        QCOMPARE(stored.right(2), QByteArray("\0K", 2));
+    }
+
+    void listsEntriesWhenAsked()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("src/B"), "bb"));
+        QVERIFY(writeFile(dir.filePath("src/a/x"), ""));
+        QVERIFY(QFile::setPermissions(dir.filePath("src/B"), QFile::ReadOwner | QFile::WriteOwner));
+        FILE *listing = std::tmpfile();
+        QVERIFY(listing);
+        CramfsOptions options;
+        options.listing = listing;
+        QCOMPARE(makeCramfs(dir.filePath("src"), dir.filePath("image"), options), 0);
+        std::rewind(listing);
+        char buffer[1024] = {};
+        const size_t n = std::fread(buffer, 1, sizeof buffer - 1, listing);
+        std::fclose(listing);
+        const QString ids = QString::asprintf("%5u:%-3u", unsigned(getuid()), unsigned(getgid()));
+        const QString expected = QStringLiteral("root:\n"
+                                                "f 0777         2 %1 B\n"
+                                                "f 0777        16 %1 a\n"
+                                                "a:\n"
+                                                "f 0777         0 %1 x\n")
+                                     .arg(ids);
+        QCOMPARE(QString::fromUtf8(buffer, int(n)), expected);
+    }
+
+    // Blocks are compressed on several threads; the image must not depend on how many.
+    void sameImageWithAnyThreadCount()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.filePath("src");
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(writeFile(src + QStringLiteral("/d%1/f%2").arg(i % 4).arg(i),
+                              patternBytes(9000 + 3001 * i, quint32(i), i % 3 == 0)));
+        QByteArray first;
+        for (int threads : {1, 2, 3}) {
+            CramfsOptions options;
+            options.nThreads = threads;
+            const QString image = dir.filePath(QStringLiteral("image%1").arg(threads));
+            QCOMPARE(makeCramfs(src, image, options), 0);
+            if (first.isEmpty()) {
+                first = fileBytes(image);
+                QVERIFY(checkAndExtract(image, dir.filePath("out")));
+                QCOMPARE(snapshotTree(dir.filePath("out")), snapshotTree(src));
+            } else {
+                QVERIFY2(fileBytes(image) == first, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCramfs)
+#include "tst_cramfs.moc"
