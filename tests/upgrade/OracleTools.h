@@ -6,10 +6,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
 
 struct ToolRun {
     int exitCode = -1;
@@ -25,23 +28,44 @@ inline QString findTool(const QString &name)
     return path;
 }
 
-inline ToolRun runTool(const QString &name, const QStringList &arguments)
+// Runs a tool to its end, its output captured in temporary files. posix_spawn rather than
+// QProcess: ThreadSanitizer refuses a child that starts threads after a fork.
+inline ToolRun runTool(const QString &name, const QStringList &arguments, const QByteArray &timeZone = "UTC")
 {
     ToolRun run;
     const QString program = findTool(name);
-    if (program.isEmpty()) {
-        run.err = "tool not found: " + name.toUtf8();
+    QTemporaryFile out, err;
+    if (program.isEmpty() || !out.open() || !err.open()) {
+        run.err = "cannot run " + name.toUtf8();
         return run;
     }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        run.err = "tool did not finish: " + name.toUtf8();
+    std::vector<QByteArray> argStore{QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        argStore.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : argStore)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QByteArray tz = "TZ=" + timeZone;
+    char *envp[] = {tz.data(), const_cast<char *>("LC_ALL=C"), const_cast<char *>("PATH=/usr/sbin:/usr/bin:/sbin:/bin"), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out.handle(), 1);
+    posix_spawn_file_actions_adddup2(&actions, err.handle(), 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid) {
+        run.err = "cannot run " + name.toUtf8();
         return run;
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.seek(0);
+    err.seek(0);
+    run.out = out.readAll();
+    run.err = err.readAll();
     return run;
 }
 
