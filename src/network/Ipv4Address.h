@@ -1,0 +1,26 @@
+#pragma once
+// IPv4 addresses as the device records hold them (four bytes, first octet first) and as the
+// forms show them ("%d.%d.%d.%d").
+#include <QString>
+
+#include <cstdint>
+
+// a.b.c.d as one word, a in the top byte, so that AND and comparisons work on whole addresses.
+using Ipv4Word = uint32_t;
+
+Ipv4Word ipv4FromBytes(const uint8_t bytes[4]);
+void ipv4ToBytes(Ipv4Word address, uint8_t bytes[4]);
+QString ipv4Text(Ipv4Word address);
+QString ipv4Text(const uint8_t bytes[4]);
+
+// Strict dotted quad: four decimal numbers 0-255. False for anything else.
+bool parseIpv4(const QString &text, Ipv4Word *address);
+
+// The forms' lenient reading of "%d.%d.%d.%d": numbers are cut to their low 8 bits, and the
+// caller passes the same four integers for consecutive fields (zeroed before the first), so
+// a field with missing parts keeps those of the field before it.
+void scanDottedQuad(const QString &text, int parts[4]);
+void dottedQuadToBytes(const int parts[4], uint8_t bytes[4]);
+
+// True when gateway lies in the subnet of address under mask.
+bool gatewayInSubnet(Ipv4Word address, Ipv4Word mask, Ipv4Word gateway);
