@@ -1,0 +1,72 @@
+#include "devices/DeviceList.h"
+
+DEV_INFO *DeviceList::append(const DEV_INFO &record)
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    auto stored = std::make_shared<DEV_INFO>(record);
+    stored->nIndex = int32_t(records.size());
+    records.push_back(stored);
+    return stored.get();
+}
+
+std::vector<DeviceList::Record> DeviceList::takeAll()
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    ++nGeneration;
+    std::vector<Record> taken;
+    taken.swap(records);
+    return taken;
+}
+
+int DeviceList::size() const
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    return int(records.size());
+}
+
+DeviceList::Record DeviceList::share(int row) const
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    if (row < 0 || row >= int(records.size()))
+        return nullptr;
+    return records[size_t(row)];
+}
+
+bool DeviceList::copyRow(int row, DEV_INFO *out) const
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    if (row < 0 || row >= int(records.size()) || !out)
+        return false;
+    *out = *records[size_t(row)];
+    return true;
+}
+
+bool DeviceList::modifyRow(int row, const std::function<void(DEV_INFO &)> &change)
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    if (row < 0 || row >= int(records.size()))
+        return false;
+    change(*records[size_t(row)]);
+    return true;
+}
+
+uint64_t DeviceList::generation() const
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    return nGeneration;
+}
+
+void DeviceList::beginJob()
+{
+    nJobs.fetch_add(1);
+}
+
+void DeviceList::endJob()
+{
+    nJobs.fetch_sub(1);
+}
+
+bool DeviceList::jobsRunning() const
+{
+    return nJobs.load() > 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The device list behind the device table: one record per row, in row order.
+//
+// Records are shared: a worker that needs a row's live record (an upgrade callback) holds its
+// own reference, so clearing the list never frees a record a job can still reach. Every access
+// takes hListLock, the device-list lock, for the lookup and the copy only; SDK calls are made on
+// copies, outside the lock.
+//
+// Jobs that work on the listed devices in the background (reset runs, upgrades) register with
+// beginJob()/endJob(); the panel refuses to rebuild the list while any is running.
+#include "devices/DeviceRecords.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class DeviceList {
+public:
+    using Record = std::shared_ptr<DEV_INFO>;
+
+    // Appends a copy of record as the last row, with nIndex set to that row. Returns the row's
+    // live record, whose address the table keeps.
+    DEV_INFO *append(const DEV_INFO &record);
+    // Removes every row and hands the records to the caller (to log them out).
+    std::vector<Record> takeAll();
+
+    int size() const;
+    // The live record of row, or nullptr. Kept alive for as long as the caller holds it.
+    Record share(int row) const;
+    // Copies the whole record of row into out; false when the row holds no record.
+    bool copyRow(int row, DEV_INFO *out) const;
+    // Runs change on the live record of row under the lock; false when the row holds no record.
+    bool modifyRow(int row, const std::function<void(DEV_INFO &)> &change);
+
+    // Counts list rebuilds; a change queued for the table is dropped when the count has moved on.
+    uint64_t generation() const;
+
+    void beginJob();
+    void endJob();
+    bool jobsRunning() const;
+
+private:
+    mutable std::mutex hListLock;
+    std::vector<Record> records;
+    uint64_t nGeneration = 0;
+    std::atomic<int> nJobs{0};
+};

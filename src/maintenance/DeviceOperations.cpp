@@ -1,0 +1,46 @@
+#include "maintenance/DeviceOperations.h"
+
+#include "devices/DeviceSdk.h"
+
+#include <cstring>
+
+bool loginDevice(DEV_INFO &record, int *errorCode)
+{
+    int error = 0;
+    record.lLoginID = deviceSdk().SdkLogin(record.szIP, uint16_t(record.nPort), record.szUserName,
+                                           record.szPassword, &record.DeviceInfo, 1, &error);
+    if (errorCode)
+        *errorCode = error;
+    return record.lLoginID > 0;
+}
+
+void logoutDevice(DEV_INFO &record)
+{
+    if (record.lLoginID > 0) {
+        deviceSdk().SdkLogout(record.lLoginID);
+        record.lLoginID = 0;
+    }
+}
+
+bool rebootDevice(DEV_INFO &record)
+{
+    if (deviceSdk().SdkReboot(record.lLoginID, 0, REBOOT_TIMEOUT_MS) == 0)
+        return false;
+    logoutDevice(record);
+    return true;
+}
+
+int writeFactoryReset(int loginId, int timeoutMs)
+{
+    // Ten flags, one per part of the configuration, all set; then a terminating zero.
+    uint8_t request[11];
+    std::memset(request, 1, 10);
+    request[10] = 0;
+    return deviceSdk().SdkWriteConfig(loginId, CMD_FACTORY_RESET, -1, request, sizeof request,
+                                      timeoutMs);
+}
+
+bool factoryResetSucceeded(int result)
+{
+    return result >= 0 || result == SDK_TIMEOUT;
+}

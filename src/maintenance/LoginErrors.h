@@ -1,0 +1,13 @@
+#pragma once
+// The text shown for a failed log-in, by the SDK's error code.
+#include <QString>
+
+// The log-in dialog words two of its texts slightly differently from the table's status column.
+enum class LoginTextStyle { Table, Dialog };
+
+// Untranslated source text for code.
+const char *loginErrorSource(int code, LoginTextStyle style = LoginTextStyle::Table);
+
+// The text translated in the context of the class that shows it (the device panel by default).
+QString loginErrorText(int code, const char *context = "LeftWidget",
+                       LoginTextStyle style = LoginTextStyle::Table);

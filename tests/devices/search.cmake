@@ -1,0 +1,1 @@
+quillmark_test(NAME test_searchresults SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_searchresults.cpp)

@@ -1,0 +1,107 @@
+// Ordering and de-duplication of raw search answers, on hand-made answer buffers.
+#include "devices/SearchResults.h"
+
+#include <QtTest>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+SDK_CONFIG_NET_COMMON_V2 answer(const char *mac, uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    SDK_CONFIG_NET_COMMON_V2 record{};
+    std::memcpy(record.Mac, mac, std::min(std::strlen(mac), sizeof record.Mac));
+    record.HostIP[0] = a;
+    record.HostIP[1] = b;
+    record.HostIP[2] = c;
+    record.HostIP[3] = d;
+    return record;
+}
+
+QString address(const SDK_CONFIG_NET_COMMON_V2 &r)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(r.HostIP[0]).arg(r.HostIP[1]).arg(r.HostIP[2]).arg(r.HostIP[3]);
+}
+
+QStringList listed(const std::vector<SDK_CONFIG_NET_COMMON_V2> &buffer, int extraBytes = 0)
+{
+    QStringList out;
+    const int bytes = int(buffer.size() * sizeof(SDK_CONFIG_NET_COMMON_V2)) + extraBytes;
+    for (const auto &r : uniqueDevicesInAddressOrder(buffer.data(), bytes))
+        out << address(r) + "/" + QString::fromLatin1(r.Mac);
+    return out;
+}
+
+} // namespace
+
+class TestSearchResults : public QObject {
+    Q_OBJECT
+private slots:
+    void orderKeyUsesBase255()
+    {
+        const uint8_t a[4] = {10, 0, 0, 255}, b[4] = {10, 0, 1, 0}, c[4] = {255, 255, 255, 255};
+        QCOMPARE(searchOrderKey(a), searchOrderKey(b));
+        QCOMPARE(searchOrderKey(c), 4244897280u);   // 255^4 + 255^3 + 255^2 + 255
+    }
+
+    void listsUniqueDevicesInAddressOrder_data()
+    {
+        QTest::addColumn<std::vector<SDK_CONFIG_NET_COMMON_V2>>("buffer");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("numeric, not text, order")
+            << std::vector{answer("aa:00", 192, 168, 1, 20), answer("bb:00", 192, 168, 1, 3)}
+            << QStringList{"192.168.1.3/bb:00", "192.168.1.20/aa:00"};
+        QTest::newRow("equal keys: higher MAC text first")
+            << std::vector{answer("00:01", 10, 0, 0, 255), answer("00:02", 10, 0, 1, 0),
+                           answer("00:00", 10, 0, 0, 1)}
+            << QStringList{"10.0.0.1/00:00", "10.0.1.0/00:02", "10.0.0.255/00:01"};
+        QTest::newRow("same MAC: the later answer wins")
+            << std::vector{answer("00:aa", 10, 0, 0, 9), answer("00:bb", 10, 0, 0, 5),
+                           answer("00:aa", 10, 0, 0, 1)}
+            << QStringList{"10.0.0.1/00:aa", "10.0.0.5/00:bb"};
+        QTest::newRow("MAC compared case-sensitively")
+            << std::vector{answer("00:AA", 10, 0, 0, 2), answer("00:aa", 10, 0, 0, 1)}
+            << QStringList{"10.0.0.1/00:aa", "10.0.0.2/00:AA"};
+        QTest::newRow("answers without MAC dropped")
+            << std::vector{answer("", 10, 0, 0, 1), answer("00:01", 10, 0, 0, 2)}
+            << QStringList{"10.0.0.2/00:01"};
+        QTest::newRow("nothing usable") << std::vector{answer("", 10, 0, 0, 1)} << QStringList{};
+    }
+    void listsUniqueDevicesInAddressOrder()
+    {
+        QFETCH(std::vector<SDK_CONFIG_NET_COMMON_V2>, buffer);
+        QFETCH(QStringList, expected);
+        QCOMPARE(listed(buffer), expected);
+    }
+
+    void macFillingItsWholeFieldStaysInBounds()
+    {
+        SDK_CONFIG_NET_COMMON_V2 r = answer("", 10, 0, 0, 1);
+        std::memset(r.Mac, 'f', sizeof r.Mac);          // no terminator inside the field
+        std::memset(r.SerialNo, 'X', sizeof r.SerialNo);
+        const auto out = uniqueDevicesInAddressOrder(&r, sizeof r);
+        QCOMPARE(int(out.size()), 1);
+        QCOMPARE(std::memcmp(&out[0], &r, sizeof r), 0);
+    }
+
+    void fullBufferAndPartialTail()
+    {
+        std::vector<SDK_CONFIG_NET_COMMON_V2> buffer;
+        for (int i = 255; i >= 0; --i)      // 256 answers, reverse address order
+            buffer.push_back(answer(QByteArray::number(i).constData(), 10, 1, uint8_t(i / 100), uint8_t(i % 100)));
+        QCOMPARE(int(buffer.size() * sizeof buffer[0]), 143360);
+        const QStringList all = listed(buffer);
+        QCOMPARE(all.size(), 256);
+        QCOMPARE(all.first(), QStringLiteral("10.1.0.0/0"));
+        QCOMPARE(all.last(), QStringLiteral("10.1.2.55/255"));
+        // A partial record at the end is ignored, and a zero or negative count yields nothing.
+        QCOMPARE(listed(buffer, -1).size(), 255);
+        QVERIFY(uniqueDevicesInAddressOrder(buffer.data(), 0).empty());
+        QVERIFY(uniqueDevicesInAddressOrder(buffer.data(), -560).empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchResults)
+#include "tst_searchresults.moc"
