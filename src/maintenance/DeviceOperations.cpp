@@ -1,5 +1,6 @@
 #include "maintenance/DeviceOperations.h"
 
+#include "devices/ConfigRecords.h"
 #include "devices/DeviceSdk.h"
 
 #include <cstring>
@@ -32,11 +33,9 @@ bool rebootDevice(DEV_INFO &record)
 
 int writeFactoryReset(int loginId, int timeoutMs)
 {
-    // Ten flags, one per part of the configuration, all set; then a terminating zero.
-    uint8_t request[11];
-    std::memset(request, 1, 10);
-    request[10] = 0;
-    return deviceSdk().SdkWriteConfig(loginId, CMD_FACTORY_RESET, -1, request, sizeof request,
+    CONFIG_FACTORY_RESET request{};
+    std::memset(request.bFlags, 1, sizeof request.bFlags);   // restore every part
+    return deviceSdk().SdkWriteConfig(loginId, CMD_FACTORY_RESET, -1, &request, sizeof request,
                                       timeoutMs);
 }
 
