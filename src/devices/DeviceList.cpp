@@ -56,6 +56,12 @@ uint64_t DeviceList::generation() const
     return nGeneration;
 }
 
+void DeviceList::withListLock(const std::function<void(uint64_t generation)> &action) const
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    action(nGeneration);
+}
+
 void DeviceList::beginJob()
 {
     nJobs.fetch_add(1);

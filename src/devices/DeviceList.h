@@ -37,6 +37,9 @@ public:
 
     // Counts list rebuilds; a change queued for the table is dropped when the count has moved on.
     uint64_t generation() const;
+    // Runs action under the lock with the current generation, so that actions of several
+    // threads happen one after the other in the order they took the lock.
+    void withListLock(const std::function<void(uint64_t generation)> &action) const;
 
     void beginJob();
     void endJob();

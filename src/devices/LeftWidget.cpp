@@ -1,0 +1,290 @@
+#include "devices/LeftWidget.h"
+
+#include "app/AppConfig.h"
+#include "app/LocalText.h"
+#include "devices/CSearchDeviceThread.h"
+#include "devices/DeviceSdk.h"
+#include "maintenance/CResetConfigThread.h"
+#include "maintenance/DeviceOperations.h"
+#include "ui/CMessageBox.h"
+#include "ui_LeftWidget.h"
+
+#include <QCursor>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <atomic>
+
+namespace {
+
+std::atomic<LeftWidget *> g_leftWidget{nullptr};
+
+enum Column { COL_NO, COL_IP, COL_PORT, COL_STATUS, COL_MAC, COL_CLOUDID, COL_VERSION, COL_DATE,
+              COLUMN_COUNT };
+
+constexpr int SEARCH_WAIT_MS = 5000;
+const QColor EVEN_ROW_COLOUR(180, 180, 180);   // rows 0, 2, ...: the first row is the darker one
+const QColor ODD_ROW_COLOUR(240, 240, 240);
+
+} // namespace
+
+LeftWidget *LeftWidget::instance()
+{
+    return g_leftWidget.load();
+}
+
+LeftWidget::LeftWidget(QWidget *parent)
+    : QWidget(parent), ui(new Ui::LeftWidget)
+{
+    ui->setupUi(this);
+    strAppPath = applicationDir();
+    setupTable();
+
+    deviceSdk().SdkStartup(0, 0);
+    deviceSdk().SdkSetConnectPolicy(2000, 1);
+
+    pSearchThread = new CSearchDeviceThread;
+    pSearchThread->nSearchTime = SEARCH_WAIT_MS;
+    registerSearchRecordMetaType();
+    connect(pSearchThread, &CSearchDeviceThread::deviceSearch, this, &LeftWidget::fillDeviceTable);
+    connect(pSearchThread, &CSearchDeviceThread::stop, this, &LeftWidget::stopSearch);
+
+    pResetThread = new CResetConfigThread(this);
+    pResetThread->setTimeout(RESET_TIMEOUT_MS);
+    connect(pResetThread, &CResetConfigThread::stop, this, &LeftWidget::stopResetConfig);
+
+    pMenu = new QMenu(this);
+    pSelectAllAction = new QAction(tr("Select All"), this);
+    pUnSelectAllAction = new QAction(tr("UnSelect All"), this);
+    ui->tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->tableView, &QWidget::customContextMenuRequested, this,
+            &LeftWidget::slotCustomContextMenu);
+    connect(pSelectAllAction, &QAction::triggered, this, &LeftWidget::OnSelectAll);
+    connect(pUnSelectAllAction, &QAction::triggered, this, &LeftWidget::OnUnSelectAll);
+
+    g_leftWidget.store(this);
+    installEventFilter(this);
+}
+
+void LeftWidget::setupTable()
+{
+    pModel = new QStandardItemModel(0, COLUMN_COUNT, this);
+    const char *const headers[COLUMN_COUNT] = {
+        QT_TRANSLATE_NOOP("QObject", "NO."),        QT_TRANSLATE_NOOP("QObject", "IP Address"),
+        QT_TRANSLATE_NOOP("QObject", "Port"),       QT_TRANSLATE_NOOP("QObject", "Destribe"),
+        QT_TRANSLATE_NOOP("QObject", "Mac Address"), QT_TRANSLATE_NOOP("QObject", "CloudID"),
+        QT_TRANSLATE_NOOP("QObject", "Version"),    QT_TRANSLATE_NOOP("QObject", "Date")};
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        pModel->setHeaderData(column, Qt::Horizontal, QObject::tr(headers[column]), Qt::EditRole);
+    ui->tableView->setModel(pModel);
+
+    QHeaderView *header = ui->tableView->horizontalHeader();
+    const int widths[COLUMN_COUNT] = {50, 120, 50, 260, 120, 120, 260, 80};
+    for (int column = 0; column < COLUMN_COUNT; ++column) {
+        header->setSectionResizeMode(column, column == COL_STATUS ? QHeaderView::Stretch
+                                                                  : QHeaderView::Fixed);
+        if (column != COL_STATUS)
+            ui->tableView->setColumnWidth(column, widths[column]);
+    }
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableView->setShowGrid(false);
+    ui->tableView->setAlternatingRowColors(true);
+    ui->tableView->verticalHeader()->hide();
+    ui->tableView->resizeColumnToContents(COL_STATUS);
+    ui->tableView->setColumnWidth(COL_STATUS, widths[COL_STATUS]);
+}
+
+LeftWidget::~LeftWidget()
+{
+    // Workers still talking to devices finish before their sessions and the SDK go away.
+    pSearchThread->wait();
+    delete pSearchThread;
+    for (CResetConfigThread *run : findChildren<CResetConfigThread *>())
+        run->wait();
+    g_leftWidget.store(nullptr);
+    for (const DeviceList::Record &record : devices.takeAll())
+        logoutDevice(*record);
+    deviceSdk().SdkShutdown();
+    delete ui;
+}
+
+// ---- rows ----
+
+DEV_INFO *LeftWidget::appendRow(const QList<QString> &cells, const DEV_INFO &record)
+{
+    const int row = pModel->rowCount();
+    QList<QStandardItem *> items;
+    for (int column = 0; column < COLUMN_COUNT; ++column) {
+        auto *item = new QStandardItem;
+        item->setData(cells.value(column), Qt::EditRole);
+        item->setBackground(row % 2 ? ODD_ROW_COLOUR : EVEN_ROW_COLOUR);
+        items << item;
+    }
+    items[COL_NO]->setData(QString::number(row + 1), Qt::EditRole);
+    items[COL_NO]->setCheckable(true);
+    items[COL_NO]->setCheckState(Qt::Unchecked);
+    DEV_INFO *stored = devices.append(record);
+    items[COL_NO]->setData(QVariant::fromValue(qulonglong(quintptr(stored))), Qt::UserRole);
+    pModel->appendRow(items);
+    return stored;
+}
+
+void LeftWidget::fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched)
+{
+    ui->SearchButton->setEnabled(true);
+    const DEV_INFO record = DevInfoFromSearchRecord(deviceSearched, pModel->rowCount());
+    const SDK_CONFIG_NET_COMMON_V2 &r = deviceSearched;
+    QList<QString> cells(COLUMN_COUNT);
+    cells[COL_IP] = QStringLiteral("%1.%2.%3.%4")
+                        .arg(r.HostIP[0]).arg(r.HostIP[1]).arg(r.HostIP[2]).arg(r.HostIP[3]);
+    cells[COL_MAC] = fromLocalText(r.Mac, sizeof r.Mac);
+    cells[COL_PORT] = QString::number(r.TCPPort);
+    cells[COL_CLOUDID] = fromLocalText(record.szCloudID, sizeof record.szCloudID);
+    if (r.SoftwareVersion[0] != '\0') {
+        cells[COL_VERSION] = fromLocalText(r.SoftwareVersion, sizeof r.SoftwareVersion);
+        cells[COL_DATE] = BuildDateText(r.BuildTime);
+    }
+    appendRow(cells, record);
+    setCursor(Qt::ArrowCursor);
+}
+
+DEV_INFO *LeftWidget::rowRecord(int row) const
+{
+    if (row < 0 || row >= pModel->rowCount())
+        return nullptr;
+    const QVariant address = pModel->item(row, COL_NO)->data(Qt::UserRole);
+    return address.isValid() ? reinterpret_cast<DEV_INFO *>(quintptr(address.toULongLong()))
+                             : nullptr;
+}
+
+bool LeftWidget::isRowChecked(int row) const
+{
+    const QStandardItem *item = pModel->item(row, COL_NO);
+    return item && item->checkState() == Qt::Checked;
+}
+
+QList<int> LeftWidget::checkedRows() const
+{
+    QList<int> rows;
+    for (int row = 0; row < pModel->rowCount(); ++row) {
+        if (isRowChecked(row) && rowRecord(row))
+            rows << row;
+    }
+    return rows;
+}
+
+void LeftWidget::setCell(int row, int column, const QString &text)
+{
+    if (row >= 0 && row < pModel->rowCount() && column >= 0 && column < COLUMN_COUNT)
+        pModel->setData(pModel->index(row, column), text, Qt::EditRole);
+}
+
+void LeftWidget::storeRecord(const DEV_INFO &record)
+{
+    devices.modifyRow(record.nIndex, [&record](DEV_INFO &live) { live = record; });
+}
+
+void LeftWidget::setRowStatus(int row, int column, const QString &text)
+{
+    devices.withListLock([&](uint64_t generation) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, row, column, text, generation] {
+                if (generation == devices.generation())
+                    setCell(row, column, text);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool LeftWidget::copyRowRecord(int row, DEV_INFO *out) const
+{
+    return devices.copyRow(row, out);
+}
+
+// ---- search ----
+
+void LeftWidget::on_SearchButton_clicked()
+{
+    // A search logs out and frees every listed device; a reset run or an upgrade still working
+    // on one of them would lose its session half-way.
+    if (devices.jobsRunning()) {
+        CMessageBox::information(window(), tr("Prompt"),
+                                 tr("Devices in the list are still being reset or upgraded. "
+                                    "Search again when they have finished."),
+                                 tr("OK"));
+        return;
+    }
+    logoutAndClearList();
+    ui->SearchButton->setEnabled(false);
+    pSearchThread->start(QThread::InheritPriority);
+    setCursor(Qt::WaitCursor);
+}
+
+void LeftWidget::logoutAndClearList()
+{
+    for (const DeviceList::Record &record : devices.takeAll())
+        logoutDevice(*record);
+    pModel->removeRows(0, pModel->rowCount());
+}
+
+void LeftWidget::stopSearch()
+{
+    ui->SearchButton->setEnabled(true);
+    setCursor(Qt::ArrowCursor);
+}
+
+// ---- selection ----
+
+void LeftWidget::on_tableView_clicked(QModelIndex nIndex)
+{
+    DEV_INFO record{};
+    if (nIndex.isValid() && copyRowRecord(nIndex.row(), &record))
+        emit sendDevInfoSignal(record);
+}
+
+void LeftWidget::setAllChecked(bool checked)
+{
+    for (int row = 0; row < pModel->rowCount(); ++row)
+        pModel->item(row, COL_NO)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void LeftWidget::on_selectAllButton_clicked()
+{
+    OnSelectAll();
+}
+
+void LeftWidget::OnSelectAll()
+{
+    setAllChecked(true);
+}
+
+void LeftWidget::OnUnSelectAll()
+{
+    setAllChecked(false);
+}
+
+void LeftWidget::slotCustomContextMenu(QPoint CurPoint)
+{
+    pMenu->clear();
+    if (!ui->tableView->indexAt(CurPoint).isValid())
+        return;
+    pMenu->addAction(pSelectAllAction);
+    pMenu->addAction(pUnSelectAllAction);
+    pMenu->popup(QCursor::pos());
+}
+
+bool LeftWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // A white background whatever the style sheet says.
+    if (watched == this && event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        painter.setBrush(Qt::white);
+        painter.setPen(Qt::white);
+        painter.drawRect(rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}

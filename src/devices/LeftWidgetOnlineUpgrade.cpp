@@ -1,0 +1,6 @@
+// The device panel's online upgrade button. Filled in by the online upgrade feature.
+#include "devices/LeftWidget.h"
+
+void LeftWidget::on_onLineUpgradeButton_clicked()
+{
+}

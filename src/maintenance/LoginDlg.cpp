@@ -1,0 +1,163 @@
+#include "maintenance/LoginDlg.h"
+
+#include "app/LocalText.h"
+#include "devices/DeviceSdk.h"
+#include "maintenance/DeviceOperations.h"
+#include "maintenance/LoginErrors.h"
+#include "ui/CMessageBox.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const char IP_PATTERN[] =
+    R"(((2[0-4]\d|25[0-5]|[01]?\d\d?)\.){3}(2[0-4]\d|25[0-5]|[01]?\d\d?))";
+
+// The first IPv4 address the system resolver gives for host, or host itself when it gives none.
+QString resolvedAddress(const QString &host)
+{
+    const QHostInfo info = QHostInfo::fromName(host);
+    for (const QHostAddress &address : info.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address.toString();
+    }
+    return host;
+}
+
+} // namespace
+
+LoginDlg::LoginDlg(QWidget *parent)
+    : Dialog(parent, tr("Login"))
+{
+    auto *content = new QFrame(this);
+    auto *layout = new QVBoxLayout(content);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(30, 10, 30, 10);
+    grid->setSpacing(10);
+    const QString labels[] = {tr("IP Address"), tr("Port"), tr("User Name"), tr("Password")};
+    QLineEdit **edits[] = {&pIPEdit, &pPortEdit, &pUserEdit, &pPasswordEdit};
+    for (int row = 0; row < 4; ++row) {
+        grid->addWidget(new QLabel(labels[row], content), row, 0);
+        *edits[row] = new QLineEdit(content);
+        grid->addWidget(*edits[row], row, 1);
+    }
+    pPasswordEdit->setEchoMode(QLineEdit::Password);
+    pIPEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(IP_PATTERN)), this));
+    pIPEdit->setText(QStringLiteral("192.168.1.10"));
+    pPortEdit->setText(QStringLiteral("34567"));
+    pUserEdit->setText(QStringLiteral("admin"));
+    layout->addLayout(grid);
+
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(tr("OK"), content);
+    auto *cancel = new QPushButton(tr("Cancel"), content);
+    ok->setObjectName(QStringLiteral("okButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    ok->setMaximumWidth(75);
+    cancel->setMaximumWidth(75);
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    addContent(content);
+    connect(ok, &QPushButton::clicked, this, &LoginDlg::OnClickedOk);
+    connect(cancel, &QPushButton::clicked, this, &LoginDlg::onClick);
+    resize(300, 128);
+}
+
+void LoginDlg::setLoginMode(bool loginMode)
+{
+    bLoginMode = loginMode;
+}
+
+void LoginDlg::setDevInfo(const DEV_INFO &record)
+{
+    devInfoCopy = record;
+    pIPEdit->setText(fromLocalText(record.szIP, sizeof record.szIP));
+    pPortEdit->setText(QString::number(uint32_t(record.nPort)));
+    pUserEdit->setText(fromLocalText(record.szUserName, sizeof record.szUserName));
+    pPasswordEdit->setText(fromLocalText(record.szPassword, sizeof record.szPassword));
+}
+
+void LoginDlg::refuse(const QString &message)
+{
+    CMessageBox::warning(this, tr("Prompt"), message, tr("OK"));
+}
+
+// User name and password into the dialog's record; false (after saying why) when one does not
+// fit its field.
+bool LoginDlg::takeCredentials()
+{
+    const QByteArray user = toLocalText(pUserEdit->text());
+    strPassword = pPasswordEdit->text();
+    const QByteArray password = toLocalText(strPassword);
+    if (user.size() >= qsizetype(sizeof devInfoCopy.szUserName)) {
+        refuse(tr("The user name may have at most %1 characters.")
+                   .arg(sizeof devInfoCopy.szUserName - 1));
+        return false;
+    }
+    if (password.size() >= qsizetype(sizeof devInfoCopy.szPassword)) {
+        refuse(tr("The password may have at most %1 characters.")
+                   .arg(sizeof devInfoCopy.szPassword - 1));
+        return false;
+    }
+    copyField(devInfoCopy.szUserName, user);
+    copyField(devInfoCopy.szPassword, password);
+    return true;
+}
+
+bool LoginDlg::takeAddressAndPort()
+{
+    const QByteArray address = toLocalText(resolvedAddress(pIPEdit->text()));
+    if (address.size() >= qsizetype(sizeof devInfoCopy.szIP)) {
+        refuse(tr("The address may have at most %1 characters.").arg(sizeof devInfoCopy.szIP - 1));
+        return false;
+    }
+    bool isNumber = false;
+    const uint port = pPortEdit->text().toUInt(&isNumber);
+    if (isNumber && port > 65535) {
+        refuse(tr("The port must be a number from 0 to 65535."));
+        return false;
+    }
+    copyField(devInfoCopy.szIP, address);
+    devInfoCopy.nPort = isNumber ? int32_t(port) : 0;
+    return true;
+}
+
+void LoginDlg::OnClickedOk()
+{
+    if (bLoginMode) {
+        if (takeCredentials())
+            accept();
+        return;
+    }
+    if (!takeAddressAndPort() || !takeCredentials())
+        return;
+    int error = 0;
+    if (!loginDevice(devInfoCopy, &error)) {
+        CMessageBox::critical(this, tr("Error"),
+                              loginErrorText(error, "LoginDlg", LoginTextStyle::Dialog), tr("OK"));
+        return;
+    }
+    int bytesReturned = 0;
+    deviceSdk().SdkReadConfig(devInfoCopy.lLoginID, CMD_NET_COMMON, -1, &devInfoCopy.NetCommon,
+                              NET_COMMON_LOGIN_READ_SIZE, &bytesReturned,
+                              NET_COMMON_READ_TIMEOUT_MS);
+    accept();
+}
+
+void LoginDlg::onClick()
+{
+    reject();
+}

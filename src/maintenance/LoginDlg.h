@@ -1,0 +1,41 @@
+#pragma once
+// The log-in dialog. In add mode (the default) OK resolves the address, logs in and reads the
+// device's network configuration, staying open when that fails. In log-in mode it only asks new
+// credentials for a device already listed; the caller logs in.
+#include "devices/DeviceRecords.h"
+#include "ui/Dialog.h"
+
+class QLineEdit;
+
+class LoginDlg : public Dialog {
+    Q_OBJECT
+public:
+    explicit LoginDlg(QWidget *parent = nullptr);
+
+    void setLoginMode(bool loginMode);
+    // Copies record into the dialog and shows its address, port, user name and password.
+    void setDevInfo(const DEV_INFO &record);
+    const DEV_INFO &devInfo() const { return devInfoCopy; }
+
+    QLineEdit *ipEdit() const { return pIPEdit; }
+    QLineEdit *portEdit() const { return pPortEdit; }
+    QLineEdit *userEdit() const { return pUserEdit; }
+    QLineEdit *passwordEdit() const { return pPasswordEdit; }
+
+public slots:
+    void OnClickedOk();
+    void onClick();
+
+private:
+    bool takeCredentials();
+    bool takeAddressAndPort();
+    void refuse(const QString &message);
+
+    QLineEdit *pIPEdit;
+    QLineEdit *pPortEdit;
+    QLineEdit *pUserEdit;
+    QLineEdit *pPasswordEdit;
+    bool bLoginMode = false;
+    DEV_INFO devInfoCopy{};
+    QString strPassword;
+};
