@@ -5,6 +5,11 @@
 #include "devices/DeviceRecords.h"
 
 #include <QThread>
+#include <vector>
+
+// One LAN search through the SDK, waiting waitMs for answers: the devices found, without
+// duplicates, in address order. Empty when the search failed or found nothing.
+std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs);
 
 class CSearchDeviceThread : public QThread {
     Q_OBJECT

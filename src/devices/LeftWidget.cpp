@@ -1,8 +1,8 @@
 #include "devices/LeftWidget.h"
 
 #include "app/AppConfig.h"
-#include "app/LocalText.h"
 #include "devices/CSearchDeviceThread.h"
+#include "devices/DeviceRows.h"
 #include "devices/DeviceSdk.h"
 #include "maintenance/CResetConfigThread.h"
 #include "maintenance/DeviceOperations.h"
@@ -21,8 +21,7 @@ namespace {
 
 std::atomic<LeftWidget *> g_leftWidget{nullptr};
 
-enum Column { COL_NO, COL_IP, COL_PORT, COL_STATUS, COL_MAC, COL_CLOUDID, COL_VERSION, COL_DATE,
-              COLUMN_COUNT };
+constexpr int COLUMN_COUNT = DEVICE_COLUMN_COUNT;
 
 constexpr int SEARCH_WAIT_MS = 5000;
 const QColor EVEN_ROW_COLOUR(180, 180, 180);   // rows 0, 2, ...: the first row is the darker one
@@ -123,7 +122,6 @@ DEV_INFO *LeftWidget::appendRow(const QList<QString> &cells, const DEV_INFO &rec
         item->setBackground(row % 2 ? ODD_ROW_COLOUR : EVEN_ROW_COLOUR);
         items << item;
     }
-    items[COL_NO]->setData(QString::number(row + 1), Qt::EditRole);
     items[COL_NO]->setCheckable(true);
     items[COL_NO]->setCheckState(Qt::Unchecked);
     DEV_INFO *stored = devices.append(record);
@@ -135,19 +133,8 @@ DEV_INFO *LeftWidget::appendRow(const QList<QString> &cells, const DEV_INFO &rec
 void LeftWidget::fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched)
 {
     ui->SearchButton->setEnabled(true);
-    const DEV_INFO record = DevInfoFromSearchRecord(deviceSearched, pModel->rowCount());
-    const SDK_CONFIG_NET_COMMON_V2 &r = deviceSearched;
-    QList<QString> cells(COLUMN_COUNT);
-    cells[COL_IP] = QStringLiteral("%1.%2.%3.%4")
-                        .arg(r.HostIP[0]).arg(r.HostIP[1]).arg(r.HostIP[2]).arg(r.HostIP[3]);
-    cells[COL_MAC] = fromLocalText(r.Mac, sizeof r.Mac);
-    cells[COL_PORT] = QString::number(r.TCPPort);
-    cells[COL_CLOUDID] = fromLocalText(record.szCloudID, sizeof record.szCloudID);
-    if (r.SoftwareVersion[0] != '\0') {
-        cells[COL_VERSION] = fromLocalText(r.SoftwareVersion, sizeof r.SoftwareVersion);
-        cells[COL_DATE] = BuildDateText(r.BuildTime);
-    }
-    appendRow(cells, record);
+    const int row = pModel->rowCount();
+    appendRow(searchRowCells(deviceSearched, row), DevInfoFromSearchRecord(deviceSearched, row));
     setCursor(Qt::ArrowCursor);
 }
 

@@ -1,6 +1,7 @@
 // The device panel's log-in paths: double-click on a row, Add device, and the network panel's
 // feedback (changed network settings, the typed admin password).
 #include "app/LocalText.h"
+#include "devices/DeviceRows.h"
 #include "devices/LeftWidget.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/LoginDlg.h"
@@ -9,9 +10,6 @@
 
 #include <QStandardItemModel>
 
-namespace {
-enum Column { COL_NO, COL_IP, COL_PORT, COL_STATUS, COL_MAC, COL_CLOUDID, COL_VERSION, COL_DATE };
-}
 
 void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
 {
@@ -55,22 +53,12 @@ void LeftWidget::on_AddButton_clicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     DEV_INFO record = dialog.devInfo();
-    const DEVICE_INFO_BLOCK &info = record.DeviceInfo;
-    copyField(record.szCloudID, fieldText(info.SerialNo));
+    copyField(record.szCloudID, fieldText(record.DeviceInfo.SerialNo));
 
     // Appended at the end even if search results arrived while the dialog was open, so that
     // every record's nIndex stays its row.
     const int row = pModel->rowCount();
-    QList<QString> cells(COL_DATE + 1);
-    cells[COL_MAC] = fromLocalText(record.NetCommon.Mac, sizeof record.NetCommon.Mac);
-    cells[COL_IP] = fromLocalText(record.szIP, sizeof record.szIP);
-    cells[COL_PORT] = QString::number(uint32_t(record.nPort));
-    cells[COL_CLOUDID] = fromLocalText(info.SerialNo, sizeof info.SerialNo);
-    if (info.SoftwareVersion[0] != '\0') {
-        cells[COL_VERSION] = fromLocalText(info.SoftwareVersion, sizeof info.SoftwareVersion);
-        cells[COL_DATE] = BuildDateText(info.BuildTime);
-    }
-    record = *appendRow(cells, record);
+    record = *appendRow(addedRowCells(record, row), record);
     ui->tableView->selectRow(row);
     emit sendloginSignal(record);
 }

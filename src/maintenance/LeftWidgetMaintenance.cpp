@@ -1,4 +1,5 @@
 // The device panel's maintenance buttons: Reboot, ResetConfig and Web, acting on ticked rows.
+#include "devices/DeviceRows.h"
 #include "devices/LeftWidget.h"
 #include "maintenance/CResetConfigThread.h"
 #include "maintenance/DeviceOperations.h"
@@ -8,10 +9,6 @@
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QUrl>
-
-namespace {
-constexpr int COL_STATUS = 3;
-}
 
 void LeftWidget::on_RebootButton_clicked()
 {

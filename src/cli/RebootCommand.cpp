@@ -1,0 +1,20 @@
+#include "cli/CliCommand.h"
+#include "cli/DeviceAccess.h"
+#include "maintenance/DeviceOperations.h"
+
+static CliCommand rebootCommand(
+    "reboot", "reboot ADDR PORT USER  (password from QUILLMARK_PASSWORD or standard input)",
+    [](const QStringList &args) {
+        DEV_INFO record{};
+        if (!deviceFromArguments(args, &record))
+            return 2;
+        if (!loginAndReport(record))
+            return 1;
+        if (!rebootDevice(record)) {
+            reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Failed"));
+            logoutDevice(record);
+            return 1;
+        }
+        reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Success"));
+        return 0;
+    });

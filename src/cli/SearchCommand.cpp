@@ -1,0 +1,36 @@
+#include "cli/CliCommand.h"
+#include "devices/CSearchDeviceThread.h"
+#include "devices/DeviceRows.h"
+
+static CliCommand searchCommand(
+    "search", "search [--target ADDR[:PORT]] [--wait MS]", [](const QStringList &args) {
+        int waitMs = 5000;
+        for (int i = 0; i < args.size(); ++i) {
+            const bool hasValue = i + 1 < args.size();
+            if (args[i] == QLatin1String("--target") && hasValue) {
+                // The SDK takes its search destinations from this setting.
+                qputenv("QUILLMARK_SEARCHDESTINATIONS", args[++i].toLocal8Bit());
+            } else if (args[i] == QLatin1String("--wait") && hasValue) {
+                bool isNumber = false;
+                waitMs = args[++i].toInt(&isNumber);
+                if (!isNumber || waitMs < 0) {
+                    cliErr(QStringLiteral("quillmark-cli: --wait needs milliseconds\n"));
+                    return 2;
+                }
+            } else {
+                cliErr(QStringLiteral("usage: quillmark-cli search [--target ADDR[:PORT]] [--wait MS]\n"));
+                return 2;
+            }
+        }
+        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs);
+        for (size_t row = 0; row < devices.size(); ++row) {
+            QList<QString> cells = searchRowCells(devices[row], int(row));
+            cells.removeAt(COL_STATUS);   // empty after a search
+            cliOut(QStringList(cells).join(QLatin1Char('\t')) + QLatin1Char('\n'));
+        }
+        if (devices.empty()) {
+            cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
+            return 1;
+        }
+        return 0;
+    });

@@ -1,0 +1,48 @@
+#include "devices/DeviceRows.h"
+
+#include "app/LocalText.h"
+
+namespace {
+
+template <size_t N>
+QString cellText(const char (&field)[N])
+{
+    return fromLocalText(fieldText(field));
+}
+
+void setVersionAndDate(QList<QString> &cells, const char (&version)[64],
+                       const int32_t (&buildTime)[8])
+{
+    if (version[0] == '\0')
+        return;
+    cells[COL_VERSION] = cellText(version);
+    cells[COL_DATE] = BuildDateText(buildTime);
+}
+
+} // namespace
+
+QList<QString> searchRowCells(const SDK_CONFIG_NET_COMMON_V2 &record, int row)
+{
+    QList<QString> cells(DEVICE_COLUMN_COUNT);
+    cells[COL_NO] = QString::number(row + 1);
+    cells[COL_IP] = QStringLiteral("%1.%2.%3.%4")
+                        .arg(record.HostIP[0]).arg(record.HostIP[1])
+                        .arg(record.HostIP[2]).arg(record.HostIP[3]);
+    cells[COL_PORT] = QString::number(record.TCPPort);
+    cells[COL_MAC] = cellText(record.Mac);
+    cells[COL_CLOUDID] = fromLocalText(CloudIdOfSearchRecord(record));
+    setVersionAndDate(cells, record.SoftwareVersion, record.BuildTime);
+    return cells;
+}
+
+QList<QString> addedRowCells(const DEV_INFO &record, int row)
+{
+    QList<QString> cells(DEVICE_COLUMN_COUNT);
+    cells[COL_NO] = QString::number(row + 1);
+    cells[COL_IP] = cellText(record.szIP);
+    cells[COL_PORT] = QString::number(uint32_t(record.nPort));
+    cells[COL_MAC] = cellText(record.NetCommon.Mac);
+    cells[COL_CLOUDID] = cellText(record.DeviceInfo.SerialNo);
+    setVersionAndDate(cells, record.DeviceInfo.SoftwareVersion, record.DeviceInfo.BuildTime);
+    return cells;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The cells of a device table row, as the device panel shows them and quillmark-cli prints them.
+#include "devices/DeviceRecords.h"
+
+#include <QList>
+#include <QString>
+
+enum DeviceColumn {
+    COL_NO,        // "NO.": 1-based row number, check box, the record's address
+    COL_IP,        // "IP Address"
+    COL_PORT,      // "Port"
+    COL_STATUS,    // "Destribe": the latest step or outcome of an operation
+    COL_MAC,       // "Mac Address"
+    COL_CLOUDID,   // "CloudID"
+    COL_VERSION,   // "Version"
+    COL_DATE,      // "Date"
+    DEVICE_COLUMN_COUNT
+};
+
+// A searched device at table row `row` (counted from 0). Version and date stay empty when the
+// device reports no version.
+QList<QString> searchRowCells(const SDK_CONFIG_NET_COMMON_V2 &record, int row);
+
+// A device added by hand after its log-in, at table row `row`.
+QList<QString> addedRowCells(const DEV_INFO &record, int row);
