@@ -1,0 +1,166 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru">
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Login Success</source>
+        <translation>Вход выполнен</translation>
+    </message>
+    <message>
+        <source>No Login</source>
+        <translation>Вход не выполнен</translation>
+    </message>
+    <message>
+        <source>Reboot Success</source>
+        <translation>Перезагрузка выполнена</translation>
+    </message>
+    <message>
+        <source>Reboot Failed</source>
+        <translation>Не удалось перезагрузить</translation>
+    </message>
+    <message>
+        <source>Reset Config Success</source>
+        <translation>Настройки сброшены</translation>
+    </message>
+    <message>
+        <source>Reset config unsuccessful</source>
+        <translation>Не удалось сбросить настройки</translation>
+    </message>
+    <message>
+        <source>Network is error</source>
+        <translation>Ошибка сети</translation>
+    </message>
+    <message>
+        <source>System is busying</source>
+        <translation>Система занята</translation>
+    </message>
+    <message>
+        <source>Login timeout</source>
+        <translation>Время ожидания входа истекло</translation>
+    </message>
+    <message>
+        <source>Password is error</source>
+        <translation>Неверный пароль</translation>
+    </message>
+    <message>
+        <source>The user is not existed</source>
+        <translation>Пользователь не существует</translation>
+    </message>
+    <message>
+        <source>The user is locked</source>
+        <translation>Пользователь заблокирован</translation>
+    </message>
+    <message>
+        <source>The user is in blacklist</source>
+        <translation>Пользователь в чёрном списке</translation>
+    </message>
+    <message>
+        <source>Unknow Error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>The user has logined</source>
+        <translation>Пользователь уже вошёл в систему</translation>
+    </message>
+    <message>
+        <source>Cann&apos;t find the device</source>
+        <translation>Устройство не найдено</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDlg</name>
+    <message>
+        <source>Login</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP-адрес</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>Имя пользователя</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>The user name may have at most %1 characters.</source>
+        <translation>Имя пользователя может содержать не более %1 символов.</translation>
+    </message>
+    <message>
+        <source>The password may have at most %1 characters.</source>
+        <translation>Пароль может содержать не более %1 символов.</translation>
+    </message>
+    <message>
+        <source>The address may have at most %1 characters.</source>
+        <translation>Адрес может содержать не более %1 символов.</translation>
+    </message>
+    <message>
+        <source>The port must be a number from 0 to 65535.</source>
+        <translation>Порт должен быть числом от 0 до 65535.</translation>
+    </message>
+    <message>
+        <source>Network is error</source>
+        <translation>Ошибка сети</translation>
+    </message>
+    <message>
+        <source>System is busying</source>
+        <translation>Система занята</translation>
+    </message>
+    <message>
+        <source>Login timeout</source>
+        <translation>Время ожидания входа истекло</translation>
+    </message>
+    <message>
+        <source>Password is error</source>
+        <translation>Неверный пароль</translation>
+    </message>
+    <message>
+        <source>The user is not existed</source>
+        <translation>Пользователь не существует</translation>
+    </message>
+    <message>
+        <source>The user is locked</source>
+        <translation>Пользователь заблокирован</translation>
+    </message>
+    <message>
+        <source>The user is in blacklist</source>
+        <translation>Пользователь в чёрном списке</translation>
+    </message>
+    <message>
+        <source>Unknow Error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>The user has logined.</source>
+        <translation>Пользователь уже вошёл в систему.</translation>
+    </message>
+    <message>
+        <source>Cann&apos;t find the device.</source>
+        <translation>Устройство не найдено.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,166 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Login Success</source>
+        <translation>登录成功</translation>
+    </message>
+    <message>
+        <source>No Login</source>
+        <translation>未登录</translation>
+    </message>
+    <message>
+        <source>Reboot Success</source>
+        <translation>重启成功</translation>
+    </message>
+    <message>
+        <source>Reboot Failed</source>
+        <translation>重启失败</translation>
+    </message>
+    <message>
+        <source>Reset Config Success</source>
+        <translation>恢复出厂设置成功</translation>
+    </message>
+    <message>
+        <source>Reset config unsuccessful</source>
+        <translation>恢复出厂设置失败</translation>
+    </message>
+    <message>
+        <source>Network is error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>System is busying</source>
+        <translation>系统忙</translation>
+    </message>
+    <message>
+        <source>Login timeout</source>
+        <translation>登录超时</translation>
+    </message>
+    <message>
+        <source>Password is error</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>The user is not existed</source>
+        <translation>用户不存在</translation>
+    </message>
+    <message>
+        <source>The user is locked</source>
+        <translation>用户已被锁定</translation>
+    </message>
+    <message>
+        <source>The user is in blacklist</source>
+        <translation>用户在黑名单中</translation>
+    </message>
+    <message>
+        <source>Unknow Error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>The user has logined</source>
+        <translation>用户已登录</translation>
+    </message>
+    <message>
+        <source>Cann&apos;t find the device</source>
+        <translation>找不到设备</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDlg</name>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The user name may have at most %1 characters.</source>
+        <translation>用户名最多 %1 个字符。</translation>
+    </message>
+    <message>
+        <source>The password may have at most %1 characters.</source>
+        <translation>密码最多 %1 个字符。</translation>
+    </message>
+    <message>
+        <source>The address may have at most %1 characters.</source>
+        <translation>地址最多 %1 个字符。</translation>
+    </message>
+    <message>
+        <source>The port must be a number from 0 to 65535.</source>
+        <translation>端口必须是 0 到 65535 之间的数字。</translation>
+    </message>
+    <message>
+        <source>Network is error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>System is busying</source>
+        <translation>系统忙</translation>
+    </message>
+    <message>
+        <source>Login timeout</source>
+        <translation>登录超时</translation>
+    </message>
+    <message>
+        <source>Password is error</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>The user is not existed</source>
+        <translation>用户不存在</translation>
+    </message>
+    <message>
+        <source>The user is locked</source>
+        <translation>用户已被锁定</translation>
+    </message>
+    <message>
+        <source>The user is in blacklist</source>
+        <translation>用户在黑名单中</translation>
+    </message>
+    <message>
+        <source>Unknow Error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>The user has logined.</source>
+        <translation>用户已登录。</translation>
+    </message>
+    <message>
+        <source>Cann&apos;t find the device.</source>
+        <translation>找不到设备。</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,166 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Login Success</source>
+        <translation>登入成功</translation>
+    </message>
+    <message>
+        <source>No Login</source>
+        <translation>未登入</translation>
+    </message>
+    <message>
+        <source>Reboot Success</source>
+        <translation>重新啟動成功</translation>
+    </message>
+    <message>
+        <source>Reboot Failed</source>
+        <translation>重新啟動失敗</translation>
+    </message>
+    <message>
+        <source>Reset Config Success</source>
+        <translation>恢復原廠設定成功</translation>
+    </message>
+    <message>
+        <source>Reset config unsuccessful</source>
+        <translation>恢復原廠設定失敗</translation>
+    </message>
+    <message>
+        <source>Network is error</source>
+        <translation>網路錯誤</translation>
+    </message>
+    <message>
+        <source>System is busying</source>
+        <translation>系統忙碌</translation>
+    </message>
+    <message>
+        <source>Login timeout</source>
+        <translation>登入逾時</translation>
+    </message>
+    <message>
+        <source>Password is error</source>
+        <translation>密碼錯誤</translation>
+    </message>
+    <message>
+        <source>The user is not existed</source>
+        <translation>使用者不存在</translation>
+    </message>
+    <message>
+        <source>The user is locked</source>
+        <translation>使用者已被鎖定</translation>
+    </message>
+    <message>
+        <source>The user is in blacklist</source>
+        <translation>使用者在黑名單中</translation>
+    </message>
+    <message>
+        <source>Unknow Error</source>
+        <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>The user has logined</source>
+        <translation>使用者已登入</translation>
+    </message>
+    <message>
+        <source>Cann&apos;t find the device</source>
+        <translation>找不到裝置</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDlg</name>
+    <message>
+        <source>Login</source>
+        <translation>登入</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP位址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>連接埠</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>使用者名稱</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>The user name may have at most %1 characters.</source>
+        <translation>使用者名稱最多 %1 個字元。</translation>
+    </message>
+    <message>
+        <source>The password may have at most %1 characters.</source>
+        <translation>密碼最多 %1 個字元。</translation>
+    </message>
+    <message>
+        <source>The address may have at most %1 characters.</source>
+        <translation>位址最多 %1 個字元。</translation>
+    </message>
+    <message>
+        <source>The port must be a number from 0 to 65535.</source>
+        <translation>連接埠必須是 0 到 65535 之間的數字。</translation>
+    </message>
+    <message>
+        <source>Network is error</source>
+        <translation>網路錯誤</translation>
+    </message>
+    <message>
+        <source>System is busying</source>
+        <translation>系統忙碌</translation>
+    </message>
+    <message>
+        <source>Login timeout</source>
+        <translation>登入逾時</translation>
+    </message>
+    <message>
+        <source>Password is error</source>
+        <translation>密碼錯誤</translation>
+    </message>
+    <message>
+        <source>The user is not existed</source>
+        <translation>使用者不存在</translation>
+    </message>
+    <message>
+        <source>The user is locked</source>
+        <translation>使用者已被鎖定</translation>
+    </message>
+    <message>
+        <source>The user is in blacklist</source>
+        <translation>使用者在黑名單中</translation>
+    </message>
+    <message>
+        <source>Unknow Error</source>
+        <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>The user has logined.</source>
+        <translation>使用者已登入。</translation>
+    </message>
+    <message>
+        <source>Cann&apos;t find the device.</source>
+        <translation>找不到裝置。</translation>
+    </message>
+</context>
+</TS>
