@@ -1,13 +1,13 @@
 #include "devices/DeviceRows.h"
 
-#include "app/LocalText.h"
+
 
 namespace {
 
 template <size_t N>
 QString cellText(const char (&field)[N])
 {
-    return fromLocalText(fieldText(field));
+    return QString::fromLocal8Bit(fieldText(field));
 }
 
 void setVersionAndDate(QList<QString> &cells, const char (&version)[64],
@@ -30,7 +30,7 @@ QList<QString> searchRowCells(const SDK_CONFIG_NET_COMMON_V2 &record, int row)
                         .arg(record.HostIP[2]).arg(record.HostIP[3]);
     cells[COL_PORT] = QString::number(record.TCPPort);
     cells[COL_MAC] = cellText(record.Mac);
-    cells[COL_CLOUDID] = fromLocalText(CloudIdOfSearchRecord(record));
+    cells[COL_CLOUDID] = QString::fromLocal8Bit(CloudIdOfSearchRecord(record));
     setVersionAndDate(cells, record.SoftwareVersion, record.BuildTime);
     return cells;
 }
