@@ -1,5 +1,6 @@
 #include "ui/Tolvane.h"
 
+#include "devices/LeftWidget.h"
 #include "ui/CMyMainTop.h"
 
 #include <QHBoxLayout>
@@ -38,12 +39,10 @@ Tolvane::Tolvane(QWidget *parent, Qt::WindowFlags flags)
 }
 
 // The device panel, then the network panel, both children of the main window, left to right.
-// Until those panels exist, empty placeholders of their size policies hold their places.
+// Until the network panel exists, an empty placeholder of its size holds its place.
 void Tolvane::createPanels(QHBoxLayout *panelLayout)
 {
-    pLeftWidget = new QWidget(this);
-    pLeftWidget->setObjectName(QStringLiteral("LeftWidget"));
-    pLeftWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    pLeftWidget = new LeftWidget(this);
     panelLayout->addWidget(pLeftWidget);
 
     pNetParamWidget = new QWidget(this);
