@@ -43,6 +43,7 @@ public:
     DEV_INFO *rowRecord(int row) const;
     bool isRowChecked(int row) const;
     QString adminPassword() const { return strAdminPassword; }
+    CSearchDeviceThread *searchThread() const { return pSearchThread; }
 
 signals:
     void sendDevInfoSignal(DEV_INFO &devinfo);
