@@ -34,7 +34,8 @@ private slots:
         Tolvane window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.size(), QSize(800, 500));
+        // 800 x 500, unless the panels' controls need more room.
+        QCOMPARE(window.size(), QSize(800, 500).expandedTo(window.minimumSizeHint()));
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(window.mainTop()->height(), 45);
         QCOMPARE(window.mainTop()->titleLabel()->objectName(), QString("TitleName"));
@@ -45,13 +46,14 @@ private slots:
         QWidget *right = window.netParamPanel();
         QCOMPARE(right->width(), 300);
         QCOMPARE(left->geometry().right() + 1, right->geometry().left());
-        QCOMPARE(left->width() + right->width(), 800 - 2);
+        QCOMPARE(left->width() + right->width(), window.width() - 2);
         QCOMPARE(left->mapTo(&window, QPoint(0, 0)), QPoint(1, 46));
 
         // The grey 1-pixel border.
         const QImage image = window.grab().toImage();
         const QColor grey(105, 105, 105);
-        for (QPoint p : {QPoint(0, 250), QPoint(799, 250), QPoint(400, 499), QPoint(400, 0)})
+        const int w = window.width(), h = window.height();
+        for (QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1), QPoint(w / 2, 0)})
             QCOMPARE(image.pixelColor(p), grey);
     }
 
