@@ -329,6 +329,11 @@ QByteArray sheetStream(const XlsSheet &sheet, bool selected, StringTable &string
 
 } // namespace
 
+int biff8TextBytes(const QString &text)
+{
+    return int(text.size()) * (fitsInOneByte(text) ? 1 : 2);
+}
+
 QByteArray buildBiff8Workbook(const XlsBook &book)
 {
     // The sheets come first so that the string table knows every text; they are placed after

@@ -4,8 +4,8 @@
 // every cell value of every sheet; formatting, formulas and charts are not kept.
 #include <QByteArray>
 #include <QString>
-#include <map>
 #include <deque>
+#include <map>
 
 struct XlsCell {
     enum Kind { Text, Number, Date, DateTime, Time };
@@ -21,8 +21,10 @@ public:
     static constexpr int kMaxColumns = 256;
     // The format holds up to 32767 characters in a cell, but the reader used to load workbooks
     // only reads back texts that span at most two records: a longer text would lock the file
-    // against the next append, so this is the writer's limit.
+    // against the next append. So a cell holds at most 2 * kMaxTextLength bytes of text, which
+    // is kMaxTextLength characters, or twice as many when every one is in Latin-1.
     static constexpr int kMaxTextLength = 8000;
+    static bool textFits(const QString &text);
 
     explicit XlsSheet(const QString &name) : strName(name) {}
 
@@ -31,8 +33,9 @@ public:
     // The index of the row after the last row holding a value; 0 for an empty sheet.
     int firstFreeRow() const;
 
-    // Setting a cell replaces its value. An empty text clears the cell. Both return false (and
-    // change nothing) outside the sheet's limits or for text longer than kMaxTextLength.
+    // Setting a cell replaces its value. An empty text clears the cell; a lone surrogate in a
+    // text becomes U+FFFD. They return false (and change nothing) outside the sheet's limits
+    // or for a text that does not fit (textFits).
     bool setText(int row, int column, const QString &text);
     bool setNumber(int row, int column, double value);
     bool setCell(int row, int column, const XlsCell &cell);

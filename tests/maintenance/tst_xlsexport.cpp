@@ -42,7 +42,7 @@ QVector<DeviceExportRow> longTable(int count)
         if (i == 3)
             r.strCloudID = QString::fromUtf8("中") + emoji;
         if (i == 4)
-            r.strCloudID = QString::fromUtf8("é").repeated(XlsSheet::kMaxTextLength);
+            r.strCloudID = QString::fromUtf8("é").repeated(2 * XlsSheet::kMaxTextLength);
         rows.append(r);
     }
     return rows;
@@ -199,6 +199,34 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    void emptyFileBecomesWorkbook()
+    {
+        // An empty file holds nothing to keep (a file made ready by hand, say).
+        const QString file = path(QStringLiteral("made-by-touch.xls"));
+        QVERIFY(writeFile(file, QByteArray()));
+        QCOMPARE(exportDevices(file, sampleDevices()).status, DeviceExportResult::Saved);
+        QString error;
+        const QVector<ReadSheet> book = readWithXlrd(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(trimmed(book.value(0).rows), trimmed(expectedSheet({sampleDevices()})));
+    }
+
+    void loneSurrogateIsReplaced()
+    {
+        // Readers reject unpaired UTF-16 surrogates; one must not make the file unreadable.
+        QVector<DeviceExportRow> rows = sampleDevices();
+        rows[0].strCloudID = QStringLiteral("ab") + QChar(0xD83D) + QStringLiteral("cd");
+        const QString file = path(QStringLiteral("surrogate.xls"));
+        QCOMPARE(exportDevices(file, rows).status, DeviceExportResult::Saved);
+        QCOMPARE(exportDevices(file, rows).status, DeviceExportResult::Saved);
+        QString error;
+        const QVector<ReadSheet> book = readWithXlrd(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString replaced = QStringLiteral("ab") + QChar(QChar::ReplacementCharacter) + QStringLiteral("cd");
+        QCOMPARE(book.value(0).rows.value(1).value(3), replaced);
+        QCOMPARE(book.value(0).rows.value(4).value(3), replaced);
+    }
+
     void officeWorkbookKeepsEveryCell()
     {
         QString error;
@@ -257,7 +285,7 @@ private slots:
             return buildCompoundFile(QStringLiteral("Workbook"), book.workbookStream());
         }();
         QVector<DeviceExportRow> tooLong = sampleDevices();
-        tooLong[1].strCloudID = QString(XlsSheet::kMaxTextLength + 1, QLatin1Char('x'));
+        tooLong[1].strCloudID = QString(XlsSheet::kMaxTextLength + 1, QChar(0x6587));
 
         QTest::newRow("text file") << QByteArray("IP,Port\n192.168.1.10,34567\n") << sampleDevices()
                                    << int(DeviceExportResult::NotAWorkbook);
