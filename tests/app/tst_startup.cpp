@@ -1,0 +1,139 @@
+#include "app/AppConfig.h"
+#include "app/Startup.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+namespace {
+QString binDir()
+{
+    return qEnvironmentVariable("QUILLMARK_BIN");
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void languageFileBySolution_data()
+    {
+        QTest::addColumn<QString>("solution");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("simplified") << "SimpChinese" << "/language/tolvane_zh.qm";
+        QTest::newRow("russian") << "Russian" << "/language/Russian.qm";
+        QTest::newRow("traditional") << "TradChinese" << "/language/TradChinese.qm";
+        QTest::newRow("lower case") << "russian" << "";
+        QTest::newRow("upper case") << "SIMPCHINESE" << "";
+        QTest::newRow("trailing space") << "Russian " << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("english") << "English" << "";
+    }
+
+    void languageFileBySolution()
+    {
+        QFETCH(QString, solution);
+        QFETCH(QString, file);
+        const QString expected = file.isEmpty() ? QString() : "/opt/q" + file;
+        QCOMPARE(translationFileFor("/opt/q", solution), expected);
+    }
+
+    // The built translations: the chosen language is really loaded, any other value is English.
+    void loadsBuiltTranslations_data()
+    {
+        QTest::addColumn<QString>("solution");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("SimpChinese") << "SimpChinese" << true << QString::fromUtf8("确定要退出吗？");
+        QTest::newRow("TradChinese") << "TradChinese" << true << QString::fromUtf8("確定要退出嗎？");
+        QTest::newRow("Russian") << "Russian" << true << QString::fromUtf8("Вы уверены, что хотите выйти?");
+        QTest::newRow("russian") << "russian" << false << "";
+    }
+
+    void loadsBuiltTranslations()
+    {
+        QFETCH(QString, solution);
+        QFETCH(bool, loads);
+        QFETCH(QString, question);
+        if (!QFileInfo::exists(binDir() + "/language"))
+            QSKIP("translations are built with the desktop program only");
+        QTranslator translator;
+        QCOMPARE(loadTranslation(translator, binDir(), solution), loads);
+        QCOMPARE(translator.translate("CMyMainTop", "Are you sure you want to exit?"), question);
+    }
+
+    void missingLanguageFileFailsQuietly()
+    {
+        QTemporaryDir dir;
+        QTranslator translator;
+        QVERIFY(!loadTranslation(translator, dir.path(), "Russian"));
+        QVERIFY(translator.isEmpty());
+    }
+
+    void configWithoutThemesIsEnglish()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Config.ini");
+        writeFile(ini, "[Patch]\nModel=NVR\nDate=20150307\n");
+        qputenv("QUILLMARK_CONFIG", ini.toUtf8());
+        const QString solution = configValue("themes/Solution", QString()).toString();
+        qunsetenv("QUILLMARK_CONFIG");
+        QCOMPARE(solution, QString());
+        QCOMPARE(translationFileFor(binDir(), solution), QString());
+    }
+
+    void styleSheetSkinPath()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("skin/default/style.ss"),
+                  "/* \xc3\xa9t\xc3\xa9 */\n"
+                  "QComboBox::down-arrow{image:url(@skinpath/skin/default/a.png)}\n"
+                  "QCheckBox::indicator{image:url(@skinpath/b.png);border-image:url(@skinpath/c.png)}\n"
+                  "QLabel{image:url(@SkinPath/d.png)}\n");
+        const QString app = dir.path();
+        const QString expected = QString::fromUtf8("/* été */\n")
+            + "QComboBox::down-arrow{image:url(" + app + "/skin/default/a.png)}\n"
+            + "QCheckBox::indicator{image:url(" + app + "/b.png);border-image:url(" + app + "/c.png)}\n"
+            + "QLabel{image:url(@SkinPath/d.png)}\n";
+        QCOMPARE(loadStyleSheet(app), expected);
+    }
+
+    void missingStyleSheetIsEmpty()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(loadStyleSheet(dir.path()), QString());
+    }
+
+    // The shipped skin: every picture the style sheet names exists, and the icon is readable.
+    void shippedSkinIsComplete()
+    {
+        const QString styleSheet = loadStyleSheet(binDir());
+        QVERIFY(!styleSheet.isEmpty());
+        QVERIFY(!styleSheet.contains("@skinpath"));
+        static const QRegularExpression url("url\\(([^)]*)\\)");
+        int pictures = 0;
+        for (const QRegularExpressionMatch &match : url.globalMatch(styleSheet)) {
+            QVERIFY2(QFile::exists(match.captured(1)), qPrintable(match.captured(1)));
+            ++pictures;
+        }
+        QVERIFY(pictures > 0);
+
+        QImageReader icon(windowIconPath(binDir()));
+        QVERIFY2(icon.canRead(), qPrintable(icon.errorString()));
+        QVERIFY(icon.imageCount() >= 2);
+        QVERIFY(QFile::exists(titleBarPagePath(binDir())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
