@@ -3,6 +3,7 @@
 #include "app/AppConfig.h"
 #include "app/Startup.h"
 #include "ui/CMessageBox.h"
+#include "ui/TitleBarBridge.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -27,6 +28,7 @@ CMyMainTop::CMyMainTop(QWidget *parent)
     // The view hands its input to a child widget that renders the page: watch both.
     pWebView->installEventFilter(this);
     pChannel = new QWebChannel(this);
+    pBridge = new TitleBarBridge(this);
     pWebView->page()->setWebChannel(pChannel);
     addJavaScriptObject();
     layout->addWidget(pWebView);
@@ -50,7 +52,7 @@ void CMyMainTop::loadPage(const QString &pageFile)
 void CMyMainTop::addJavaScriptObject()
 {
     // The channel keeps the object for every page the view loads.
-    pChannel->registerObject(QStringLiteral("qt"), this);
+    pChannel->registerObject(QStringLiteral("qt"), pBridge);
 }
 
 bool CMyMainTop::eventFilter(QObject *watched, QEvent *event)

@@ -1,16 +1,17 @@
 #pragma once
 // The main window's title bar: an HTML page (skin/default/logo.html) in a web view that draws
-// the title and the window buttons and calls back into this object, published to the page's
-// script as "qt" through a web channel. Dragging the page moves the window; a double click
-// maximises or restores it.
+// the title and the window buttons and calls back into the program through a web channel.
+// Dragging the page moves the window; a double click maximises or restores it.
 //
 // The page's contract: it calls qt.onClose(), qt.onMaxNormal(), qt.onMinimal() for its buttons
 // and qt.onButtonPress() when the mouse goes down on any button (so the press starts no drag);
-// it defines changeMaxNormalPix(state), called with "1" when the window has just become normal
-// and "0" when it has just been maximised.
+// "qt" is a TitleBarBridge that forwards exactly these calls to this title bar. The page defines
+// changeMaxNormalPix(state), called with "1" when the window has just become normal and "0" when
+// it has just been maximised.
 #include "ui/CMoveWndHander.h"
 
 class QLabel;
+class TitleBarBridge;
 class QWebChannel;
 class QWebEngineView;
 
@@ -43,4 +44,5 @@ private:
     bool bButtonPress = false;
     QLabel *pTitleLabel;
     QWebChannel *pChannel;
+    TitleBarBridge *pBridge;
 };

@@ -6,6 +6,7 @@ if(QUILLMARK_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/CMyIpPartLineEdit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CMyMainTop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TitleBarBridge.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Titlebar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Tolvane.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UiResources.cpp
