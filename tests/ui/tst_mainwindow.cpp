@@ -1,21 +1,13 @@
 #include "MessageBoxAnswer.h"
+#include "SendMouse.h"
 #include "ui/CMoveWndHander.h"
 #include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QSignalSpy>
 
 namespace {
-void sendMouse(QWidget *target, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, target->mapFromGlobal(QPointF(global)), QPointF(global), button,
-                      buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
 // A left-button drag through the given global positions.
 void drag(QWidget *target, const QList<QPoint> &path)
 {

@@ -1,11 +1,11 @@
 // The title bar with the shipped page in a real web engine: the page's buttons reach the
 // program, the program reaches the page, and drags on the page move the window.
 #include "MessageBoxAnswer.h"
+#include "SendMouse.h"
 #include "app/Startup.h"
 #include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"
 
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -43,9 +43,7 @@ class TestTitleBridge : public QObject {
     void sendMouse(QEvent::Type type, const QPoint &global, Qt::MouseButton button,
                    Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, surface()->mapFromGlobal(QPointF(global)), QPointF(global),
-                          button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(surface(), &event);
+        ::sendMouse(surface(), type, global, button, buttons);
     }
 
 private slots:
