@@ -1,0 +1,344 @@
+// SimDevice: TCP sessions (log-in, records, restart, factory reset).
+#include "SimDevice.h"
+
+#include "RecordText.h"
+#include "devices/ConfigRecords.h"
+#include "devices/DeviceSdk.h"
+#include "devices/protocol/Bytes.h"
+#include "devices/protocol/Proof.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+const char *messageName(uint16_t id)
+{
+    switch (id) {
+    case proto::MSG_LOGIN_CHALLENGE: return "LOGIN_CHALLENGE";
+    case proto::MSG_LOGIN: return "LOGIN";
+    case proto::MSG_LOGOUT: return "LOGOUT";
+    case proto::MSG_CONFIG_GET: return "CONFIG_GET";
+    case proto::MSG_CONFIG_SET: return "CONFIG_SET";
+    case proto::MSG_REBOOT: return "REBOOT";
+    case proto::MSG_UPGRADE_BEGIN: return "UPGRADE_BEGIN";
+    case proto::MSG_UPGRADE_DATA: return "UPGRADE_DATA";
+    case proto::MSG_UPGRADE_END: return "UPGRADE_END";
+    case proto::MSG_KEEPALIVE: return "KEEPALIVE";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+QByteArray SimDevice::dressFrame(QByteArray frame) const
+{
+    if (m_spec.faults.garbled) {
+        // Same length, but no start marker and scrambled fields.
+        for (qsizetype i = 0; i < frame.size(); ++i)
+            frame[i] = char(frame[i] ^ 0x5a);
+        frame[0] = char(0x3c);
+    }
+    return frame;
+}
+
+void SimDevice::reply(Session &s, const proto::Frame &request, int32_t result, const QByteArray &data)
+{
+    if (m_spec.faults.noAnswer)
+        return;
+    uint16_t id = uint16_t(request.header.messageId + 1);
+    uint32_t sequence = request.header.sequence;
+    if (m_spec.faults.wrongReply) {
+        id = uint16_t(id + 2);
+        ++sequence;
+    }
+    QByteArray payload;
+    proto::ByteWriter(payload).i32(result).bytes(data);
+    s.conn->sendAfter(m_spec.faults.slowMs,
+                      dressFrame(proto::encodeFrame(id, s.sessionId, sequence, payload)));
+}
+
+void SimDevice::sendUnrequested(Session &s, uint16_t id, int32_t value)
+{
+    if (m_spec.faults.noAnswer)
+        return;
+    QByteArray payload;
+    proto::ByteWriter(payload).i32(value);
+    s.conn->sendAfter(m_spec.faults.slowMs,
+                      dressFrame(proto::encodeFrame(id, s.sessionId, 0, payload)));
+}
+
+void SimDevice::onSessionClosed(uint64_t id, const std::string &why)
+{
+    auto it = m_sessions.find(id);
+    if (it == m_sessions.end())
+        return;
+    log("connection from " + it->second.conn->peer().toString() + " ended: " + why);
+    if (m_uploadSession == id)
+        m_uploadSession = 0;
+    m_sessions.erase(it);
+}
+
+void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
+{
+    auto it = m_sessions.find(id);
+    if (it == m_sessions.end())
+        return;
+    Session &s = it->second;
+    const uint16_t msg = f.header.messageId;
+    const char *name = messageName(msg);
+    // Messages with an outcome of their own are logged with it; data chunks are summed up
+    // at UPGRADE_END.
+    const bool loggedLater = msg == proto::MSG_LOGIN || msg == proto::MSG_CONFIG_GET
+                          || msg == proto::MSG_CONFIG_SET || msg == proto::MSG_UPGRADE_BEGIN
+                          || msg == proto::MSG_UPGRADE_DATA || msg == proto::MSG_UPGRADE_END;
+    if (!loggedLater || m_spec.faults.noAnswer)
+        log(std::string(name ? name : "message " + std::to_string(msg)) + " from "
+            + s.conn->peer().toString() + " size=" + std::to_string(f.payload.size())
+            + (m_spec.faults.noAnswer ? " (not answering)" : ""));
+    if (m_spec.faults.noAnswer)
+        return;
+    switch (msg) {
+    case proto::MSG_LOGIN_CHALLENGE: {
+        char user[proto::kNameFieldSize] = {};
+        if (!proto::ByteReader(f.payload).text(user, sizeof user))
+            return s.conn->close("short LOGIN_CHALLENGE");
+        log("LOGIN_CHALLENGE user=" + std::string(user));
+        s.challengeUser = user;
+        s.nonce = proto::randomNonce();
+        return reply(s, f, 0, s.nonce);
+    }
+    case proto::MSG_LOGIN:
+        return handleLogin(s, f);
+    case proto::MSG_KEEPALIVE:
+        return reply(s, f, 1);
+    default:
+        break;
+    }
+    if (!name) {
+        log("unknown message " + std::to_string(msg) + " -> " + std::to_string(SDK_ERR_NOT_SUPPORTED));
+        return reply(s, f, SDK_ERR_NOT_SUPPORTED);
+    }
+    if (s.user.empty() || f.header.session != s.sessionId) {
+        log(std::string(name) + " refused: not logged in on this session");
+        return reply(s, f, SDK_ERR_GENERIC);
+    }
+    switch (msg) {
+    case proto::MSG_LOGOUT:
+        log("user " + s.user + " logged out");
+        s.user.clear();
+        reply(s, f, 1);
+        s.sessionId = 0;
+        return;
+    case proto::MSG_CONFIG_GET:
+        return handleConfigGet(s, f);
+    case proto::MSG_CONFIG_SET:
+        return handleConfigSet(s, f);
+    case proto::MSG_REBOOT:
+        reply(s, f, 1);
+        m_loop.after(m_spec.faults.slowMs, [this] { restart("REBOOT"); });
+        return;
+    case proto::MSG_UPGRADE_BEGIN:
+        return handleUpgradeBegin(id, s, f);
+    case proto::MSG_UPGRADE_DATA:
+        return handleUpgradeData(id, s, f);
+    case proto::MSG_UPGRADE_END:
+        return handleUpgradeEnd(id, s, f);
+    default:
+        return;
+    }
+}
+
+DEVICE_INFO_BLOCK SimDevice::deviceInfo() const
+{
+    DEVICE_INFO_BLOCK info{};
+    setText(info.SoftwareVersion, m_spec.version);
+    memcpy(info.BuildTime, m_spec.buildTime, sizeof info.BuildTime);
+    setText(info.SerialNo, m_spec.serialNo);
+    info.DeviceType = m_spec.deviceType;
+    setText(info.ModelName, m_spec.model);
+    return info;
+}
+
+void SimDevice::handleLogin(Session &s, const proto::Frame &f)
+{
+    char user[proto::kNameFieldSize] = {};
+    QByteArray proof(proto::kProofSize, '\0');
+    proto::ByteReader in(f.payload);
+    if (!in.text(user, sizeof user) || !in.bytes(proof.data(), size_t(proof.size())))
+        return s.conn->close("short LOGIN");
+    const QByteArray nonce = s.challengeUser == user ? s.nonce : QByteArray();
+    s.nonce.clear();   // single use
+    s.challengeUser.clear();
+
+    auto answer = [&](int32_t result, const std::string &why) {
+        log("LOGIN user=" + std::string(user) + " -> " + std::to_string(result)
+            + (why.empty() ? "" : " (" + why + ")"));
+        if (result > 0) {
+            const DEVICE_INFO_BLOCK info = deviceInfo();
+            reply(s, f, result, recordBytes(info));
+        } else {
+            reply(s, f, result);
+        }
+    };
+    if (m_spec.faults.busy)
+        return answer(SDK_SYSTEM_BUSY, "busy");
+    if (!s.user.empty())
+        return answer(SDK_LOGIN_ALREADY, "this session is logged in already");
+    if (nonce.isEmpty()) {
+        // Without a challenge nothing can be proven; it is not the user's mistake, so no
+        // lock counting, but the answer is the wrong-password one.
+        return answer(SDK_LOGIN_BAD_PASSWORD, "no challenge before the log-in");
+    }
+    const int auth = authenticate(user, proof, [&](const QByteArray &password) {
+        return proto::loginProof(password, nonce, user);
+    });
+    if (auth != 0)
+        return answer(auth, "");
+    for (const auto &[key, other] : m_sessions)
+        if (&other != &s && other.user == user)
+            return answer(SDK_LOGIN_ALREADY, "user has a session");
+    uint32_t sessionId;
+    bool taken;
+    do {
+        sessionId = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
+        taken = false;
+        for (const auto &[key, other] : m_sessions)
+            taken = taken || other.sessionId == sessionId;
+    } while (taken);
+    s.user = user;
+    s.sessionId = sessionId;
+    answer(int32_t(sessionId), "logged in");
+}
+
+QByteArray SimDevice::readRecord(int command, int32_t *result) const
+{
+    *result = 1;
+    auto stored = [&](bool supported) {
+        auto it = m_records.find(command);
+        if (!supported || it == m_records.end()) {
+            *result = SDK_ERR_NOT_SUPPORTED;
+            return QByteArray();
+        }
+        return it->second;
+    };
+    switch (command) {
+    case CMD_ABILITY: {
+        CONFIG_ABILITY a{};
+        a.bDDNS = m_spec.hasDdns;
+        a.bDNS = m_spec.hasDns;
+        a.bMobilePort = m_spec.hasMobilePort;
+        a.bWifi = m_spec.hasWifi;
+        return recordBytes(a);
+    }
+    case CMD_NET_COMMON:
+        return recordBytes(m_net);
+    case CMD_UPGRADE_INFO: {
+        UPGRADE_INFO info{};
+        setText(info.szHardware, m_spec.hardware);
+        setText(info.szVendor, m_spec.vendor);
+        info.dwLogoStart = m_spec.logoStart;
+        info.dwLogoEnd = m_spec.logoEnd;
+        return recordBytes(info);
+    }
+    case CMD_DDNS_TYPES:
+    case CMD_DDNS:
+        return stored(m_spec.hasDdns);
+    case CMD_DNS:
+        return stored(m_spec.hasDns);
+    case CMD_MOBILE_PORT:
+        return stored(m_spec.hasMobilePort);
+    case CMD_WIFI:
+    case CMD_WIFI_SCAN:
+        return stored(m_spec.hasWifi);
+    case CMD_DHCP:
+        return stored(true);
+    default:
+        *result = SDK_ERR_NOT_SUPPORTED;
+        return QByteArray();
+    }
+}
+
+void SimDevice::handleConfigGet(Session &s, const proto::Frame &f)
+{
+    int32_t command = 0, channel = 0, size = 0;
+    proto::ByteReader in(f.payload);
+    if (!in.i32(&command) || !in.i32(&channel) || !in.i32(&size))
+        return s.conn->close("short CONFIG_GET");
+    int32_t result = 0;
+    QByteArray record = readRecord(command, &result);
+    if (result > 0 && m_spec.faults.failCommands.count(command))
+        result = SDK_ERR_GENERIC;
+    else if (result > 0 && size <= 0)
+        result = SDK_ERR_GENERIC;
+    if (result > 0) {
+        record.truncate(std::min<qsizetype>(record.size(), size));
+        result = int32_t(record.size());
+    } else {
+        record.clear();
+    }
+    log("CONFIG_GET command=" + std::to_string(command) + " size=" + std::to_string(size) + " -> "
+        + std::to_string(result));
+    reply(s, f, result, record);
+}
+
+int SimDevice::writeRecord(int command, const QByteArray &record)
+{
+    switch (command) {
+    case CMD_NET_COMMON: {
+        if (record.size() != int(sizeof(NET_COMMON_CONFIG)))
+            return SDK_ERR_GENERIC;
+        NET_COMMON_CONFIG net = recordFrom<NET_COMMON_CONFIG>(record);
+        bool moved = false;
+        return changeNetwork(net, &moved);
+    }
+    case CMD_FACTORY_RESET:
+        return record.size() == int(sizeof(CONFIG_FACTORY_RESET)) ? 1 : SDK_ERR_GENERIC;
+    case CMD_DDNS:
+    case CMD_DHCP:
+    case CMD_DNS:
+    case CMD_MOBILE_PORT:
+    case CMD_WIFI: {
+        int32_t readable = 0;
+        const QByteArray current = readRecord(command, &readable);
+        if (readable <= 0)
+            return SDK_ERR_NOT_SUPPORTED;
+        if (record.size() != current.size())
+            return SDK_ERR_GENERIC;
+        QByteArray next = record;
+        if (command == CMD_DDNS) {
+            // The online state is the device's own report, never taken from a write.
+            for (int i = 0; i < DDNS_ENTRY_MAX; ++i) {
+                const int at = i * int(sizeof(CONFIG_DDNS_ENTRY)) + int(offsetof(CONFIG_DDNS_ENTRY, bOnline));
+                next[at] = current[at];
+            }
+        }
+        if (next == current)
+            return 1;
+        m_records[command] = next;
+        return m_spec.restartToApply ? SDK_SAVED_RESTART_NEEDED : 1;
+    }
+    default:
+        return SDK_ERR_NOT_SUPPORTED;   // read-only or unknown
+    }
+}
+
+void SimDevice::handleConfigSet(Session &s, const proto::Frame &f)
+{
+    int32_t command = 0, channel = 0;
+    proto::ByteReader in(f.payload);
+    if (!in.i32(&command) || !in.i32(&channel))
+        return s.conn->close("short CONFIG_SET");
+    const QByteArray record = f.payload.mid(8);
+    int result = m_spec.faults.failCommands.count(command) ? SDK_ERR_GENERIC
+                                                          : writeRecord(command, record);
+    log("CONFIG_SET command=" + std::to_string(command) + " size=" + std::to_string(record.size())
+        + " -> " + std::to_string(result));
+    reply(s, f, result);
+    if (command == CMD_FACTORY_RESET && result > 0) {
+        // Answer first, then restore the defaults and restart like a real device.
+        m_loop.after(m_spec.faults.slowMs, [this] {
+            factoryReset();
+            restart("factory reset");
+        });
+    }
+}

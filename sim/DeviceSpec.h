@@ -1,0 +1,88 @@
+#pragma once
+// What one simulated device is: identity, network, users, records, timings and injected faults.
+// A DeviceSpec is the device as configured (its factory state); SimDevice runs it.
+#include <QByteArray>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct SimUser {
+    std::string name;
+    std::string password;
+    bool blacklisted = false;
+    bool locked = false;              // locked from the start (as after 5 wrong passwords)
+};
+
+// Faults a device can be told to show (see docs/simulator.md, "Faults").
+struct SimFaults {
+    bool noAnswer = false;            // accepts connections but answers nothing; ignores search
+    bool notListening = false;        // answers search, but nothing listens on its TCP port
+    int slowMs = 0;                   // every answer is sent this much later
+    bool wrongReply = false;          // session answers carry another id and sequence
+    bool garbled = false;             // session answers are bytes without a valid header
+    bool busy = false;                // every log-in answers 7 (busy)
+    bool dropMidUpgrade = false;      // closes the session halfway through an upgrade file
+    int upgradeError = 0;             // UPGRADE_END answers this code whatever the file holds
+    bool burnFail = false;            // burning fails halfway: result -2, status 514
+    bool statusRefused = false;       // nothing listens on the status port while burning
+    bool statusDropped = false;       // status clients are closed after their first message
+    std::set<int> failCommands;       // reads and writes of these commands answer -2
+};
+
+struct DeviceSpec {
+    // Network (host-order IPv4 addresses).
+    uint32_t address = 0;
+    uint32_t mask = 0xffffff00;
+    uint32_t gateway = 0;
+    uint16_t tcpPort = 34567;         // 0: any free port, chosen when the device starts
+    int32_t httpPort = 80;
+    uint16_t statusPort = 34560;
+    std::string hostName;
+    std::string mac;                  // "00:12:34:56:00:0a"
+
+    // Identity.
+    std::string serialNo;             // may be empty; up to 32 characters (no terminator then)
+    std::string version;              // may be empty
+    int32_t buildTime[8] = {};        // year, month, day, -, hour, minute, second, -
+    std::string model;
+    std::string hardware;
+    std::string vendor;
+    int32_t deviceType = 1;
+    int compatibleVersion = 1;        // highest CompatibleVersion an upgrade may ask for
+
+    // Abilities (command 9).
+    bool hasDdns = true;
+    bool hasDns = true;
+    bool hasMobilePort = true;
+    bool hasWifi = false;
+
+    uint32_t logoStart = 0;           // logo partition in flash; 0 = by hardware name
+    uint32_t logoEnd = 0;
+
+    std::vector<SimUser> users;
+    // Stored records by command: 15, 37, 38, 43, 60, 66, 67. (9, 20 and 61 are made from the
+    // fields above.)
+    std::map<int, QByteArray> records;
+
+    bool restartToApply = false;      // writes answer -11401 and take effect at the next restart
+    int rebootMs = 3000;              // silent time of a restart
+    int burnMs = 2000;                // time to burn an accepted upgrade
+    int statusLingerMs = 2000;        // status channel stays open this long after burning
+    int64_t maxUpgradeBytes = 32 * 1024 * 1024;
+
+    SimFaults faults;
+};
+
+// The device a generated fleet has at position index (0-based) and the given address: varied
+// identities (some serial numbers and versions empty), users admin (adminPassword), guest
+// (password "guest") and default (blacklisted), and plausible records.
+DeviceSpec generatedDevice(int index, uint32_t address, const std::string &adminPassword);
+
+// Fills spec.records with plausible contents for the spec's address and abilities.
+void fillDefaultRecords(DeviceSpec *spec);
+
+std::string ipv4Text(uint32_t address);
+bool parseIpv4(const std::string &text, uint32_t *address);

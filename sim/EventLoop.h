@@ -1,0 +1,55 @@
+#pragma once
+// A single-threaded poll loop: descriptors with callbacks, one-shot timers, and a wake-up pipe
+// that a signal handler may write to. Every callback runs on the thread that calls run().
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class EventLoop {
+public:
+    using Clock = std::chrono::steady_clock;
+    using FdCallback = std::function<void(short revents)>;
+    using TimerCallback = std::function<void()>;
+
+    EventLoop();
+    ~EventLoop();
+    EventLoop(const EventLoop &) = delete;
+    EventLoop &operator=(const EventLoop &) = delete;
+
+    // Calls cb with poll's revents whenever fd is ready for events. Replaces an earlier watch.
+    void watch(int fd, short events, FdCallback cb);
+    void setEvents(int fd, short events);
+    void unwatch(int fd);
+
+    // Runs cb once, ms milliseconds from now (0: on the next turn). Timers due at the same
+    // time run in the order they were set. Returns an id for cancel().
+    uint64_t after(int ms, TimerCallback cb);
+    void cancel(uint64_t timerId);
+
+    // Runs until stop() or a write to wakeFd().
+    void run();
+    void stop() { m_running = false; }
+    // Async-signal-safe: a byte written here ends run().
+    int wakeFd() const { return m_wakePipe[1]; }
+
+private:
+    struct Watch {
+        short events;
+        uint64_t generation;
+        FdCallback cb;
+    };
+    struct Timer {
+        uint64_t id;
+        TimerCallback cb;
+    };
+    int nextTimeoutMs() const;
+    void runDueTimers();
+
+    std::map<int, Watch> m_watches;
+    std::multimap<Clock::time_point, Timer> m_timers;
+    std::map<uint64_t, Clock::time_point> m_timerDue;
+    uint64_t m_nextId = 1;
+    int m_wakePipe[2] = {-1, -1};
+    bool m_running = false;
+};

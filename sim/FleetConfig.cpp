@@ -1,0 +1,541 @@
+#include "FleetConfig.h"
+
+#include "devices/ConfigRecords.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace {
+
+// Reads typed members of one JSON object; the first problem is kept as "key: what".
+class Members {
+public:
+    Members(const QJsonObject &o, std::string *error) : m_o(o), m_error(error) {}
+
+    bool ok() const { return m_ok; }
+    bool fail(const std::string &key, const std::string &what)
+    {
+        if (m_ok)
+            *m_error = key + ": " + what;
+        m_ok = false;
+        return false;
+    }
+    // Every member must be one of these names (catches misspelt keys).
+    void allow(const std::set<std::string> &names)
+    {
+        for (auto it = m_o.begin(); it != m_o.end(); ++it)
+            if (!names.count(it.key().toStdString()))
+                fail(it.key().toStdString(), "unknown key");
+    }
+    bool has(const char *key) const { return m_o.contains(QLatin1String(key)); }
+    QJsonValue value(const char *key) const { return m_o.value(QLatin1String(key)); }
+
+    void text(const char *key, std::string *out, size_t maxLength)
+    {
+        if (!has(key) || !m_ok)
+            return;
+        const QJsonValue v = value(key);
+        if (!v.isString())
+            return void(fail(key, "must be a text"));
+        const std::string s = v.toString().toStdString();
+        if (s.size() > maxLength)
+            return void(fail(key, "longer than " + std::to_string(maxLength) + " bytes"));
+        *out = s;
+    }
+    template <typename Int>
+    void integer(const char *key, Int *out, double low, double high)
+    {
+        if (!has(key) || !m_ok)
+            return;
+        const QJsonValue v = value(key);
+        const double d = v.toDouble();
+        if (!v.isDouble() || d != std::floor(d) || d < low || d > high)
+            return void(fail(key, "must be a whole number from " + std::to_string(int64_t(low))
+                                      + " to " + std::to_string(int64_t(high))));
+        *out = Int(d);
+    }
+    void flag(const char *key, bool *out)
+    {
+        if (!has(key) || !m_ok)
+            return;
+        if (!value(key).isBool())
+            return void(fail(key, "must be true or false"));
+        *out = value(key).toBool();
+    }
+    void address(const char *key, uint32_t *out)
+    {
+        std::string s;
+        text(key, &s, 15);
+        if (has(key) && m_ok && !parseIpv4(s, out))
+            fail(key, "not an IPv4 address");
+    }
+    // An object member handed to a nested reader.
+    void object(const char *key, const std::function<void(Members &)> &read)
+    {
+        if (!has(key) || !m_ok)
+            return;
+        if (!value(key).isObject())
+            return void(fail(key, "must be an object"));
+        std::string inner;
+        Members m(value(key).toObject(), &inner);
+        read(m);
+        if (!m.ok())
+            fail(key, inner);
+    }
+
+private:
+    QJsonObject m_o;
+    std::string *m_error;
+    bool m_ok = true;
+};
+
+bool parseBuildTime(const std::string &text, int32_t out[8])
+{
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    char tail;
+    const int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail);
+    if (n != 3 && n != 6)
+        return false;
+    if (y < 1970 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0
+        || mi > 59 || s < 0 || s > 59)
+        return false;
+    const int32_t values[8] = {y, mo, d, 0, h, mi, s, 0};
+    std::copy(values, values + 8, out);
+    return true;
+}
+
+bool parseHex(const std::string &text, QByteArray *out)
+{
+    std::string digits;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            digits += c;
+    if (digits.size() % 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    *out = QByteArray::fromHex(QByteArray::fromStdString(digits));
+    return true;
+}
+
+void readUsers(Members &m, DeviceSpec *spec)
+{
+    if (!m.has("users") || !m.ok())
+        return;
+    const QJsonValue v = m.value("users");
+    if (!v.isArray() || v.toArray().isEmpty())
+        return void(m.fail("users", "must be a list of at least one user"));
+    std::vector<SimUser> users;
+    for (const QJsonValue &item : v.toArray()) {
+        if (!item.isObject())
+            return void(m.fail("users", "every user must be an object"));
+        std::string error;
+        Members u(item.toObject(), &error);
+        u.allow({"name", "password", "blacklisted", "locked"});
+        SimUser user;
+        u.text("name", &user.name, 31);
+        u.text("password", &user.password, 63);
+        u.flag("blacklisted", &user.blacklisted);
+        u.flag("locked", &user.locked);
+        if (u.ok() && user.name.empty())
+            u.fail("name", "missing");
+        if (!u.ok())
+            return void(m.fail("users", error));
+        users.push_back(user);
+    }
+    spec->users = users;
+}
+
+void readFaults(Members &f, SimFaults *faults)
+{
+    f.allow({"noAnswer", "notListening", "slowMs", "wrongReply", "garbled", "busy",
+             "dropMidUpgrade", "upgradeError", "burnFail", "statusRefused", "statusDropped",
+             "failCommands"});
+    f.flag("noAnswer", &faults->noAnswer);
+    f.flag("notListening", &faults->notListening);
+    f.integer("slowMs", &faults->slowMs, 0, 600000);
+    f.flag("wrongReply", &faults->wrongReply);
+    f.flag("garbled", &faults->garbled);
+    f.flag("busy", &faults->busy);
+    f.flag("dropMidUpgrade", &faults->dropMidUpgrade);
+    f.integer("upgradeError", &faults->upgradeError, -2147483648.0, 0);
+    f.flag("burnFail", &faults->burnFail);
+    f.flag("statusRefused", &faults->statusRefused);
+    f.flag("statusDropped", &faults->statusDropped);
+    if (f.has("failCommands") && f.ok()) {
+        const QJsonValue v = f.value("failCommands");
+        faults->failCommands.clear();
+        for (const QJsonValue &c : v.toArray())
+            faults->failCommands.insert(c.toInt());
+        if (!v.isArray())
+            f.fail("failCommands", "must be a list of command numbers");
+    }
+}
+
+void readRecords(Members &r, DeviceSpec *spec)
+{
+    static const std::set<std::string> kStored = {"15", "37", "38", "43", "60", "66", "67"};
+    r.allow(kStored);
+    for (const std::string &key : kStored) {
+        std::string hex;
+        r.text(key.c_str(), &hex, 20000);
+        if (!r.has(key.c_str()) || !r.ok())
+            continue;
+        QByteArray bytes;
+        const int command = std::stoi(key);
+        if (!parseHex(hex, &bytes))
+            return void(r.fail(key, "not hexadecimal bytes"));
+        if (bytes.size() != configRecordSize(command))
+            return void(r.fail(key, "must be " + std::to_string(configRecordSize(command))
+                                        + " bytes, not " + std::to_string(bytes.size())));
+        spec->records[command] = bytes;
+    }
+}
+
+template <typename Record>
+void patchRecord(DeviceSpec *spec, int command, const std::function<void(Record &)> &change)
+{
+    Record record{};
+    const QByteArray &bytes = spec->records[command];
+    memcpy(&record, bytes.constData(), std::min(sizeof record, size_t(bytes.size())));
+    change(record);
+    spec->records[command] = QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
+}
+
+void putOctets(uint8_t out[4], uint32_t a)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = uint8_t(a >> (24 - 8 * i));
+}
+
+} // namespace
+
+bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *error)
+{
+    Members m(object, error);
+    m.allow({"address", "mask", "gateway", "tcpPort", "httpPort", "statusPort", "hostName", "mac",
+             "serialNo", "version", "buildTime", "model", "hardware", "vendor", "deviceType",
+             "compatibleVersion", "abilities", "logoStart", "logoEnd", "users", "dns",
+             "mobilePort", "restartToApply", "rebootMs", "burnMs", "statusLingerMs",
+             "maxUpgradeBytes", "faults", "records"});
+    m.address("address", &spec->address);
+    m.address("mask", &spec->mask);
+    m.address("gateway", &spec->gateway);
+    m.integer("tcpPort", &spec->tcpPort, 0, 65535);
+    m.integer("httpPort", &spec->httpPort, 0, 65535);
+    m.integer("statusPort", &spec->statusPort, 1, 65535);
+    m.text("hostName", &spec->hostName, 63);
+    m.text("mac", &spec->mac, 31);
+    m.text("serialNo", &spec->serialNo, 32);
+    m.text("version", &spec->version, 63);
+    m.text("model", &spec->model, 495);
+    m.text("hardware", &spec->hardware, 63);
+    m.text("vendor", &spec->vendor, 63);
+    m.integer("deviceType", &spec->deviceType, -2147483648.0, 2147483647.0);
+    m.integer("compatibleVersion", &spec->compatibleVersion, -1, 2147483647.0);
+    if (m.has("buildTime") && m.ok()) {
+        std::string text;
+        m.text("buildTime", &text, 19);
+        if (m.ok() && !parseBuildTime(text, spec->buildTime))
+            m.fail("buildTime", "must be \"YYYY-MM-DD\" or \"YYYY-MM-DD hh:mm:ss\"");
+    }
+    m.object("abilities", [&](Members &a) {
+        a.allow({"ddns", "dns", "mobilePort", "wifi"});
+        a.flag("ddns", &spec->hasDdns);
+        a.flag("dns", &spec->hasDns);
+        a.flag("mobilePort", &spec->hasMobilePort);
+        a.flag("wifi", &spec->hasWifi);
+    });
+    m.integer("logoStart", &spec->logoStart, 0, 4294967295.0);
+    m.integer("logoEnd", &spec->logoEnd, 0, 4294967295.0);
+    readUsers(m, spec);
+    if (m.has("dns") && m.ok()) {
+        const QJsonArray list = m.value("dns").toArray();
+        uint32_t dns[2] = {};
+        if (list.size() != 2 || !list[0].isString() || !list[1].isString()
+            || !parseIpv4(list[0].toString().toStdString(), &dns[0])
+            || !parseIpv4(list[1].toString().toStdString(), &dns[1]))
+            m.fail("dns", "must be a list of two IPv4 addresses");
+        else
+            patchRecord<CONFIG_DNS>(spec, CMD_DNS, [&](CONFIG_DNS &r) {
+                putOctets(r.PrimaryDNS, dns[0]);
+                putOctets(r.SecondaryDNS, dns[1]);
+            });
+    }
+    m.object("mobilePort", [&](Members &p) {
+        p.allow({"enable", "port"});
+        bool enable = true;
+        int32_t port = 34599;
+        p.flag("enable", &enable);
+        p.integer("port", &port, 0, 65535);
+        if (p.ok())
+            patchRecord<CONFIG_MOBILE_PORT>(spec, CMD_MOBILE_PORT, [&](CONFIG_MOBILE_PORT &r) {
+                r.bEnable = enable;
+                r.nPort = port;
+            });
+    });
+    m.flag("restartToApply", &spec->restartToApply);
+    m.integer("rebootMs", &spec->rebootMs, 0, 600000);
+    m.integer("burnMs", &spec->burnMs, 0, 600000);
+    m.integer("statusLingerMs", &spec->statusLingerMs, 0, 600000);
+    m.integer("maxUpgradeBytes", &spec->maxUpgradeBytes, 1, 1073741824.0);
+    m.object("faults", [&](Members &f) { readFaults(f, &spec->faults); });
+    m.object("records", [&](Members &r) { readRecords(r, spec); });
+    return m.ok();
+}
+
+static uint32_t nextAddress(const FleetConfig &config, uint32_t base)
+{
+    return config.devices.empty() ? base : config.devices.back().address + 1;
+}
+
+bool parseFleetJson(const QByteArray &json, FleetConfig *config, std::string *error)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (doc.isNull()) {
+        *error = "not JSON: " + parseError.errorString().toStdString() + " at byte "
+               + std::to_string(parseError.offset);
+        return false;
+    }
+    if (!doc.isObject()) {
+        *error = "the fleet must be a JSON object";
+        return false;
+    }
+    Members top(doc.object(), error);
+    top.allow({"search", "searchSpreadMs", "log", "count", "base", "password", "defaults",
+               "devices"});
+    std::string search;
+    top.text("search", &search, 21);
+    if (top.has("search") && top.ok()) {
+        const size_t colon = search.find(':');
+        int port = config->searchPort;
+        if (!parseIpv4(search.substr(0, colon), &config->searchAddress)
+            || (colon != std::string::npos
+                && (std::sscanf(search.c_str() + colon + 1, "%d", &port) != 1 || port < 0
+                    || port > 65535)))
+            top.fail("search", "must be \"address\" or \"address:port\"");
+        config->searchPort = uint16_t(port);
+    }
+    top.integer("searchSpreadMs", &config->searchSpreadMs, 0, 60000);
+    top.text("log", &config->logPath, 4096);
+    int count = 0;
+    uint32_t base = 0x7f00000a;
+    std::string password;
+    top.integer("count", &count, 0, kMaxFleetSize);
+    top.address("base", &base);
+    top.text("password", &password, 63);
+    QJsonObject defaults;
+    if (top.has("defaults") && !top.value("defaults").isObject())
+        top.fail("defaults", "must be an object");
+    defaults = top.value("defaults").toObject();
+    if (top.has("devices") && !top.value("devices").isArray())
+        top.fail("devices", "must be a list of objects");
+    if (!top.ok())
+        return false;
+
+    auto add = [&](const QJsonObject &entry, uint32_t address, const std::string &where) {
+        const int index = int(config->devices.size());
+        if (index >= kMaxFleetSize) {
+            *error = "more than " + std::to_string(kMaxFleetSize) + " devices";
+            return false;
+        }
+        if (entry.contains(QLatin1String("address"))
+            && !parseIpv4(entry.value(QLatin1String("address")).toString().toStdString(), &address)) {
+            *error = where + ": address: not an IPv4 address";
+            return false;
+        }
+        DeviceSpec spec = generatedDevice(index, address, password);
+        std::string e;
+        if (!applyDeviceJson(defaults, &spec, &e)) {
+            *error = "defaults: " + e;
+            return false;
+        }
+        if (!applyDeviceJson(entry, &spec, &e)) {
+            *error = where + ": " + e;
+            return false;
+        }
+        config->devices.push_back(spec);
+        return true;
+    };
+    const uint32_t first = top.has("base") ? base : nextAddress(*config, base);
+    for (int i = 0; i < count; ++i)
+        if (!add(QJsonObject(), first + uint32_t(i), "count"))
+            return false;
+    const QJsonArray devices = top.value("devices").toArray();
+    for (int i = 0; i < devices.size(); ++i) {
+        const std::string where = "devices[" + std::to_string(i) + "]";
+        if (!devices[i].isObject()) {
+            *error = where + ": must be an object";
+            return false;
+        }
+        if (!add(devices[i].toObject(), nextAddress(*config, base), where))
+            return false;
+    }
+    return true;
+}
+
+bool checkFleet(const FleetConfig &config, std::string *error)
+{
+    if (config.devices.empty()) {
+        *error = "no devices: give --count, --fleet or both";
+        return false;
+    }
+    std::set<uint32_t> addresses;
+    for (const DeviceSpec &d : config.devices) {
+        if (!addresses.insert(d.address).second) {
+            *error = "two devices share the address " + ipv4Text(d.address);
+            return false;
+        }
+        if (d.users.empty()) {
+            *error = ipv4Text(d.address) + " has no users";
+            return false;
+        }
+    }
+    return true;
+}
+
+const char *usageText()
+{
+    return "Usage: devicesim [options]\n"
+           "Simulates a fleet of devices speaking the Quillmark device protocol.\n\n"
+           "  --count N               generate N devices (addresses from --base on)\n"
+           "  --base ADDRESS          first generated address (default 127.0.0.10)\n"
+           "  --password TEXT         admin password of generated devices (default empty)\n"
+           "  --fleet FILE            add the devices of a JSON fleet file\n"
+           "  --set INDEX:JSON        change device INDEX (0-based, or * for all) by a device\n"
+           "                          object, e.g. --set '2:{\"faults\":{\"slowMs\":3000}}'\n"
+           "  --search ADDRESS:PORT   UDP search socket (default 127.0.0.1:34569; port 0: any)\n"
+           "  --tcp-port N            TCP port of generated devices (default 34567; 0: any)\n"
+           "  --status-port N         upgrade status port (default 34560)\n"
+           "  --reboot-ms N           silent time of a restart (default 3000)\n"
+           "  --burn-ms N             time to burn an upgrade (default 2000)\n"
+           "  --search-spread-ms N    spread search answers over N ms (default 100)\n"
+           "  --log FILE              write the log to FILE instead of standard output\n"
+           "  --help                  show this text\n";
+}
+
+bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, bool *help,
+                    std::string *error)
+{
+    *help = false;
+    QJsonObject generated;     // what --count and the option shortcuts ask for
+    QJsonObject overrides;     // per-device options applied to every device
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::vector<std::string> fleetFiles;
+    std::string logPath;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--help" || a == "-h") {
+            *help = true;
+            return true;
+        }
+        if (i + 1 >= args.size()) {
+            *error = a.rfind("--", 0) == 0 ? a + " needs a value" : "unexpected argument " + a;
+            return false;
+        }
+        const std::string v = args[++i];
+        auto number = [&](const char *key, int low, int high, QJsonObject *into) {
+            char *end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < low || n > high) {
+                *error = a + ": not a number from " + std::to_string(low) + " to "
+                       + std::to_string(high);
+                return false;
+            }
+            (*into)[QLatin1String(key)] = int(n);
+            return true;
+        };
+        bool ok = true;
+        if (a == "--count")
+            ok = number("count", 1, kMaxFleetSize, &generated);
+        else if (a == "--base")
+            generated[QLatin1String("base")] = QString::fromStdString(v);
+        else if (a == "--password")
+            generated[QLatin1String("password")] = QString::fromStdString(v);
+        else if (a == "--fleet")
+            fleetFiles.push_back(v);
+        else if (a == "--set") {
+            const size_t colon = v.find(':');
+            if (colon == std::string::npos) {
+                *error = "--set: expected INDEX:JSON";
+                return false;
+            }
+            sets.emplace_back(v.substr(0, colon), v.substr(colon + 1));
+        } else if (a == "--search")
+            generated[QLatin1String("search")] = QString::fromStdString(v);
+        else if (a == "--tcp-port")
+            ok = number("tcpPort", 0, 65535, &overrides);
+        else if (a == "--status-port")
+            ok = number("statusPort", 1, 65535, &overrides);
+        else if (a == "--reboot-ms")
+            ok = number("rebootMs", 0, 600000, &overrides);
+        else if (a == "--burn-ms")
+            ok = number("burnMs", 0, 600000, &overrides);
+        else if (a == "--search-spread-ms")
+            ok = number("searchSpreadMs", 0, 60000, &generated);
+        else if (a == "--log")
+            logPath = v;
+        else {
+            *error = "unknown option " + a;
+            return false;
+        }
+        if (!ok)
+            return false;
+    }
+
+    for (const std::string &path : fleetFiles) {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = path + ": cannot be read";
+            return false;
+        }
+        std::string e;
+        if (!parseFleetJson(file.read(16 * 1024 * 1024), config, &e)) {
+            *error = path + ": " + e;
+            return false;
+        }
+    }
+    // The generated part goes after the files' devices; it shares the file's parser.
+    QJsonObject generatedFleet = generated;
+    if (!generatedFleet.contains(QLatin1String("count")))
+        generatedFleet.remove(QLatin1String("base"));
+    std::string e;
+    if (!parseFleetJson(QJsonDocument(generatedFleet).toJson(), config, &e)) {
+        *error = e;
+        return false;
+    }
+    if (!logPath.empty())
+        config->logPath = logPath;
+    for (DeviceSpec &d : config->devices) {
+        if (!applyDeviceJson(overrides, &d, &e)) {
+            *error = e;
+            return false;
+        }
+    }
+    for (const auto &[which, json] : sets) {
+        QJsonParseError pe{};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &pe);
+        if (!doc.isObject()) {
+            *error = "--set " + which + ": not a JSON object";
+            return false;
+        }
+        char *end = nullptr;
+        const long index = std::strtol(which.c_str(), &end, 10);
+        const bool all = which == "*";
+        if (!all && (which.empty() || *end || index < 0 || index >= long(config->devices.size()))) {
+            *error = "--set " + which + ": no such device";
+            return false;
+        }
+        for (size_t i = 0; i < config->devices.size(); ++i) {
+            if ((all || long(i) == index) && !applyDeviceJson(doc.object(), &config->devices[i], &e)) {
+                *error = "--set " + which + ": " + e;
+                return false;
+            }
+        }
+    }
+    return true;
+}

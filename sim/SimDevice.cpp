@@ -1,0 +1,432 @@
+#include "SimDevice.h"
+
+#include "RecordText.h"
+#include "SimLog.h"
+#include "devices/ConfigRecords.h"
+#include "devices/DeviceSdk.h"
+#include "devices/protocol/Bytes.h"
+#include "devices/protocol/Proof.h"
+
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr int kNonceLifetimeMs = 10000;
+constexpr size_t kMaxNoLoginNonces = 64;
+constexpr size_t kMaxSessions = 64;
+
+void putOctets(uint8_t out[4], uint32_t a)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = uint8_t(a >> (24 - 8 * i));
+}
+
+uint32_t octets(const uint8_t in[4])
+{
+    return uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | in[3];
+}
+
+bool isContiguousMask(uint32_t mask)
+{
+    const uint32_t inverted = ~mask;
+    return mask != 0 && (inverted & (inverted + 1)) == 0;
+}
+
+} // namespace
+
+SimDevice::SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs)
+    : m_loop(loop), m_spec(spec), m_answerDelayMs(answerDelayMs)
+{
+    setText(m_net.HostName, spec.hostName);
+    putOctets(m_net.HostIP, spec.address);
+    putOctets(m_net.Submask, spec.mask);
+    putOctets(m_net.Gateway, spec.gateway);
+    m_net.HttpPort = spec.httpPort;
+    m_net.TCPPort = spec.tcpPort;
+    const int32_t extra[6] = {10, 0, 1, 0, 0, 0};   // connections, transfer plan, ...
+    memcpy(m_net.ExtraParams, extra, sizeof extra);
+    setText(m_net.Mac, spec.mac);
+    resetState();
+}
+
+SimDevice::~SimDevice()
+{
+    closeEverything();
+    if (m_bootTimer)
+        m_loop.cancel(m_bootTimer);
+}
+
+void SimDevice::resetState()
+{
+    m_records = m_spec.records;
+    m_users.clear();
+    for (const SimUser &u : m_spec.users)
+        m_users.push_back(UserState{u, 0, u.locked});
+    m_pendingNet = false;
+}
+
+std::string SimDevice::who() const
+{
+    return ipv4Text(address());
+}
+
+uint32_t SimDevice::address() const
+{
+    return octets(m_net.HostIP);
+}
+
+uint16_t SimDevice::tcpPort() const
+{
+    return uint16_t(m_net.TCPPort);
+}
+
+void SimDevice::log(const std::string &what) const
+{
+    simlog::line(who(), what);
+}
+
+bool SimDevice::start(std::string *error)
+{
+    uint16_t port = tcpPort();
+    Sockets sockets;
+    if (!bindSockets(address(), &port, &sockets, error))
+        return false;
+    m_net.TCPPort = port;
+    useSockets(std::move(sockets));
+    return true;
+}
+
+bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, Sockets *out, std::string *error)
+{
+    out->udp = proto::udpBind(proto::Endpoint{addr, 0});
+    if (!out->udp.valid()) {
+        *error = "cannot bind UDP on " + ipv4Text(addr) + ": " + strerror(errno);
+        return false;
+    }
+    if (m_spec.faults.notListening)
+        return true;
+    out->listener = proto::tcpListen(proto::Endpoint{addr, *port}, 128);
+    if (!out->listener.valid()) {
+        *error = "cannot listen on " + ipv4Text(addr) + ":" + std::to_string(*port) + ": "
+               + strerror(errno);
+        return false;
+    }
+    *port = out->listener.localEndpoint().port;
+    return true;
+}
+
+void SimDevice::useSockets(Sockets sockets)
+{
+    if (m_sockets.listener.valid())
+        m_loop.unwatch(m_sockets.listener.fd());
+    m_sockets = std::move(sockets);
+    if (m_sockets.listener.valid())
+        m_loop.watch(m_sockets.listener.fd(), POLLIN, [this](short) { onAccept(); });
+}
+
+void SimDevice::closeEverything()
+{
+    useSockets(Sockets());
+    // Closing calls onSessionClosed, which edits the map: close from a copy.
+    std::vector<std::shared_ptr<TcpConnection>> open;
+    for (auto &[key, s] : m_sessions)
+        open.push_back(s.conn);
+    for (auto &c : open)
+        c->close("device restarting");
+    m_sessions.clear();
+    m_uploadSession = 0;
+    if (m_burnTimer)
+        m_loop.cancel(m_burnTimer);
+    m_burnTimer = 0;
+    m_burning = false;
+    closeStatusChannel();
+}
+
+void SimDevice::onAccept()
+{
+    proto::Endpoint peer;
+    proto::Socket socket = proto::tcpAccept(m_sockets.listener, proto::Deadline(0), &peer);
+    if (!socket.valid())
+        return;
+    if (m_sessions.size() >= kMaxSessions) {
+        log("connection from " + peer.toString() + " refused: too many connections");
+        return;
+    }
+    auto conn = std::make_shared<TcpConnection>(m_loop, std::move(socket), peer);
+    const uint64_t key = m_nextSessionKey++;
+    m_sessions[key].conn = conn;
+    log("connection from " + peer.toString());
+    conn->start([this, key](const proto::Frame &f) { onSessionFrame(key, f); },
+                [this, key](const std::string &why) { onSessionClosed(key, why); });
+}
+
+void SimDevice::restart(const std::string &why)
+{
+    if (m_silent)
+        return;
+    log("restarting (" + why + "), silent for " + std::to_string(m_spec.rebootMs) + " ms");
+    closeEverything();
+    m_silent = true;
+    m_bootTimer = m_loop.after(m_spec.rebootMs, [this] {
+        m_bootTimer = 0;
+        boot();
+    });
+}
+
+void SimDevice::boot()
+{
+    NET_COMMON_CONFIG net = m_pendingNet ? m_nextNet : m_net;
+    uint16_t port = uint16_t(net.TCPPort);
+    Sockets sockets;
+    std::string error;
+    if (!bindSockets(octets(net.HostIP), &port, &sockets, &error)) {
+        // The saved settings cannot be used here: come back as before, as a device would
+        // fall back on its last working configuration.
+        log("saved network settings unusable (" + error + "); keeping the old ones");
+        net = m_net;
+        port = tcpPort();
+        if (!bindSockets(address(), &port, &sockets, &error)) {
+            log("cannot come back: " + error);
+            return;
+        }
+    }
+    m_net = net;
+    m_net.TCPPort = port;
+    m_pendingNet = false;
+    for (UserState &u : m_users) {
+        u.wrongInRow = 0;
+        u.locked = u.account.locked;
+    }
+    m_noLoginNonces.clear();
+    useSockets(std::move(sockets));
+    m_silent = false;
+    log("up at " + who() + ":" + std::to_string(tcpPort()));
+}
+
+int SimDevice::changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved)
+{
+    *moved = false;
+    const uint32_t addr = octets(requested.HostIP);
+    const uint32_t mask = octets(requested.Submask);
+    if (addr == 0 || addr == 0xffffffff || !isContiguousMask(mask) || requested.TCPPort < 1
+        || requested.TCPPort > 65535 || requested.HttpPort < 1 || requested.HttpPort > 65535) {
+        log("network settings refused: address, mask or port out of range");
+        return SDK_ERR_GENERIC;
+    }
+    NET_COMMON_CONFIG next = m_pendingNet ? m_nextNet : m_net;
+    memcpy(next.HostName, requested.HostName, sizeof next.HostName);
+    next.HostName[sizeof next.HostName - 1] = 0;
+    memcpy(next.HostIP, requested.HostIP, 4);
+    memcpy(next.Submask, requested.Submask, 4);
+    memcpy(next.Gateway, requested.Gateway, 4);
+    next.HttpPort = requested.HttpPort;
+    next.TCPPort = requested.TCPPort;
+    memcpy(next.ExtraParams, requested.ExtraParams, sizeof next.ExtraParams);
+    next.ExtraFlag = requested.ExtraFlag;
+
+    if (m_spec.restartToApply) {
+        m_nextNet = next;
+        m_pendingNet = true;
+        log("network settings saved for the next restart");
+        return SDK_SAVED_RESTART_NEEDED;
+    }
+    const bool newPlace = addr != address() || next.TCPPort != m_net.TCPPort;
+    if (newPlace) {
+        uint16_t port = uint16_t(next.TCPPort);
+        Sockets sockets;
+        std::string error;
+        if (!bindSockets(addr, &port, &sockets, &error)) {
+            log("network settings refused: " + error);
+            return SDK_ERR_GENERIC;
+        }
+        const std::string from = who() + ":" + std::to_string(tcpPort());
+        useSockets(std::move(sockets));
+        m_net = next;
+        log("moved from " + from + " to " + who() + ":" + std::to_string(tcpPort()));
+        *moved = true;
+    } else {
+        m_net = next;
+    }
+    return 1;
+}
+
+void SimDevice::factoryReset()
+{
+    log("factory reset: records and users back to their defaults");
+    resetState();
+}
+
+// ---- UDP: search and the write without log-in ------------------------------------------
+
+SDK_CONFIG_NET_COMMON_V2 SimDevice::searchRecord() const
+{
+    SDK_CONFIG_NET_COMMON_V2 r{};
+    memcpy(r.HostName, m_net.HostName, sizeof r.HostName);
+    memcpy(r.HostIP, m_net.HostIP, 4);
+    memcpy(r.Submask, m_net.Submask, 4);
+    memcpy(r.Gateway, m_net.Gateway, 4);
+    r.HttpPort = m_net.HttpPort;
+    r.TCPPort = m_net.TCPPort;
+    memcpy(r.ExtraParams, m_net.ExtraParams, sizeof r.ExtraParams);
+    r.ExtraFlag = m_net.ExtraFlag;
+    memcpy(r.Mac, m_net.Mac, sizeof r.Mac);
+    setTextFull(r.SerialNo, m_spec.serialNo);
+    setText(r.SoftwareVersion, m_spec.version);
+    memcpy(r.BuildTime, m_spec.buildTime, sizeof r.BuildTime);
+    return r;
+}
+
+void SimDevice::sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &payload,
+                             const proto::Endpoint &to)
+{
+    uint16_t sentId = id;
+    if (m_spec.faults.wrongReply) {
+        sentId = uint16_t(id + 2);
+        ++sequence;
+    }
+    const QByteArray bytes = dressFrame(proto::encodeFrame(sentId, 0, sequence, payload));
+    const int delay = m_spec.faults.slowMs + (id == proto::MSG_SEARCH_REPLY ? m_answerDelayMs : 0);
+    auto send = [this, bytes, to] {
+        if (!m_silent && m_sockets.udp.valid())
+            proto::sendTo(m_sockets.udp, bytes.constData(), size_t(bytes.size()), to);
+    };
+    if (delay > 0)
+        m_loop.after(delay, send);
+    else
+        send();
+}
+
+void SimDevice::onSegmentRequest(const proto::Frame &request, const proto::Endpoint &from)
+{
+    if (m_silent)
+        return;
+    switch (request.header.messageId) {
+    case proto::MSG_SEARCH:
+        log("SEARCH from " + from.toString() + (m_spec.faults.noAnswer ? " (not answering)" : ""));
+        if (!m_spec.faults.noAnswer) {
+            const SDK_CONFIG_NET_COMMON_V2 record = searchRecord();
+            sendDatagram(proto::MSG_SEARCH_REPLY, request.header.sequence, recordBytes(record), from);
+        }
+        break;
+    case proto::MSG_NOLOGIN_CHALLENGE:
+        answerNoLoginChallenge(request, from);
+        break;
+    case proto::MSG_NOLOGIN_WRITE:
+        answerNoLoginWrite(request, from);
+        break;
+    default:
+        break;   // the fleet logs datagrams no device takes
+    }
+}
+
+static uint64_t requesterKey(const proto::Endpoint &from)
+{
+    return uint64_t(from.address) << 16 | from.port;
+}
+
+static bool sameMac(const char *a, const char *b)
+{
+    return strncasecmp(a, b, proto::kNameFieldSize) == 0;
+}
+
+void SimDevice::answerNoLoginChallenge(const proto::Frame &request, const proto::Endpoint &from)
+{
+    char mac[proto::kNameFieldSize] = {};
+    proto::ByteReader in(request.payload);
+    if (!in.text(mac, sizeof mac) || !sameMac(mac, m_net.Mac))
+        return;
+    log("NOLOGIN_CHALLENGE from " + from.toString()
+        + (m_spec.faults.noAnswer ? " (not answering)" : ""));
+    if (m_spec.faults.noAnswer)
+        return;
+    const auto now = EventLoop::Clock::now();
+    for (auto it = m_noLoginNonces.begin(); it != m_noLoginNonces.end();)
+        it = it->second.expires < now ? m_noLoginNonces.erase(it) : std::next(it);
+    if (m_noLoginNonces.size() >= kMaxNoLoginNonces)
+        m_noLoginNonces.erase(m_noLoginNonces.begin());
+    const QByteArray nonce = proto::randomNonce();
+    m_noLoginNonces[requesterKey(from)] =
+        Nonce{nonce, now + std::chrono::milliseconds(kNonceLifetimeMs)};
+    QByteArray payload;
+    proto::ByteWriter(payload).i32(0).bytes(nonce).bytes(m_net.Mac, sizeof m_net.Mac);
+    sendDatagram(proto::MSG_NOLOGIN_CHALLENGE_REPLY, request.header.sequence, payload, from);
+}
+
+void SimDevice::answerNoLoginWrite(const proto::Frame &request, const proto::Endpoint &from)
+{
+    proto::ByteReader in(request.payload);
+    int32_t command = 0, flag = 0, length = 0;
+    char user[proto::kNameFieldSize] = {};
+    QByteArray proof(proto::kProofSize, '\0');
+    if (!in.i32(&command) || !in.i32(&flag) || !in.text(user, sizeof user)
+        || !in.bytes(proof.data(), size_t(proof.size())) || !in.i32(&length) || length < 0
+        || size_t(length) != in.remaining())
+        return;   // malformed: nobody can tell whom it was for
+    const QByteArray record = request.payload.right(length);
+    if (record.size() < int(offsetof(NET_COMMON_CONFIG, Mac) + sizeof(NET_COMMON_CONFIG::Mac)))
+        return;
+    char recordMac[sizeof(NET_COMMON_CONFIG::Mac)];
+    memcpy(recordMac, record.constData() + offsetof(NET_COMMON_CONFIG, Mac), sizeof recordMac);
+    if (!sameMac(recordMac, m_net.Mac))
+        return;
+    log("NOLOGIN_WRITE from " + from.toString() + " command=" + std::to_string(command)
+        + " user=" + user + " size=" + std::to_string(length)
+        + (m_spec.faults.noAnswer ? " (not answering)" : ""));
+    if (m_spec.faults.noAnswer)
+        return;
+
+    auto answer = [&](int32_t result, const std::string &why) {
+        log("NOLOGIN_WRITE -> " + std::to_string(result) + (why.empty() ? "" : " (" + why + ")"));
+        QByteArray payload;
+        proto::ByteWriter(payload).i32(result).bytes(m_net.Mac, sizeof m_net.Mac);
+        sendDatagram(proto::MSG_NOLOGIN_WRITE_REPLY, request.header.sequence, payload, from);
+    };
+    auto nonce = m_noLoginNonces.find(requesterKey(from));
+    const bool fresh = nonce != m_noLoginNonces.end()
+                    && nonce->second.expires >= EventLoop::Clock::now();
+    const QByteArray nonceValue = fresh ? nonce->second.value : QByteArray();
+    if (nonce != m_noLoginNonces.end())
+        m_noLoginNonces.erase(nonce);   // single use, whatever follows
+    if (!fresh)
+        return answer(SDK_ERR_GENERIC, "no fresh challenge from this requester");
+    if (command != CMD_NET_COMMON || length != int(sizeof(NET_COMMON_CONFIG)))
+        return answer(SDK_ERR_GENERIC, "not a 400-byte network record");
+    NET_COMMON_CONFIG requested{};
+    memcpy(&requested, record.constData(), sizeof requested);
+    for (char c : requested.Password)
+        if (c != 0)
+            return answer(SDK_ERR_GENERIC, "the record carries a password in clear");
+    const int auth = authenticate(user, proof, [&](const QByteArray &password) {
+        return proto::noLoginProof(password, nonceValue, m_net.Mac, record);
+    });
+    if (auth != 0)
+        return answer(auth, "");
+    bool moved = false;
+    const int result = changeNetwork(requested, &moved);
+    answer(result, "");
+}
+
+int SimDevice::authenticate(const std::string &name, const QByteArray &proof,
+                            const std::function<QByteArray(const QByteArray &)> &expected)
+{
+    for (UserState &u : m_users) {
+        if (u.account.name != name)
+            continue;
+        if (u.account.blacklisted)
+            return SDK_LOGIN_BLACKLISTED;
+        if (u.locked)
+            return SDK_LOGIN_USER_LOCKED;
+        if (!proto::proofsEqual(proof, expected(QByteArray::fromStdString(u.account.password)))) {
+            if (++u.wrongInRow >= 5) {
+                u.locked = true;
+                log("user " + name + " locked after 5 wrong passwords");
+            }
+            return SDK_LOGIN_BAD_PASSWORD;
+        }
+        u.wrongInRow = 0;
+        return 0;
+    }
+    return SDK_LOGIN_NO_USER;
+}

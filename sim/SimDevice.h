@@ -1,0 +1,132 @@
+#pragma once
+// One simulated device on the event loop: answers the fleet's search socket, accepts sessions
+// on its TCP port, keeps its records and users, restarts, resets and burns upgrades with an
+// upgrade status channel (docs/device-protocol.md, docs/simulator.md).
+#include "DeviceSpec.h"
+#include "EventLoop.h"
+#include "TcpConnection.h"
+#include "devices/DeviceRecords.h"
+#include "devices/protocol/Frame.h"
+#include "devices/protocol/Socket.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class SimDevice {
+public:
+    // answerDelayMs: how long after a search request this device answers (spreads a fleet's
+    // answers so a searcher's socket is not flooded).
+    SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs);
+    ~SimDevice();
+    SimDevice(const SimDevice &) = delete;
+    SimDevice &operator=(const SimDevice &) = delete;
+
+    bool start(std::string *error);
+    std::string who() const;
+    uint32_t address() const;
+    uint16_t tcpPort() const;
+    // A datagram the fleet's search socket received: every device of the segment sees it.
+    void onSegmentRequest(const proto::Frame &request, const proto::Endpoint &from);
+
+private:
+    struct UserState {
+        SimUser account;
+        int wrongInRow = 0;
+        bool locked = false;
+    };
+    struct Session {
+        std::shared_ptr<TcpConnection> conn;
+        QByteArray nonce;                 // from the last LOGIN_CHALLENGE, single use
+        std::string challengeUser;
+        std::string user;                 // empty until logged in
+        uint32_t sessionId = 0;
+        bool uploading = false;
+        int64_t expected = 0;
+        QByteArray file;
+        bool overflow = false;
+    };
+    struct Nonce {
+        QByteArray value;
+        EventLoop::Clock::time_point expires;
+    };
+    struct Sockets {
+        proto::Socket udp;
+        proto::Socket listener;
+    };
+
+    // Network and life cycle (SimDevice.cpp).
+    void resetState();
+    bool bindSockets(uint32_t address, uint16_t *tcpPort, Sockets *out, std::string *error);
+    void useSockets(Sockets sockets);
+    void closeEverything();
+    void onAccept();
+    void restart(const std::string &why);
+    void boot();
+    int changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved);
+    void factoryReset();
+    void sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &payload,
+                      const proto::Endpoint &to);
+    void answerNoLoginChallenge(const proto::Frame &request, const proto::Endpoint &from);
+    void answerNoLoginWrite(const proto::Frame &request, const proto::Endpoint &from);
+    SDK_CONFIG_NET_COMMON_V2 searchRecord() const;
+    int authenticate(const std::string &user, const QByteArray &proof,
+                     const std::function<QByteArray(const QByteArray &)> &expected);
+    void log(const std::string &what) const;
+
+    // Sessions (DeviceSession.cpp).
+    void onSessionFrame(uint64_t id, const proto::Frame &frame);
+    void onSessionClosed(uint64_t id, const std::string &why);
+    void reply(Session &s, const proto::Frame &request, int32_t result,
+               const QByteArray &data = QByteArray());
+    void sendUnrequested(Session &s, uint16_t id, int32_t value);
+    QByteArray dressFrame(QByteArray frame) const;
+    void handleLogin(Session &s, const proto::Frame &f);
+    void handleConfigGet(Session &s, const proto::Frame &f);
+    void handleConfigSet(Session &s, const proto::Frame &f);
+    QByteArray readRecord(int command, int32_t *result) const;
+    int writeRecord(int command, const QByteArray &record);
+    DEVICE_INFO_BLOCK deviceInfo() const;
+
+    // Upgrade (DeviceUpgrade.cpp).
+    void handleUpgradeBegin(uint64_t id, Session &s, const proto::Frame &f);
+    void handleUpgradeData(uint64_t id, Session &s, const proto::Frame &f);
+    void handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f);
+    void startBurn(uint64_t sessionId);
+    void burnStep();
+    void finishBurn(bool ok);
+    void reportProgress(int percent);
+    void sendStatus(int ret);
+    void openStatusChannel();
+    void closeStatusChannel();
+    void onStatusAccept();
+
+    EventLoop &m_loop;
+    const DeviceSpec m_spec;          // the factory state
+    const int m_answerDelayMs;
+
+    NET_COMMON_CONFIG m_net{};        // in effect
+    bool m_pendingNet = false;        // m_nextNet takes effect at the next restart
+    NET_COMMON_CONFIG m_nextNet{};
+    std::map<int, QByteArray> m_records;
+    std::vector<UserState> m_users;
+    std::map<uint64_t, Nonce> m_noLoginNonces;   // by requester (address << 16 | port)
+
+    Sockets m_sockets;
+    bool m_silent = false;            // restarting
+    uint64_t m_bootTimer = 0;
+    std::map<uint64_t, Session> m_sessions;
+    uint64_t m_nextSessionKey = 1;
+
+    // Upgrade state.
+    uint64_t m_uploadSession = 0;     // the session sending a file, 0 for none
+    bool m_burning = false;
+    uint64_t m_burnSession = 0;
+    int m_burnPercent = 0;
+    uint64_t m_burnTimer = 0;
+    uint64_t m_lingerTimer = 0;
+    proto::Socket m_statusListener;
+    QByteArray m_lastStatus;          // the last status frame, for clients that come late
+    std::map<uint64_t, std::shared_ptr<TcpConnection>> m_statusClients;
+};

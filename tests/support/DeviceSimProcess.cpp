@@ -1,0 +1,213 @@
+#include "support/DeviceSimProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QString simulatorPath()
+{
+    const QByteArray bin = qgetenv("QUILLMARK_BIN");
+    if (!bin.isEmpty())
+        return QString::fromLocal8Bit(bin) + QStringLiteral("/devicesim");
+    return QStringLiteral("devicesim");
+}
+
+quint32 addressValue(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    quint32 v = 0;
+    for (const QString &p : parts)
+        v = v << 8 | (p.toUInt() & 255);
+    return v;
+}
+
+QString addressText(quint32 v)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 255).arg((v >> 8) & 255).arg(v & 255);
+}
+
+} // namespace
+
+DeviceSimProcess::DeviceSimProcess() = default;
+
+DeviceSimProcess::~DeviceSimProcess()
+{
+    stop();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+bool DeviceSimProcess::claimRange()
+{
+    if (m_range >= 0)
+        return true;
+    const QString folder = QDir::tempPath() + QStringLiteral("/quillmark-devicesim-ranges");
+    QDir().mkpath(folder);
+    // 127.2 to 127.254, starting at a place that differs between processes.
+    const int first = int(::getpid() % 253);
+    for (int i = 0; i < 253; ++i) {
+        const int range = 2 + (first + i) % 253;
+        const QByteArray path = (folder + QStringLiteral("/127.%1.lock").arg(range)).toLocal8Bit();
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_lockFd = fd;
+            m_range = range;
+            return true;
+        }
+        ::close(fd);
+    }
+    m_error = QStringLiteral("no free loopback range (all 127.X lock files are held)");
+    return false;
+}
+
+QString DeviceSimProcess::rangePrefix() const
+{
+    return QStringLiteral("127.%1").arg(m_range);
+}
+
+QString DeviceSimProcess::searchDestination() const
+{
+    return QStringLiteral("%1:%2").arg(m_searchAddress).arg(m_searchPort);
+}
+
+QString DeviceSimProcess::deviceAddress(int index) const
+{
+    return addressText(addressValue(rangePrefix() + QStringLiteral(".1.10")) + quint32(index));
+}
+
+bool DeviceSimProcess::startWithFleet(const QByteArray &fleetJson, const QStringList &arguments,
+                                      int timeoutMs)
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString path = m_dir.filePath(QStringLiteral("fleet.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(fleetJson) != fleetJson.size()) {
+        m_error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    file.close();
+    return start(QStringList{QStringLiteral("--fleet"), path} + arguments, timeoutMs);
+}
+
+bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
+{
+    stop();
+    if (!claimRange())
+        return false;
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    QStringList args = arguments;
+    const bool counted = args.contains(QStringLiteral("--count"));
+    if (counted && !args.contains(QStringLiteral("--base")))
+        args << QStringLiteral("--base") << rangePrefix() + QStringLiteral(".1.10");
+    if (!args.contains(QStringLiteral("--search")))
+        args << QStringLiteral("--search") << rangePrefix() + QStringLiteral(".0.1:0");
+    const QString logPath = m_dir.filePath(QStringLiteral("devicesim.log"));
+    QFile::remove(logPath);
+    args << QStringLiteral("--log") << logPath;
+
+    m_stderr.clear();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->start(simulatorPath(), args);
+    if (!m_process->waitForStarted(timeoutMs)) {
+        m_error = QStringLiteral("devicesim did not start: ") + m_process->errorString();
+        m_process.reset();
+        return false;
+    }
+    static const QRegularExpression ready(
+        QStringLiteral("devicesim ready: search ([0-9.]+):([0-9]+)"));
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (m_process->state() != QProcess::Running) {
+            m_stderr += m_process->readAllStandardError();
+            m_error = QStringLiteral("devicesim ended before it was ready: ")
+                    + QString::fromLocal8Bit(m_stderr).trimmed();
+            m_process.reset();
+            return false;
+        }
+        m_process->waitForReadyRead(100);
+        out += m_process->readAllStandardOutput();
+        const QRegularExpressionMatch m = ready.match(QString::fromLocal8Bit(out));
+        if (m.hasMatch()) {
+            m_searchAddress = m.captured(1);
+            m_searchPort = quint16(m.captured(2).toUInt());
+            return true;
+        }
+    }
+    m_error = QStringLiteral("devicesim was not ready within %1 ms").arg(timeoutMs);
+    stop();
+    return false;
+}
+
+bool DeviceSimProcess::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+bool DeviceSimProcess::stop()
+{
+    if (!m_process)
+        return false;
+    bool clean = false;
+    if (m_process->state() == QProcess::Running) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000)) {
+            m_process->kill();
+            m_process->waitForFinished(2000);
+        } else {
+            clean = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+        }
+    }
+    m_stderr += m_process->readAllStandardError();
+    if (!clean)
+        m_error = QStringLiteral("devicesim did not end cleanly: ")
+                + QString::fromLocal8Bit(m_stderr).trimmed();
+    m_process.reset();
+    return clean;
+}
+
+QString DeviceSimProcess::standardError()
+{
+    if (m_process)
+        m_stderr += m_process->readAllStandardError();
+    return QString::fromLocal8Bit(m_stderr);
+}
+
+QString DeviceSimProcess::log() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("devicesim.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+bool DeviceSimProcess::waitForLog(const QString &text, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (log().contains(text))
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Runs devicesim (the simulated device fleet) for a test.
+//
+// Link it: in tests/<subsystem>/<name>.cmake,
+//     quillmark_test(NAME test_x SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_x.cpp
+//                    LIBS quillmark_test_support)
+//
+// Every instance claims its own loopback range 127.X.0.0/16 (a lock file under the temporary
+// folder), so tests may run in parallel: the search socket is 127.X.0.1 on a free port and the
+// generated devices sit at 127.X.1.10, 127.X.1.11, ... Everything stays on loopback.
+//
+//     DeviceSimProcess sim;
+//     QVERIFY2(sim.start({"--count", "4", "--set", "2:{\"faults\":{\"busy\":true}}"}),
+//              qPrintable(sim.errorString()));
+//     ... search sim.searchDestination(), log in to sim.deviceAddress(0) port 34567 ...
+//     QVERIFY(sim.waitForLog("LOGIN user=admin"));
+//     QVERIFY(sim.stop());      // true when the simulator ended cleanly (no crash)
+//
+// start() adds --base and --search for the claimed range unless the arguments give them, and
+// --log to a private file (log() and waitForLog() read it). startWithFleet() writes a JSON
+// fleet file first; use rangePrefix() to put its addresses inside the claimed range.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class DeviceSimProcess {
+public:
+    DeviceSimProcess();
+    ~DeviceSimProcess();
+    DeviceSimProcess(const DeviceSimProcess &) = delete;
+    DeviceSimProcess &operator=(const DeviceSimProcess &) = delete;
+
+    // Starts devicesim with these arguments and waits for its ready line.
+    bool start(const QStringList &arguments, int timeoutMs = 15000);
+    // Writes fleetJson to a file and starts with --fleet FILE plus the arguments.
+    bool startWithFleet(const QByteArray &fleetJson, const QStringList &arguments = {},
+                        int timeoutMs = 15000);
+    // Ends the simulator (SIGTERM, then SIGKILL after 5 s). True when it had been running and
+    // ended cleanly with status 0.
+    bool stop();
+    bool isRunning() const;
+    QString errorString() const { return m_error; }
+
+    // "127.X", the claimed range; addresses a test puts in a fleet file should start with it.
+    QString rangePrefix() const;
+    // The address devicesim's search socket listens on and its port, "127.X.0.1:port".
+    QString searchDestination() const;
+    QString searchAddress() const { return m_searchAddress; }
+    quint16 searchPort() const { return m_searchPort; }
+    // Address of the index-th generated device (default base 127.X.1.10).
+    QString deviceAddress(int index) const;
+
+    // The simulator's log so far (what each device received and answered).
+    QString log() const;
+    // Waits until the log contains text; false after timeoutMs.
+    bool waitForLog(const QString &text, int timeoutMs = 5000) const;
+    // Standard error of the process (messages about bad options and the like).
+    QString standardError();
+
+private:
+    bool claimRange();
+
+    std::unique_ptr<QProcess> m_process;
+    QTemporaryDir m_dir;
+    int m_lockFd = -1;
+    int m_range = -1;
+    QString m_searchAddress;
+    quint16 m_searchPort = 0;
+    QString m_error;
+    QByteArray m_stderr;
+};
