@@ -170,10 +170,12 @@ void SimDevice::handleLogin(Session &s, const proto::Frame &f)
     s.nonce.clear();   // single use
     s.challengeUser.clear();
 
-    auto answer = [&](int32_t result, const std::string &why) {
+    // Only a successful log-in carries the device information: that is how a client tells a
+    // session id of 7 from "busy".
+    auto answer = [&](int32_t result, const std::string &why, bool loggedIn = false) {
         log("LOGIN user=" + std::string(user) + " -> " + std::to_string(result)
             + (why.empty() ? "" : " (" + why + ")"));
-        if (result > 0) {
+        if (loggedIn) {
             const DEVICE_INFO_BLOCK info = deviceInfo();
             reply(s, f, result, recordBytes(info));
         } else {
@@ -207,7 +209,7 @@ void SimDevice::handleLogin(Session &s, const proto::Frame &f)
     } while (taken);
     s.user = user;
     s.sessionId = sessionId;
-    answer(int32_t(sessionId), "logged in");
+    answer(int32_t(sessionId), "logged in", true);
 }
 
 QByteArray SimDevice::readRecord(int command, int32_t *result) const

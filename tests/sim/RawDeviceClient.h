@@ -1,0 +1,47 @@
+#pragma once
+// A bare client of the device protocol for testing devicesim: frames built and read with the
+// shared codec, no SDK logic in between.
+#include "devices/protocol/Frame.h"
+#include "devices/protocol/Socket.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace rawclient {
+
+proto::Endpoint endpoint(const QString &address, quint16 port);
+
+// One TCP session.
+class Session {
+public:
+    // IoStatus::Ok, Refused, Timeout...
+    proto::IoStatus connect(const QString &address, quint16 port = 34567, int timeoutMs = 2000);
+    // Sends a request and waits for one frame; ReadStatus tells timeouts and broken frames.
+    proto::ReadStatus request(uint16_t id, const QByteArray &payload, proto::Frame *reply,
+                              int timeoutMs = 3000);
+    proto::ReadStatus receive(proto::Frame *frame, int timeoutMs = 3000);
+    bool sendRaw(const QByteArray &bytes);
+    // Challenge and log-in; the LOGIN reply's result (session id or error code), or 0 with
+    // *status telling why no reply came.
+    int login(const QString &user, const QString &password,
+              proto::ReadStatus *status = nullptr, QByteArray *deviceInfo = nullptr);
+    // True when the device closed the connection within timeoutMs.
+    bool closedByPeer(int timeoutMs = 2000);
+    void close() { m_socket.close(); }
+    uint32_t sessionId() const { return m_session; }
+
+private:
+    proto::Socket m_socket;
+    uint32_t m_session = 0;
+    uint32_t m_sequence = 100;
+};
+
+// A reply's int32 result (INT_MIN when the payload is shorter).
+int result(const proto::Frame &reply);
+
+// UDP: sends one datagram to the destination and gathers every answer for waitMs.
+QList<proto::Frame> exchange(const proto::Endpoint &to, const QByteArray &datagram, int waitMs,
+                             QList<proto::Endpoint> *from = nullptr);
+
+} // namespace rawclient

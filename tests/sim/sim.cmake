@@ -1,0 +1,4 @@
+# devicesim: the process over real loopback sockets, and its parts (fleet files, upgrade checks).
+quillmark_test(NAME test_devicesim
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_devicesim.cpp ${CMAKE_CURRENT_LIST_DIR}/RawDeviceClient.cpp
+  LIBS quillmark_test_support)
