@@ -1,0 +1,15 @@
+#pragma once
+// The boot loader's legacy image format: a 64-byte big-endian header (magic 0x27051956, header
+// and data CRC-32, time, size, load address, entry point, Linux/ARM/kernel/gzip, name "Linux")
+// followed by the data unchanged.
+#include <QString>
+#include <cstdint>
+
+constexpr int kBootImageHeaderSize = 64;
+constexpr qint64 kBootImageMaxData = 32 * 1024 * 1024 - kBootImageHeaderSize;
+
+// Writes inputPath behind the header to outputPath. 0 on success; -1 when a file cannot be
+// opened, read or written or the input is longer than kBootImageMaxData, with the reason in
+// *error when given. On failure the output file is left empty.
+int wrapBootImage(const QString &inputPath, const QString &outputPath, uint32_t loadAddress, uint32_t entryPoint,
+                  QString *error = nullptr);

@@ -1,0 +1,146 @@
+#include "upgrade/LogoProgram.h"
+
+#include "app/AppConfig.h"
+#include "upgrade/BootImage.h"
+#include "upgrade/ClearDirectory.h"
+#include "upgrade/Cramfs.h"
+#include "upgrade/ZipDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cstring>
+
+namespace {
+
+QByteArray fixedText(const char *field, size_t width)
+{
+    return QByteArray(field, int(strnlen(field, width)));
+}
+
+// A JSON string body: quotes, backslashes and control characters escaped, other bytes as they are.
+QByteArray jsonEscaped(const QByteArray &text)
+{
+    QByteArray out;
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (uchar(c) < 0x20)
+                out += QByteArray("\\u00") + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool namesLogoPicture(const QString &path)
+{
+    for (const char *suffix : {".gif", ".jpg", ".bmp"}) {
+        if (path.contains(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+LogoPartition logoPartition(const UPGRADE_INFO &info)
+{
+    if (info.dwLogoStart != 0 && info.dwLogoEnd != 0)
+        return {info.dwLogoStart, info.dwLogoEnd};
+    const QByteArray board = fixedText(info.szHardware, sizeof info.szHardware);
+    if (board == "HI3511-BB1.0" || board == "HI3511-AB1.0" || board == "HI3511-IPC")
+        return {0x34770000, 0x34780000};
+    return {0x349E0000, 0x34A00000};
+}
+
+QByteArray installDescText(const UPGRADE_INFO &info)
+{
+    return "{\n\t\"UpgradeCommand\" : [\n\t{\n\t\t\"Command\" : \"Burn\",\n\t\t\"FileName\" : \"logo-x.cramfs.img\"\n"
+           "\t}\n\t],\n\t\"Hardware\" : \""
+        + jsonEscaped(fixedText(info.szHardware, sizeof info.szHardware))
+        + "\",\n\t\"Vendor\" : \"" + jsonEscaped(fixedText(info.szVendor, sizeof info.szVendor))
+        + "\",\n\t\"CompatibleVersion\" : -1\n}\n";
+}
+
+bool writeInstallDesc(const QString &path, const UPGRADE_INFO &info)
+{
+    QSaveFile file(path);
+    const QByteArray text = installDescText(info);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+QString logoWorkFolder(const QString &applicationFolder)
+{
+    if (QDir().mkpath(applicationFolder + "/Logo") && QFileInfo(applicationFolder).isWritable())
+        return applicationFolder;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
+QString logoWorkFolder()
+{
+    return logoWorkFolder(applicationDir());
+}
+
+int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QString &programPath,
+                     const QString &workFolder, QString *error)
+{
+    QString reason;
+    auto failed = [&](int code, const QString &why) {
+        if (error)
+            *error = why;
+        return code;
+    };
+    const QString logoDir = workFolder + "/Logo";
+    const QString imageDir = workFolder + "/Image";
+    const QString tmpDir = workFolder + "/LogoTmp";
+    const QString program = workFolder + "/Logo.bin";
+    const QString cramfsPath = tmpDir + "/logo-x.cramfs";
+    const QString flashPath = imageDir + "/logo-x.cramfs.img";
+
+    if (QFile::exists(program) && !QFile::remove(program))
+        return failed(kLogoBuildFailed, QStringLiteral("%1: the earlier program cannot be removed").arg(program));
+    if (!namesLogoPicture(picturePath) || !QFileInfo(picturePath).isFile())
+        return failed(kLogoBuildFailed, QStringLiteral("%1: not a logo picture (.gif, .jpg, .bmp)").arg(picturePath));
+    for (const QString &dir : {logoDir, imageDir, tmpDir}) {
+        if (!QDir().mkpath(dir) || !clearDirectory(dir))
+            return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be made or emptied").arg(dir));
+    }
+
+    if (!QFile::copy(picturePath, logoDir + "/" + QFileInfo(picturePath).fileName()))
+        return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be copied").arg(picturePath));
+    if (!writeInstallDesc(imageDir + "/InstallDesc", info))
+        return failed(kLogoBuildFailed, QStringLiteral("%1/InstallDesc: cannot be written").arg(imageDir));
+    if (makeCramfs(logoDir, cramfsPath, {}, &reason) != 0)
+        return failed(kLogoBuildFailed, reason);
+    const LogoPartition partition = logoPartition(info);
+    if (wrapBootImage(cramfsPath, flashPath, partition.start, partition.end, &reason) != 0)
+        return failed(kLogoBuildFailed, reason);
+
+    // A partition whose end is not after its start holds nothing.
+    const qint64 room = partition.end > partition.start ? qint64(partition.end - partition.start) : 0;
+    QFile flash(flashPath);
+    if (!flash.open(QIODevice::ReadOnly))
+        return failed(kLogoTooBig, QStringLiteral("%1: cannot be read back").arg(flashPath));
+    const qint64 length = flash.size();
+    flash.close();
+    if (length >= room)
+        return failed(kLogoTooBig, QStringLiteral("the flash image (%1 bytes) does not fit the %2-byte logo partition")
+                                       .arg(length).arg(room));
+    if (zipDirectory(imageDir, program, &reason) != 0)
+        return failed(kLogoBuildFailed, reason);
+    programPath = program;
+    return 0;
+}
