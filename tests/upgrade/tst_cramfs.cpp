@@ -47,12 +47,6 @@ bool checkAndExtract(const QString &image, const QString &target, QByteArray *ve
     return run.exitCode == 0;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestCramfs : public QObject {

@@ -58,12 +58,6 @@ bool readProgram(const QString &program, const QString &scratch, ProgramContents
     return true;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestLogoProgram : public QObject {

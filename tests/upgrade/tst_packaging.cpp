@@ -12,12 +12,6 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool sparseFile(const QString &path, qint64 size)
 {
     QFile file(path);
