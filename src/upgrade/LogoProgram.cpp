@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -109,6 +111,16 @@ int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QStri
     const QString program = workFolder + "/Logo.bin";
     const QString cramfsPath = tmpDir + "/logo-x.cramfs";
     const QString flashPath = imageDir + "/logo-x.cramfs.img";
+
+    // One build at a time in a work folder: across threads here, across programs (the desktop
+    // program and quillmark-cli share the application folder) by a lock file.
+    static std::mutex buildMutex;
+    const std::lock_guard<std::mutex> threadLock(buildMutex);
+    QDir().mkpath(workFolder);
+    QLockFile folderLock(workFolder + "/.logo-build.lock");
+    folderLock.setStaleLockTime(10 * 60 * 1000);
+    if (!folderLock.tryLock(60 * 1000))
+        return failed(kLogoBuildFailed, QStringLiteral("%1: another logo build is running").arg(workFolder));
 
     if (QFile::exists(program) && !QFile::remove(program))
         return failed(kLogoBuildFailed, QStringLiteral("%1: the earlier program cannot be removed").arg(program));

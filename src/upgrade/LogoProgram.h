@@ -35,6 +35,6 @@ QString logoWorkFolder();
 // Builds workFolder + "/Logo.bin" for one device from the picture; the working folders "Logo",
 // "Image" and "LogoTmp" under workFolder are emptied first. 0 with programPath set; otherwise
 // kLogoTooBig or kLogoBuildFailed, with the reason in *error when given, and no Logo.bin.
-// One build at a time per work folder.
+// Builds in one work folder wait for each other, in this program and in others.
 int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QString &programPath,
                      const QString &workFolder, QString *error = nullptr);
