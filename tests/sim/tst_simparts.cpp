@@ -1,0 +1,299 @@
+// devicesim's parts without the process: fleet options and files, and the checks a device
+// makes on an upgrade file (fixtures from mkfs.cramfs, mkimage and zip).
+#include "FleetConfig.h"
+#include "UpgradeCheck.h"
+#include "UpgradeFixtures.h"
+#include "devices/ConfigRecords.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr uint32_t kSmallLogoStart = 0x34770000;   // the 64 KiB partition of HI3511 boards
+constexpr uint32_t kSmallLogoEnd = 0x34780000;
+
+bool parse(const QStringList &args, FleetConfig *config, std::string *error)
+{
+    std::vector<std::string> list;
+    for (const QString &a : args)
+        list.push_back(a.toStdString());
+    bool help = false;
+    return parseArguments(list, config, &help, error) && checkFleet(*config, error);
+}
+
+QByteArray flipped(QByteArray bytes, int at)
+{
+    bytes[at] = char(bytes[at] ^ 0x40);
+    return bytes;
+}
+
+} // namespace
+
+class TestSimParts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void generatedFleetVariesIdentities();
+    void fleetFileAndOverrides();
+    void badFleetsAreRefused_data();
+    void badFleetsAreRefused();
+    void logoPartitions_data();
+    void logoPartitions();
+    void upgradeChecks_data();
+    void upgradeChecks();
+};
+
+void TestSimParts::generatedFleetVariesIdentities()
+{
+    FleetConfig config;
+    std::string error;
+    QVERIFY2(parse({"--count", "15", "--base", "10.1.2.250", "--password", "pw"}, &config, &error),
+             error.c_str());
+    QCOMPARE(config.devices.size(), size_t(15));
+    QCOMPARE(ipv4Text(config.devices[0].address), std::string("10.1.2.250"));
+    QCOMPARE(ipv4Text(config.devices[14].address), std::string("10.1.3.8"));   // carries over
+    std::set<std::string> macs, hardware;
+    int emptySerials = 0, emptyVersions = 0, wifi = 0;
+    for (const DeviceSpec &d : config.devices) {
+        macs.insert(d.mac);
+        hardware.insert(d.hardware);
+        emptySerials += d.serialNo.empty();
+        emptyVersions += d.version.empty();
+        wifi += d.hasWifi;
+        QCOMPARE(d.users.front().name, std::string("admin"));
+        QCOMPARE(d.users.front().password, std::string("pw"));
+        for (int command : {15, 37, 38, 43, 60, 66, 67})
+            QCOMPARE(d.records.at(command).size(), configRecordSize(command));
+    }
+    QCOMPARE(macs.size(), size_t(15));
+    QVERIFY(hardware.size() > 1);
+    QCOMPARE(emptySerials, 5);
+    QCOMPARE(emptyVersions, 3);
+    QVERIFY(wifi > 0 && wifi < 15);
+}
+
+void TestSimParts::fleetFileAndOverrides()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fleet.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({
+      "search": "127.0.0.1:0", "count": 2, "base": "127.0.0.20",
+      "defaults": { "rebootMs": 100 },
+      "devices": [ { "address": "127.0.0.50", "serialNo": "0123456789abcdef0123456789ABCDEF",
+                     "buildTime": "2012-06-22 08:09:10",
+                     "users": [ { "name": "admin", "password": "x" },
+                                { "name": "old", "password": "y", "locked": true } ],
+                     "dns": [ "1.2.3.4", "5.6.7.8" ],
+                     "faults": { "slowMs": 10, "failCommands": [ 67 ] } },
+                   { "hardware": "HI3511-AB1.0" } ]
+    })");
+    file.close();
+    FleetConfig config;
+    std::string error;
+    QVERIFY2(parse({"--fleet", path, "--burn-ms", "7", "--set", "1:{\"restartToApply\":true}"},
+                   &config, &error),
+             error.c_str());
+    QCOMPARE(config.searchPort, uint16_t(0));
+    QCOMPARE(config.devices.size(), size_t(4));
+    const DeviceSpec &d = config.devices[2];
+    QCOMPARE(ipv4Text(d.address), std::string("127.0.0.50"));
+    QCOMPARE(ipv4Text(config.devices[3].address), std::string("127.0.0.51"));   // follows on
+    QCOMPARE(config.devices[3].hardware, std::string("HI3511-AB1.0"));
+    QCOMPARE(d.serialNo.size(), size_t(32));
+    QCOMPARE(d.buildTime[0], 2012);
+    QCOMPARE(d.buildTime[6], 10);
+    QVERIFY(d.users[1].locked);
+    QCOMPARE(d.faults.slowMs, 10);
+    QVERIFY(d.faults.failCommands.count(67));
+    const QByteArray dns = d.records.at(CMD_DNS);
+    QCOMPARE(dns.toHex(), QByteArray("0102030405060708"));
+    for (const DeviceSpec &each : config.devices) {
+        QCOMPARE(each.rebootMs, 100);
+        QCOMPARE(each.burnMs, 7);
+    }
+    QVERIFY(config.devices[1].restartToApply);
+    QVERIFY(!config.devices[0].restartToApply);
+}
+
+void TestSimParts::badFleetsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("json");   // written to a file given with --fleet when set
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no devices") << QStringList{} << QByteArray() << "no devices";
+    QTest::newRow("unknown option") << QStringList{"--cout", "3"} << QByteArray() << "unknown option";
+    QTest::newRow("count not a number") << QStringList{"--count", "3x"} << QByteArray() << "--count";
+    QTest::newRow("missing value") << QStringList{"--count"} << QByteArray() << "needs a value";
+    QTest::newRow("set unknown device") << QStringList{"--count", "2", "--set", "2:{}"}
+                                        << QByteArray() << "no such device";
+    QTest::newRow("set not JSON") << QStringList{"--count", "2", "--set", "0:{busy}"} << QByteArray()
+                                  << "not a JSON object";
+    QTest::newRow("fault misspelt") << QStringList{"--count", "1", "--set", "0:{\"faults\":{\"bussy\":true}}"}
+                                    << QByteArray() << "bussy: unknown key";
+    QTest::newRow("not JSON") << QStringList{} << QByteArray("{\"count\": 2,") << "not JSON";
+    QTest::newRow("not an object") << QStringList{} << QByteArray("[1, 2]") << "JSON object";
+    QTest::newRow("bad address") << QStringList{} << QByteArray(R"({"devices":[{"address":"10.0.0.256"}]})")
+                                 << "address";
+    QTest::newRow("record of wrong size") << QStringList{}
+                                          << QByteArray(R"({"devices":[{"address":"10.0.0.1","records":{"43":"0102"}}]})")
+                                          << "43: must be 8 bytes";
+    QTest::newRow("no users") << QStringList{} << QByteArray(R"({"devices":[{"users":[]}]})") << "users";
+    QTest::newRow("same address twice")
+        << QStringList{} << QByteArray(R"({"devices":[{"address":"10.0.0.1"},{"address":"10.0.0.1"}]})")
+        << "share the address";
+    QTest::newRow("bad build time") << QStringList{} << QByteArray(R"({"devices":[{"buildTime":"2015-13-01"}]})")
+                                    << "buildTime";
+    QTest::newRow("text too long") << QStringList{} << QByteArray(R"({"devices":[{"mac":"00:11:22:33:44:55:66:77:88:99:aa:bb"}]})")
+                                   << "mac: longer than 31";
+    QTest::newRow("search port out of range") << QStringList{} << QByteArray(R"({"search":"127.0.0.1:70000","count":1})")
+                                              << "search";
+}
+
+void TestSimParts::badFleetsAreRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    if (!json.isEmpty()) {
+        QFile file(dir.filePath("fleet.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        args << "--fleet" << file.fileName();
+    }
+    FleetConfig config;
+    std::string message;
+    QVERIFY(!parse(args, &config, &message));
+    QVERIFY2(QString::fromStdString(message).contains(error), message.c_str());
+}
+
+void TestSimParts::logoPartitions_data()
+{
+    QTest::addColumn<QString>("hardware");
+    QTest::addColumn<quint32>("givenStart");
+    QTest::addColumn<quint32>("givenEnd");
+    QTest::addColumn<quint32>("start");
+    QTest::addColumn<quint32>("end");
+    QTest::newRow("HI3511-IPC") << "HI3511-IPC" << 0u << 0u << kSmallLogoStart << kSmallLogoEnd;
+    QTest::newRow("HI3511-BB1.0") << "HI3511-BB1.0" << 0u << 0u << kSmallLogoStart << kSmallLogoEnd;
+    QTest::newRow("HI3511-EB2.0") << "HI3511-EB2.0" << 0u << 0u << 0x349E0000u << 0x34A00000u;
+    QTest::newRow("empty name") << "" << 0u << 0u << 0x349E0000u << 0x34A00000u;
+    QTest::newRow("both given") << "HI3511-IPC" << 0x34B00000u << 0x34B40000u << 0x34B00000u << 0x34B40000u;
+    QTest::newRow("only the end given") << "HI3511-IPC" << 0u << 0x34B40000u << kSmallLogoStart << kSmallLogoEnd;
+}
+
+void TestSimParts::logoPartitions()
+{
+    QFETCH(QString, hardware);
+    QFETCH(quint32, givenStart);
+    QFETCH(quint32, givenEnd);
+    QFETCH(quint32, start);
+    QFETCH(quint32, end);
+    UpgradeTarget target;
+    target.hardware = hardware.toStdString();
+    target.logoStart = givenStart;
+    target.logoEnd = givenEnd;
+    uint32_t s = 0, e = 0;
+    logoPartition(target, &s, &e);
+    QCOMPARE(s, start);
+    QCOMPARE(e, end);
+}
+
+void TestSimParts::upgradeChecks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<quint32>("logoStart");     // the device's upgrade information
+    QTest::addColumn<quint32>("logoEnd");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("code");
+    using namespace fixtures;
+    const qint64 big = 32 * 1024 * 1024;
+    const QByteArray good = logoProgram("HI3511-IPC", "SkipCheck", kSmallLogoStart, kSmallLogoEnd);
+    QVERIFY(!good.isEmpty());
+    const QByteArray fs = cramfs(noise(3000));
+    const QByteArray image = bootImage(fs, kSmallLogoStart, kSmallLogoEnd);
+    auto program = [](const QByteArray &desc, const QByteArray &img) {
+        return zip({{"InstallDesc", desc}, {"logo-x.cramfs.img", img}});
+    };
+    // The device: hardware HI3511-IPC, vendor General, compatible version 1.
+    QTest::newRow("logo program that fits") << good << 0u << 0u << big << 0;
+    QTest::newRow("SkipCheck passes any hardware")
+        << logoProgram("HI9999", "SkipCheck", kSmallLogoStart, kSmallLogoEnd) << 0u << 0u << big << 0;
+    QTest::newRow("hardware and vendor match")
+        << logoProgram("HI3511-IPC", "General", kSmallLogoStart, kSmallLogoEnd) << 0u << 0u << big << 0;
+    QTest::newRow("other hardware")
+        << logoProgram("HI3520D-NVR", "General", kSmallLogoStart, kSmallLogoEnd) << 0u << 0u << big
+        << int(UPGRADE_BAD_HARDWARE);
+    QTest::newRow("names empty (information unread)")
+        << logoProgram("", "", kSmallLogoStart, kSmallLogoEnd) << 0u << 0u << big
+        << int(UPGRADE_BAD_HARDWARE);
+    QTest::newRow("other vendor")
+        << logoProgram("HI3511-IPC", "Acme", kSmallLogoStart, kSmallLogoEnd) << 0u << 0u << big
+        << int(UPGRADE_BAD_VENDOR);
+    QTest::newRow("compatible version too new")
+        << program(installDesc("HI3511-IPC", "SkipCheck", 5), image) << 0u << 0u << big
+        << int(UPGRADE_BAD_COMPATIBLE);
+    QTest::newRow("not a zip") << noise(5000) << 0u << 0u << big << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("empty file") << QByteArray() << 0u << 0u << big << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("no InstallDesc") << zip({{"logo-x.cramfs.img", image}}) << 0u << 0u << big
+                                    << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("InstallDesc garbage JSON")
+        << program("{\"UpgradeCommand\" : [ {\"Command\" : \"Bu", image) << 0u << 0u << big
+        << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("InstallDesc names a missing file")
+        << program(installDesc("HI3511-IPC", "SkipCheck", -1, "logo-y.img"), image) << 0u << 0u
+        << big << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("zip entry damaged") << flipped(good, good.size() / 2) << 0u << 0u << big
+                                       << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("image header CRC wrong")
+        << program(installDesc("HI3511-IPC", "SkipCheck"), flipped(image, 40)) << 0u << 0u << big
+        << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("image data CRC wrong")
+        << program(installDesc("HI3511-IPC", "SkipCheck"), flipped(image, 64 + 200)) << 0u << 0u
+        << big << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("image shorter than its header says")
+        << program(installDesc("HI3511-IPC", "SkipCheck"), image.chopped(1)) << 0u << 0u << big
+        << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("file system CRC wrong")
+        << program(installDesc("HI3511-IPC", "SkipCheck"),
+                   bootImage(flipped(fs, fs.size() - 10), kSmallLogoStart, kSmallLogoEnd))
+        << 0u << 0u << big << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("no file system behind the header")
+        << program(installDesc("HI3511-IPC", "SkipCheck"),
+                   bootImage(noise(4096), kSmallLogoStart, kSmallLogoEnd))
+        << 0u << 0u << big << int(UPGRADE_BAD_PACKET);
+    QTest::newRow("image larger than the partition")
+        << logoProgram("HI3511-IPC", "SkipCheck", kSmallLogoStart, kSmallLogoEnd, 70000) << 0u
+        << 0u << big << int(UPGRADE_NO_MEMORY);
+    QTest::newRow("addresses of another partition")
+        << logoProgram("HI3511-IPC", "SkipCheck", 0x349E0000, 0x34A00000) << 0u << 0u << big
+        << int(UPGRADE_PART_FAILED);
+    QTest::newRow("partition from the upgrade information")
+        << logoProgram("HI3511-IPC", "SkipCheck", 0x34B00000, 0x34B40000, 70000) << 0x34B00000u
+        << 0x34B40000u << big << 0;
+    QTest::newRow("file larger than the device holds") << good << 0u << 0u << qint64(1000)
+                                                       << int(UPGRADE_NO_MEMORY);
+}
+
+void TestSimParts::upgradeChecks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(quint32, logoStart);
+    QFETCH(quint32, logoEnd);
+    QFETCH(qint64, maxBytes);
+    QFETCH(int, code);
+    UpgradeTarget target;
+    target.hardware = "HI3511-IPC";
+    target.vendor = "General";
+    target.logoStart = logoStart;
+    target.logoEnd = logoEnd;
+    target.compatibleVersion = 1;
+    target.maxBytes = maxBytes;
+    const UpgradeVerdict v = checkUpgradeFile(file, target);
+    QVERIFY2(v.code == code, v.reason.c_str());
+}
+
+QTEST_GUILESS_MAIN(TestSimParts)
+#include "tst_simparts.moc"
