@@ -89,6 +89,10 @@ void SimDevice::handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f)
     }
     const int32_t result = verdict.code == UPGRADE_OK ? 1 : verdict.code;
     log("UPGRADE_END " + received + " -> " + std::to_string(result) + " (" + verdict.reason + ")");
+    // The status channel listens before the answer leaves, so a client that connects as soon
+    // as it reads the answer finds it open.
+    if (result == 1)
+        openStatusChannel();
     reply(s, f, result);
     if (result == 1)
         startBurn(id);

@@ -43,18 +43,18 @@ bool Session::sendRaw(const QByteArray &bytes)
 }
 
 int Session::login(const QString &user, const QString &password, proto::ReadStatus *status,
-                   QByteArray *deviceInfo)
+                   QByteArray *deviceInfo, int timeoutMs)
 {
     proto::ReadStatus dummy;
     proto::ReadStatus &st = status ? *status : dummy;
     const QByteArray name = user.toLatin1();
     proto::Frame reply;
-    st = request(proto::MSG_LOGIN_CHALLENGE, proto::nameField(name.constData()), &reply);
+    st = request(proto::MSG_LOGIN_CHALLENGE, proto::nameField(name.constData()), &reply, timeoutMs);
     if (st != proto::ReadStatus::Ok)
         return 0;
     const QByteArray nonce = reply.payload.mid(4, proto::kNonceSize);
     const QByteArray proof = proto::loginProof(password.toLatin1(), nonce, name.constData());
-    st = request(proto::MSG_LOGIN, proto::nameField(name.constData()) + proof, &reply);
+    st = request(proto::MSG_LOGIN, proto::nameField(name.constData()) + proof, &reply, timeoutMs);
     if (st != proto::ReadStatus::Ok)
         return 0;
     const int r = result(reply);

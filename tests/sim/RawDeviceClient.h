@@ -25,7 +25,8 @@ public:
     // Challenge and log-in; the LOGIN reply's result (session id or error code), or 0 with
     // *status telling why no reply came.
     int login(const QString &user, const QString &password,
-              proto::ReadStatus *status = nullptr, QByteArray *deviceInfo = nullptr);
+              proto::ReadStatus *status = nullptr, QByteArray *deviceInfo = nullptr,
+              int timeoutMs = 3000);
     // True when the device closed the connection within timeoutMs.
     bool closedByPeer(int timeoutMs = 2000);
     void close() { m_socket.close(); }

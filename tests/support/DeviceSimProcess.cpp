@@ -1,5 +1,6 @@
 #include "support/DeviceSimProcess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,7 +18,8 @@ QString simulatorPath()
     const QByteArray bin = qgetenv("QUILLMARK_BIN");
     if (!bin.isEmpty())
         return QString::fromLocal8Bit(bin) + QStringLiteral("/devicesim");
-    return QStringLiteral("devicesim");
+    // Run by hand from the build tree: tests live in build/tests/bin, programs in build/bin.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/devicesim");
 }
 
 quint32 addressValue(const QString &text)
