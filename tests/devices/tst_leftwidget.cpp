@@ -1,0 +1,425 @@
+// The device panel against a running simulated fleet on loopback: search, the table's cells,
+// double-click log-in, Add device, reboot, factory reset, the Web button and quitting.
+#include "PanelDriver.h"
+#include "devices/CSearchDeviceThread.h"
+#include "devices/DeviceSdk.h"
+#include "support/DeviceSimProcess.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+const char ADMIN_PASSWORD[] = "Adm1n";
+const int SEARCH_WAIT_MS = 600;
+
+// Opens URLs for the Web button instead of a browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList urls;
+public slots:
+    void openUrl(const QUrl &url) { urls << url.toString(); }
+};
+
+// A panel searching the given fleet, with a short search wait.
+std::unique_ptr<LeftWidget> panelFor(const DeviceSimProcess &sim)
+{
+    qputenv("QUILLMARK_SEARCHDESTINATIONS", sim.searchDestination().toLatin1());
+    auto panel = std::make_unique<LeftWidget>();
+    panel->searchThread()->nSearchTime = SEARCH_WAIT_MS;
+    return panel;
+}
+
+bool search(LeftWidget &panel, int expectedRows)
+{
+    auto *button = panel.findChild<QPushButton *>(QStringLiteral("SearchButton"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (button->isEnabled() || panel.cursor().shape() != Qt::WaitCursor)
+        return false;   // a search in progress disables the button and shows the wait cursor
+    return QTest::qWaitFor([&] { return panel.model()->rowCount() == expectedRows
+                                        && button->isEnabled(); }, 15000)
+        && panel.cursor().shape() == Qt::ArrowCursor;
+}
+
+void loginByDoubleClick(LeftWidget &panel, int row, const QString &user, const QString &password)
+{
+    whenLoginDialogOpens([=](LoginDlg *dialog) {
+        fillLoginDialog(dialog, QString(), QString(), user, password);
+        pressDialogButton(dialog, "okButton");
+    });
+    auto *view = panel.findChild<QTableView *>(QStringLiteral("tableView"));
+    emit view->doubleClicked(panel.model()->index(row, 1));
+}
+
+void press(LeftWidget &panel, const char *button)
+{
+    QTest::mouseClick(panel.findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+}
+
+int loginIdOf(const LeftWidget &panel, int row)
+{
+    DEV_INFO record{};
+    return panel.copyRowRecord(row, &record) ? record.lLoginID : -999;
+}
+
+} // namespace
+
+class TestLeftWidget : public QObject {
+    Q_OBJECT
+    DeviceSimProcess sim;   // index 2: no serial number; index 4: no version
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(sim.start({"--count", "6", "--password", ADMIN_PASSWORD, "--search-spread-ms", "0",
+                            "--reboot-ms", "300"}),
+                 qPrintable(sim.errorString()));
+    }
+
+    void searchListsTheFleetInAddressOrder()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        QStringList addresses;
+        for (int i = 0; i < 6; ++i)
+            addresses << sim.deviceAddress(i);
+        QCOMPARE(columnTexts(*panel, 1), addresses);
+        QCOMPARE(columnTexts(*panel, 0), (QStringList{"1", "2", "3", "4", "5", "6"}));
+        QCOMPARE(columnTexts(*panel, 2), QStringList(6, "34567"));
+        QCOMPARE(columnTexts(*panel, 3), QStringList(6, QString()));
+        QCOMPARE(cell(*panel, 2, 4), QStringLiteral("00:12:34:56:00:02"));
+        // MD5 computed outside the program: 00:12:34:56:00:02 + 5 -> "001234560007".
+        QCOMPARE(cell(*panel, 2, 5), QStringLiteral("0b6c700234ec67ee"));
+        QCOMPARE(cell(*panel, 4, 6), QString());
+        QCOMPARE(cell(*panel, 4, 7), QString());
+        QCOMPARE(cell(*panel, 0, 6), QStringLiteral("V4.02.R11.34500140.10010.131800"));
+        QCOMPARE(cell(*panel, 0, 7), QStringLiteral("2012-06-21"));
+        QCOMPARE(cell(*panel, 3, 7), QStringLiteral("2018-11-30"));
+        for (int row = 0; row < 6; ++row) {
+            const QStandardItem *first = panel->model()->item(row, 0);
+            QVERIFY(first->isCheckable());
+            QCOMPARE(first->checkState(), Qt::Unchecked);
+            const QColor expected = row % 2 ? QColor(240, 240, 240) : QColor(180, 180, 180);
+            QCOMPARE(panel->model()->item(row, 6)->background().color(), expected);
+            QCOMPARE(panel->rowRecord(row)->nIndex, row);
+        }
+        // A click on any cell of a row sends that row's record.
+        QSignalSpy sent(panel.get(), &LeftWidget::sendDevInfoSignal);
+        auto *view = panel->findChild<QTableView *>(QStringLiteral("tableView"));
+        emit view->clicked(panel->model()->index(3, 5));
+        QCOMPARE(sent.count(), 1);
+        emit view->clicked(QModelIndex());
+        QCOMPARE(sent.count(), 1);
+    }
+
+    void newSearchLogsOutEveryDeviceAndUnticksAll()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        loginByDoubleClick(*panel, 0, "admin", ADMIN_PASSWORD);
+        loginByDoubleClick(*panel, 3, "guest", "guest");
+        QVERIFY(loginIdOf(*panel, 0) > 0 && loginIdOf(*panel, 3) > 0);
+        press(*panel, "selectAllButton");
+        QVERIFY(search(*panel, 6));
+        QVERIFY(sim.waitForLog(sim.deviceAddress(0) + " user admin logged out"));
+        QVERIFY(sim.waitForLog(sim.deviceAddress(3) + " user guest logged out"));
+        for (int row = 0; row < 6; ++row) {
+            QCOMPARE(panel->model()->item(row, 0)->checkState(), Qt::Unchecked);
+            QCOMPARE(loginIdOf(*panel, row), 0);
+        }
+    }
+
+    void doubleClickLogin_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("success") << 1 << "admin" << ADMIN_PASSWORD << "Login Success";
+        QTest::newRow("wrong password") << 1 << "admin" << "nope" << "Password is error";
+        QTest::newRow("unknown user") << 1 << "nobody" << "x" << "The user is not existed";
+        QTest::newRow("blacklisted") << 1 << "default" << "tluafed" << "The user is in blacklist";
+    }
+    void doubleClickLogin()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, status);
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        QSignalSpy loggedIn(panel.get(), &LeftWidget::sendloginSignal);
+        loginByDoubleClick(*panel, row, user, password);
+        QCOMPARE(cell(*panel, row, 3), status);
+        const bool success = status == QLatin1String("Login Success");
+        QCOMPARE(loggedIn.count(), success ? 1 : 0);
+        QCOMPARE(loginIdOf(*panel, row) > 0, success);
+        DEV_INFO record{};
+        QVERIFY(panel->copyRowRecord(row, &record));
+        QCOMPARE(QString::fromLatin1(record.szUserName), user);   // kept even on failure
+        if (success)
+            QCOMPARE(cell(*panel, row, 6), QStringLiteral("V2.20.R06.00000000.10000.000000"));
+    }
+
+    void doubleClickOnALoggedInDeviceLogsOutFirst()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        loginByDoubleClick(*panel, 2, "admin", ADMIN_PASSWORD);
+        const int first = loginIdOf(*panel, 2);
+        QVERIFY(first > 0);
+        // The device allows one session per user: this works only if the first was ended.
+        loginByDoubleClick(*panel, 2, "admin", ADMIN_PASSWORD);
+        QCOMPARE(cell(*panel, 2, 3), QStringLiteral("Login Success"));
+        QVERIFY(loginIdOf(*panel, 2) > 0);
+        const QString log = sim.log();
+        const int logout = log.indexOf(sim.deviceAddress(2) + " user admin logged out");
+        QVERIFY(logout > 0);
+        QVERIFY(log.indexOf("LOGIN user=admin", logout) > logout);
+        // A session held elsewhere makes the device refuse a second one.
+        int error = 0;
+        DEVICE_INFO_BLOCK info{};
+        const int other = deviceSdk().SdkLogin(qPrintable(sim.deviceAddress(0)), 34567, "guest",
+                                               "guest", &info, 1, &error);
+        QVERIFY(other > 0);
+        loginByDoubleClick(*panel, 0, "guest", "guest");
+        QCOMPARE(cell(*panel, 0, 3), QStringLiteral("The user has logined"));
+        deviceSdk().SdkLogout(other);
+    }
+
+    void addDevice()
+    {
+        auto panel = panelFor(sim);
+        QSignalSpy loggedIn(panel.get(), &LeftWidget::sendloginSignal);
+        MessageBoxCollector boxes;
+        bool stayedOpen = false;
+        whenLoginDialogOpens([&](LoginDlg *dialog) {
+            // Too long a user name is refused with a message, not cut.
+            fillLoginDialog(dialog, sim.deviceAddress(4), "34567", "a-very-long-user", "x");
+            pressDialogButton(dialog, "okButton");
+            // A wrong password keeps the dialog open for another try.
+            fillLoginDialog(dialog, sim.deviceAddress(4), "34567", "admin", "wrong");
+            pressDialogButton(dialog, "okButton");
+            stayedOpen = dialog->isVisible();
+            fillLoginDialog(dialog, sim.deviceAddress(4), "34567", "admin", ADMIN_PASSWORD);
+            pressDialogButton(dialog, "okButton");
+        });
+        press(*panel, "AddButton");
+        QVERIFY(stayedOpen);
+        QCOMPARE(boxes.seen, (QStringList{
+                                 "Prompt|The user name may have at most 11 characters.",
+                                 "Error|Password is error"}));
+        QCOMPARE(panel->model()->rowCount(), 1);
+        QCOMPARE(cell(*panel, 0, 0), QStringLiteral("1"));
+        QCOMPARE(cell(*panel, 0, 1), sim.deviceAddress(4));
+        QCOMPARE(cell(*panel, 0, 2), QStringLiteral("34567"));
+        QCOMPARE(cell(*panel, 0, 3), QString());
+        QCOMPARE(cell(*panel, 0, 4), QStringLiteral("00:12:34:56:00:04"));   // read after log-in
+        QVERIFY(!cell(*panel, 0, 5).isEmpty());
+        QCOMPARE(cell(*panel, 0, 6), QString());    // this device reports no version
+        QCOMPARE(cell(*panel, 0, 7), QString());
+        QCOMPARE(loggedIn.count(), 1);
+        QVERIFY(loginIdOf(*panel, 0) > 0);
+        QCOMPARE(panel->model()->item(0, 0)->checkState(), Qt::Unchecked);
+    }
+
+    void addDeviceResolvesNamesAndUsesUnresolvableTextAsTyped()
+    {
+        auto panel = panelFor(sim);
+        MessageBoxCollector boxes;
+        QString resolved;
+        whenLoginDialogOpens([&](LoginDlg *dialog) {
+            // "localhost" resolves to 127.0.0.1, where no device listens.
+            fillLoginDialog(dialog, "localhost", "34567", "admin", ADMIN_PASSWORD);
+            pressDialogButton(dialog, "okButton");
+            resolved = QString::fromLatin1(dialog->devInfo().szIP);
+            fillLoginDialog(dialog, "127.0.", "34567", "admin", ADMIN_PASSWORD);
+            pressDialogButton(dialog, "okButton");
+            pressDialogButton(dialog, "cancelButton");
+        });
+        press(*panel, "AddButton");
+        QCOMPARE(resolved, QStringLiteral("127.0.0.1"));
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY(boxes.seen[0].startsWith("Error|Cann't find the device."));
+        QVERIFY(boxes.seen[1].startsWith("Error|"));
+        QCOMPARE(panel->model()->rowCount(), 0);   // cancel adds nothing
+    }
+
+    void rebootReportsEachDeviceInABox()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        loginByDoubleClick(*panel, 1, "admin", ADMIN_PASSWORD);
+        loginByDoubleClick(*panel, 2, "admin", ADMIN_PASSWORD);
+        // Row 2's session dies under it: the device restarts behind the table's back.
+        DEV_INFO record{};
+        QVERIFY(panel->copyRowRecord(2, &record));
+        QVERIFY(deviceSdk().SdkReboot(record.lLoginID, 0, 4000));
+        QVERIFY(sim.waitForLog(sim.deviceAddress(2) + " REBOOT"));
+        tickRows(*panel, {0, 1, 2});
+        {
+            MessageBoxCollector boxes;
+            press(*panel, "RebootButton");
+            QCOMPARE(boxes.seen, (QStringList{"Prompt|No Login", "Prompt|Reboot Success",
+                                              "Prompt|Reboot Failed"}));
+        }
+        QCOMPARE(loginIdOf(*panel, 0), 0);        // no log-in was tried
+        QCOMPARE(loginIdOf(*panel, 1), 0);        // rebooted and logged out
+        QVERIFY(loginIdOf(*panel, 2) > 0);       // failed: stays as it was
+        tickRows(*panel, {});
+        MessageBoxCollector none;
+        press(*panel, "RebootButton");
+        QCOMPARE(none.seen, QStringList());
+        QTest::qWait(400);   // let the rebooted devices come back for the next test
+    }
+
+    void resetStopsAtTheFirstFailedLogin()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        loginByDoubleClick(*panel, 3, "admin", ADMIN_PASSWORD);
+        // Row 1 will be logged in by the pass; row 2 has the wrong password; row 3 is past it.
+        DEV_INFO record{};
+        QVERIFY(panel->copyRowRecord(1, &record));
+        std::strcpy(record.szPassword, ADMIN_PASSWORD);
+        panel->updateNetParam(record);
+        QVERIFY(panel->copyRowRecord(2, &record));
+        std::strcpy(record.szPassword, "wrong");
+        panel->updateNetParam(record);
+        tickRows(*panel, {1, 2, 3});
+        press(*panel, "ResetButton");
+        QCOMPARE(cell(*panel, 2, 3), QStringLiteral("Password is error"));
+        QCOMPARE(cell(*panel, 3, 3), QStringLiteral("Login Success"));   // from before: untouched
+        QVERIFY(QTest::qWaitFor([&] { return cell(*panel, 1, 3) != "Login Success"; }, 10000));
+        QCOMPARE(cell(*panel, 1, 3), QStringLiteral("Reset Config Success"));
+        QCOMPARE(loginIdOf(*panel, 1), 0);
+        QVERIFY(sim.waitForLog(sim.deviceAddress(1) + " CONFIG_SET command=33"));
+        QVERIFY(!sim.log().contains(sim.deviceAddress(3) + " CONFIG_SET command=33"));
+        QTest::qWait(500);   // the reset device restarts; let it come back for the next test
+    }
+
+    void resetRunsForEveryTickedDeviceAndSearchWaitsForThem()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        for (int row : {0, 1, 2, 3})
+            loginByDoubleClick(*panel, row, "admin", ADMIN_PASSWORD);
+        tickRows(*panel, {0, 1, 2, 3});
+        press(*panel, "ResetButton");
+        {
+            // While the runs work on the listed devices a search is refused.
+            MessageBoxCollector boxes;
+            press(*panel, "SearchButton");
+            if (panel->deviceList().jobsRunning())
+                QCOMPARE(boxes.seen.size(), 1);
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            return columnTexts(*panel, 3).mid(0, 4) == QStringList(4, "Reset Config Success");
+        }, 15000));
+        for (int row : {0, 1, 2, 3})
+            QCOMPARE(loginIdOf(*panel, row), 0);
+        QTest::qWait(500);
+    }
+
+    void webOpensTickedDevicesInRowOrder()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        press(*panel, "WebButton");
+        QCOMPARE(catcher.urls, QStringList());
+        tickRows(*panel, {4, 0, 2});
+        press(*panel, "WebButton");
+        QCOMPARE(catcher.urls, (QStringList{"http://" + sim.deviceAddress(0) + ":80",
+                                            "http://" + sim.deviceAddress(2) + ":80",
+                                            "http://" + sim.deviceAddress(4) + ":80"}));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    void rowStatusFromWorkersArrivesInOrderAndNotAfterANewSearch()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 3; ++w)
+            workers.emplace_back([&panel, w] {
+                for (int i = 0; i < 200; ++i)
+                    panel->setRowStatus(w, 3, QString::number(i));
+            });
+        for (std::thread &t : workers)
+            t.join();
+        QCOMPARE(cell(*panel, 0, 3), QString());   // nothing touched the table off its thread
+        QCoreApplication::processEvents();
+        QCOMPARE(columnTexts(*panel, 3).mid(0, 3), QStringList(3, "199"));
+        panel->setRowStatus(1, 3, QStringLiteral("stale"));
+        QVERIFY(search(*panel, 6));
+        QCoreApplication::processEvents();
+        QCOMPARE(cell(*panel, 1, 3), QString());
+    }
+
+    void quittingLogsOutEveryLoggedInDevice()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        loginByDoubleClick(*panel, 0, "guest", "guest");
+        loginByDoubleClick(*panel, 1, "guest", "guest");
+        panel.reset();
+        QVERIFY(sim.waitForLog(sim.deviceAddress(0) + " user guest logged out"));
+        QVERIFY(sim.waitForLog(sim.deviceAddress(1) + " user guest logged out"));
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(sim.stop());
+    }
+};
+
+// Fleets of their own: duplicate MACs, and a full answer of 256 devices.
+class TestLeftWidgetFleets : public QObject {
+    Q_OBJECT
+private slots:
+    void duplicateMacsCollapseToTheLastAnswer()
+    {
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0", "--set",
+                            "0:{\"mac\":\"00:12:34:56:00:01\",\"faults\":{\"slowMs\":200}}"}),
+                 qPrintable(sim.errorString()));
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 2));
+        QCOMPARE(columnTexts(*panel, 1), (QStringList{sim.deviceAddress(0), sim.deviceAddress(2)}));
+        QCOMPARE(cell(*panel, 0, 4), QStringLiteral("00:12:34:56:00:01"));
+    }
+
+    void twoHundredFiftySixDevicesAllAppear()
+    {
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "256"}), qPrintable(sim.errorString()));
+        auto panel = panelFor(sim);
+        panel->searchThread()->nSearchTime = 2000;
+        QVERIFY(search(*panel, 256));
+        QCOMPARE(cell(*panel, 255, 0), QStringLiteral("256"));
+        QCOMPARE(cell(*panel, 255, 1), sim.deviceAddress(255));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        TestLeftWidget panel;
+        status |= QTest::qExec(&panel, argc, argv);
+    }
+    TestLeftWidgetFleets fleets;
+    status |= QTest::qExec(&fleets, argc, argv);
+    return status;
+}
+
+#include "tst_leftwidget.moc"
