@@ -72,13 +72,13 @@ int loginIdOf(const LeftWidget &panel, int row)
 
 class TestLeftWidget : public QObject {
     Q_OBJECT
-    DeviceSimProcess sim;   // index 2: no serial number; index 4: no version
+    DeviceSimProcess sim;   // index 2: no serial number; index 4: no version; 5: busy
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(sim.start({"--count", "6", "--password", ADMIN_PASSWORD, "--search-spread-ms", "0",
-                            "--reboot-ms", "300"}),
+                            "--reboot-ms", "300", "--set", "5:{\"faults\":{\"busy\":true}}"}),
                  qPrintable(sim.errorString()));
     }
 
@@ -145,6 +145,7 @@ private slots:
         QTest::newRow("wrong password") << 1 << "admin" << "nope" << "Password is error";
         QTest::newRow("unknown user") << 1 << "nobody" << "x" << "The user is not existed";
         QTest::newRow("blacklisted") << 1 << "default" << "tluafed" << "The user is in blacklist";
+        QTest::newRow("busy device") << 5 << "admin" << ADMIN_PASSWORD << "System is busying";
     }
     void doubleClickLogin()
     {
