@@ -6,3 +6,7 @@ target_sources(quillmark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/XlsBookLoad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceExport.cpp
 )
+if(QUILLMARK_GUI)
+  # The device panel's Export button.
+  target_sources(quillmark_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LeftWidgetExport.cpp)
+endif()

@@ -12,16 +12,8 @@
         <translation>Книга Excel (*.xls)</translation>
     </message>
     <message>
-        <source>Prompt</source>
-        <translation>Сообщение</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>ОК</translation>
     </message>
     <message>
         <source>Export Data Successful</source>
