@@ -37,9 +37,6 @@ DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExport
     case XlsBook::LoadResult::Unreadable:
         result.status = DeviceExportResult::NotAWorkbook;
         return result;
-    case XlsBook::LoadResult::Protected:
-        result.status = DeviceExportResult::Protected;
-        return result;
     }
 
     XlsSheet *sheet = book.sheetCount() > 0 ? book.sheet(0) : book.addSheet(QStringLiteral("Sheet1"));
@@ -85,12 +82,8 @@ QString deviceExportMessage(const DeviceExportResult &result)
         return QCoreApplication::translate("LeftWidget", "Export Data Successful");
     case DeviceExportResult::NotAWorkbook:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: the file is not an Excel 97-2003 workbook or it is damaged. "
-            "The file was left unchanged.").arg(file);
-    case DeviceExportResult::Protected:
-        return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: the workbook is protected with a password. "
-            "The file was left unchanged.").arg(file);
+            "Cannot export to %1: the file is not an Excel 97-2003 workbook that can be read "
+            "(it may be damaged or protected with a password). The file was left unchanged.").arg(file);
     case DeviceExportResult::SheetFull:
         return QCoreApplication::translate("LeftWidget",
             "Cannot export to %1: its first sheet has no room for the devices "

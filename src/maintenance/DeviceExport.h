@@ -22,7 +22,6 @@ struct DeviceExportResult {
         Saved,           // every row was appended and the file saved
         NothingToExport, // no rows: no file was created or touched
         NotAWorkbook,    // the file exists but cannot be read as a workbook; left unchanged
-        Protected,       // the workbook is protected with a password; left unchanged
         SheetFull,       // the first sheet has no room for the rows; left unchanged
         RowRejected,     // a row holds a text the format cannot store; left unchanged
         SaveFailed,      // the file could not be written; an existing one is left unchanged

@@ -55,8 +55,8 @@ public:
     enum class LoadResult {
         Loaded,     // the file was read into this book
         Missing,    // there is no such file, or it is empty: the book stays empty
-        Unreadable, // the file exists but is not a workbook this program can read
-        Protected,  // the workbook is protected with a password
+        Unreadable, // the file exists but is not a workbook this program can read (damaged,
+                    // protected with a password, or another kind of file)
     };
 
     // Replaces the book's contents with the cell values of the workbook file at path.

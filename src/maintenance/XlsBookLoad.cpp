@@ -86,11 +86,11 @@ public:
 XlsBook::LoadResult XlsBook::load(const QString &path, QString *detail)
 {
     sheets.clear();
-    auto fail = [&](const QString &why, LoadResult result = LoadResult::Unreadable) {
+    auto fail = [&](const QString &why) {
         sheets.clear();
         if (detail)
             *detail = why;
-        return result;
+        return LoadResult::Unreadable;
     };
 
     const QFileInfo info(path);
@@ -107,13 +107,13 @@ XlsBook::LoadResult XlsBook::load(const QString &path, QString *detail)
     const int rc = freexl_open(QFile::encodeName(path).constData(), &file.h);
     if (rc != FREEXL_OK)
         return fail(freexlError(rc));
-    if (!file.h) // the reader gives up on some damaged files without an error code
-        return fail(QStringLiteral("not a readable Excel 97-2003 workbook"));
+    if (!file.h) // the reader gives up on damaged and password-protected files without a code
+        return fail(QStringLiteral("damaged or protected with a password"));
 
     unsigned int value = 0;
     if (freexl_get_info(file.h, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK
         && value == FREEXL_BIFF_OBFUSCATED)
-        return fail(QStringLiteral("protected with a password"), LoadResult::Protected);
+        return fail(QStringLiteral("protected with a password"));
     unsigned int sheetTotal = 0;
     if (freexl_get_info(file.h, FREEXL_BIFF_SHEET_COUNT, &sheetTotal) != FREEXL_OK)
         return fail(QStringLiteral("its sheets cannot be listed"));

@@ -284,6 +284,14 @@ private slots:
             book.addSheet(QStringLiteral("Sheet1"))->setText(XlsSheet::kMaxRows - 1, 0, QStringLiteral("last row"));
             return buildCompoundFile(QStringLiteral("Workbook"), book.workbookStream());
         }();
+        // The same workbook marked as protected with a password (a FILEPASS record after BOF).
+        const QByteArray protectedBook = [] {
+            XlsBook book;
+            book.addSheet(QStringLiteral("Sheet1"))->setText(0, 0, QStringLiteral("user's data"));
+            QByteArray stream = book.workbookStream();
+            stream.insert(20, QByteArray::fromHex("2f000600000034120000"));
+            return buildCompoundFile(QStringLiteral("Workbook"), stream);
+        }();
         QVector<DeviceExportRow> tooLong = sampleDevices();
         tooLong[1].strCloudID = QString(XlsSheet::kMaxTextLength + 1, QChar(0x6587));
 
@@ -294,6 +302,8 @@ private slots:
             << int(DeviceExportResult::NotAWorkbook);
         QTest::newRow("truncated workbook") << workbook.left(workbook.size() / 2) << sampleDevices()
                                             << int(DeviceExportResult::NotAWorkbook);
+        QTest::newRow("protected with a password") << protectedBook << sampleDevices()
+                                                   << int(DeviceExportResult::NotAWorkbook);
         QTest::newRow("sheet full") << fullSheet << sampleDevices() << int(DeviceExportResult::SheetFull);
         QTest::newRow("text too long for a cell") << workbook << tooLong << int(DeviceExportResult::RowRejected);
     }

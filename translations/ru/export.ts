@@ -20,12 +20,8 @@
         <translation>Данные успешно экспортированы</translation>
     </message>
     <message>
-        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook or it is damaged. The file was left unchanged.</source>
-        <translation>Не удалось экспортировать в %1: файл не является книгой Excel 97-2003 или повреждён. Файл оставлен без изменений.</translation>
-    </message>
-    <message>
-        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
-        <translation>Не удалось экспортировать в %1: книга защищена паролем. Файл оставлен без изменений.</translation>
+        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook that can be read (it may be damaged or protected with a password). The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: файл не является читаемой книгой Excel 97-2003 (возможно, он повреждён или защищён паролем). Файл оставлен без изменений.</translation>
     </message>
     <message>
         <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>

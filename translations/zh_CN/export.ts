@@ -20,12 +20,8 @@
         <translation>导出数据成功</translation>
     </message>
     <message>
-        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook or it is damaged. The file was left unchanged.</source>
-        <translation>无法导出到 %1：该文件不是 Excel 97-2003 工作簿，或者已损坏。文件未被更改。</translation>
-    </message>
-    <message>
-        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
-        <translation>无法导出到 %1：该工作簿受密码保护。文件未被更改。</translation>
+        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook that can be read (it may be damaged or protected with a password). The file was left unchanged.</source>
+        <translation>无法导出到 %1：该文件不是可读取的 Excel 97-2003 工作簿（可能已损坏或受密码保护）。文件未被更改。</translation>
     </message>
     <message>
         <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>

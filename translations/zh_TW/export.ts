@@ -20,12 +20,8 @@
         <translation>匯出資料成功</translation>
     </message>
     <message>
-        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook or it is damaged. The file was left unchanged.</source>
-        <translation>無法匯出至 %1：該檔案不是 Excel 97-2003 活頁簿，或者已損毀。檔案未被變更。</translation>
-    </message>
-    <message>
-        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
-        <translation>無法匯出至 %1：該活頁簿受密碼保護。檔案未被變更。</translation>
+        <source>Cannot export to %1: the file is not an Excel 97-2003 workbook that can be read (it may be damaged or protected with a password). The file was left unchanged.</source>
+        <translation>無法匯出至 %1：該檔案不是可讀取的 Excel 97-2003 活頁簿（可能已損毀或受密碼保護）。檔案未被變更。</translation>
     </message>
     <message>
         <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>
