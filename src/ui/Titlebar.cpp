@@ -56,12 +56,31 @@ void Titlebar::onClicked()
 
 void Titlebar::mousePressEvent(QMouseEvent *event)
 {
-    // The window system moves the window until the button is released.
+    // The window system moves the window until the button is released. Where it cannot (no
+    // window manager, offscreen), the title bar follows the mouse itself.
     QWidget *top = window();
     releaseMouse();
-    if (top->isWindow() && top->windowHandle())
-        top->windowHandle()->startSystemMove();
     event->accept();
+    if (!top->isWindow())
+        return;
+    if (top->windowHandle() && top->windowHandle()->startSystemMove())
+        return;
+    if (event->button() == Qt::LeftButton) {
+        bManualMove = true;
+        ptGrab = event->globalPosition().toPoint() - top->pos();
+    }
+}
+
+void Titlebar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (bManualMove)
+        window()->move(event->globalPosition().toPoint() - ptGrab);
+}
+
+void Titlebar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        bManualMove = false;
 }
 
 void Titlebar::closeEvent(QCloseEvent *event)

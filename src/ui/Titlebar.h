@@ -20,8 +20,13 @@ private slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Where the window was grabbed, when the window system offers no interactive move.
+    bool bManualMove = false;
+    QPoint ptGrab;
     QLabel *pIconLabel;
     QLabel *pTitleLabel;
     QToolButton *pCloseButton;

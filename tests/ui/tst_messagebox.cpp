@@ -1,4 +1,5 @@
 #include "MessageBoxAnswer.h"
+#include "SendMouse.h"
 #include "ui/Dialog.h"
 #include "ui/Titlebar.h"
 
@@ -133,6 +134,26 @@ private slots:
 
         QTimer::singleShot(50, [&] { QTest::mouseClick(titleBar->closeButton(), Qt::LeftButton); });
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    }
+
+    // Without a window manager's interactive move (offscreen here) the dialog follows the mouse.
+    void draggingTitleBarMovesDialog()
+    {
+        Dialog dialog(nullptr, "Login");
+        dialog.addContent(new QFrame);
+        dialog.move(200, 150);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *titleBar = dialog.findChild<C_Title *>();
+        const QPoint start = dialog.pos();
+        const QPoint grab = titleBar->mapToGlobal(QPoint(20, 10));
+        sendMouse(titleBar, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(titleBar, QEvent::MouseMove, grab + QPoint(15, 4), Qt::NoButton, Qt::LeftButton);
+        sendMouse(titleBar, QEvent::MouseMove, grab + QPoint(40, -30), Qt::NoButton, Qt::LeftButton);
+        sendMouse(titleBar, QEvent::MouseButtonRelease, grab + QPoint(40, -30), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(dialog.pos(), start + QPoint(40, -30));
+        sendMouse(titleBar, QEvent::MouseMove, grab + QPoint(90, 90), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(dialog.pos(), start + QPoint(40, -30));
     }
 };
 
