@@ -45,3 +45,19 @@ Record recordFrom(const QByteArray &bytes)
                                                                           : sizeof record);
     return record;
 }
+
+// The network fields the search answer and the network record share: host name, address, mask,
+// gateway, both ports and the parameters carried unchanged (not the MAC).
+template <typename To, typename From>
+void copyNetworkFields(To &to, const From &from)
+{
+    memcpy(to.HostName, from.HostName, sizeof to.HostName);
+    to.HostName[sizeof to.HostName - 1] = 0;
+    memcpy(to.HostIP, from.HostIP, 4);
+    memcpy(to.Submask, from.Submask, 4);
+    memcpy(to.Gateway, from.Gateway, 4);
+    to.HttpPort = from.HttpPort;
+    to.TCPPort = from.TCPPort;
+    memcpy(to.ExtraParams, from.ExtraParams, sizeof to.ExtraParams);
+    to.ExtraFlag = from.ExtraFlag;
+}

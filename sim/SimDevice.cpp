@@ -216,15 +216,7 @@ int SimDevice::changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved)
         return SDK_ERR_GENERIC;
     }
     NET_COMMON_CONFIG next = m_pendingNet ? m_nextNet : m_net;
-    memcpy(next.HostName, requested.HostName, sizeof next.HostName);
-    next.HostName[sizeof next.HostName - 1] = 0;
-    memcpy(next.HostIP, requested.HostIP, 4);
-    memcpy(next.Submask, requested.Submask, 4);
-    memcpy(next.Gateway, requested.Gateway, 4);
-    next.HttpPort = requested.HttpPort;
-    next.TCPPort = requested.TCPPort;
-    memcpy(next.ExtraParams, requested.ExtraParams, sizeof next.ExtraParams);
-    next.ExtraFlag = requested.ExtraFlag;
+    copyNetworkFields(next, requested);
 
     if (m_spec.restartToApply) {
         m_nextNet = next;
@@ -263,14 +255,7 @@ void SimDevice::factoryReset()
 SDK_CONFIG_NET_COMMON_V2 SimDevice::searchRecord() const
 {
     SDK_CONFIG_NET_COMMON_V2 r{};
-    memcpy(r.HostName, m_net.HostName, sizeof r.HostName);
-    memcpy(r.HostIP, m_net.HostIP, 4);
-    memcpy(r.Submask, m_net.Submask, 4);
-    memcpy(r.Gateway, m_net.Gateway, 4);
-    r.HttpPort = m_net.HttpPort;
-    r.TCPPort = m_net.TCPPort;
-    memcpy(r.ExtraParams, m_net.ExtraParams, sizeof r.ExtraParams);
-    r.ExtraFlag = m_net.ExtraFlag;
+    copyNetworkFields(r, m_net);
     memcpy(r.Mac, m_net.Mac, sizeof r.Mac);
     setTextFull(r.SerialNo, m_spec.serialNo);
     setText(r.SoftwareVersion, m_spec.version);

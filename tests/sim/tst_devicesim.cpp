@@ -390,20 +390,32 @@ void TestDeviceSim::noLoginWriteRefusals()
     const SDK_CONFIG_NET_COMMON_V2 found = findDevice(sim, address);
     const NET_COMMON_CONFIG good = noLoginRecord(found, sim.rangePrefix() + ".1.99");
 
-    QCOMPARE(noLoginWrite(sim, good, "PW"), QList<int>{int(SDK_LOGIN_BAD_PASSWORD)});
-    QCOMPARE(noLoginWrite(sim, good, "pw", false), QList<int>{int(SDK_ERR_GENERIC)});   // no challenge
-    NET_COMMON_CONFIG clear = good;
-    strcpy(clear.Password, "pw");   // a password must never travel in the record
-    QCOMPARE(noLoginWrite(sim, clear, "pw"), QList<int>{int(SDK_ERR_GENERIC)});
-    NET_COMMON_CONFIG zeroMask = good;
-    memset(zeroMask.Submask, 0, 4);
-    QCOMPARE(noLoginWrite(sim, zeroMask, "pw"), QList<int>{int(SDK_ERR_GENERIC)});
-    NET_COMMON_CONFIG stranger = good;
-    strcpy(stranger.UserName, "nobody");
-    QCOMPARE(noLoginWrite(sim, stranger, "pw"), QList<int>{int(SDK_LOGIN_NO_USER)});
-    NET_COMMON_CONFIG otherMac = good;
-    strcpy(otherMac.Mac, "02:00:00:00:00:01");
-    QCOMPARE(noLoginWrite(sim, otherMac, "pw"), QList<int>{});   // nobody answers
+    struct Case {
+        const char *name;
+        std::function<void(NET_COMMON_CONFIG &)> change;
+        QByteArray password;
+        bool challenge;
+        QList<int> results;   // one per answering device
+    };
+    const QList<Case> cases = {
+        {"wrong password", [](NET_COMMON_CONFIG &) {}, "PW", true, {int(SDK_LOGIN_BAD_PASSWORD)}},
+        {"no challenge", [](NET_COMMON_CONFIG &) {}, "pw", false, {int(SDK_ERR_GENERIC)}},
+        {"password in the record", [](NET_COMMON_CONFIG &r) { strcpy(r.Password, "pw"); }, "pw",
+         true, {int(SDK_ERR_GENERIC)}},
+        {"mask of zero", [](NET_COMMON_CONFIG &r) { memset(r.Submask, 0, 4); }, "pw", true,
+         {int(SDK_ERR_GENERIC)}},
+        {"unknown user", [](NET_COMMON_CONFIG &r) { strcpy(r.UserName, "nobody"); }, "pw", true,
+         {int(SDK_LOGIN_NO_USER)}},
+        {"blacklisted user", [](NET_COMMON_CONFIG &r) { strcpy(r.UserName, "default"); }, "tluafed",
+         true, {int(SDK_LOGIN_BLACKLISTED)}},
+        {"another MAC", [](NET_COMMON_CONFIG &r) { strcpy(r.Mac, "02:00:00:00:00:01"); }, "pw",
+         true, {}},
+    };
+    for (const Case &c : cases) {
+        NET_COMMON_CONFIG record = good;
+        c.change(record);
+        QVERIFY2(noLoginWrite(sim, record, c.password, c.challenge) == c.results, c.name);
+    }
     // Nothing of the above moved the device.
     Session s;
     QCOMPARE(s.connect(address), IoStatus::Ok);
@@ -463,7 +475,7 @@ void TestDeviceSim::factoryResetRestoresDefaults()
 {
     DeviceSimProcess sim;
     QVERIFY2(sim.start({"--count", "1", "--reboot-ms", "200"}), qPrintable(sim.errorString()));
-    const QString address = sim.deviceAddress(0), newAddress = sim.rangePrefix() + ".1.55";
+    const QString address = sim.deviceAddress(0);
     Session s;
     QCOMPARE(s.connect(address), IoStatus::Ok);
     QVERIFY(s.login("admin", "") > 0);
@@ -482,7 +494,6 @@ void TestDeviceSim::factoryResetRestoresDefaults()
     QByteArray now;
     QCOMPARE(configGet(t, CMD_DNS, 8, &now), 8);
     QCOMPARE(now.toHex(), defaults.toHex());
-    Q_UNUSED(newAddress);
     QVERIFY(sim.waitForLog("factory reset"));
     QVERIFY(sim.stop());
 }
