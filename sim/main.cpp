@@ -70,7 +70,8 @@ int main(int argc, char **argv)
         Fleet fleet(loop, config);
         if (!fleet.start(&error)) {
             std::fprintf(stderr, "devicesim: %s\n", error.c_str());
-            simlog::line("devicesim", "failed to start: " + error);
+            if (!config.logPath.empty())
+                simlog::line("devicesim", "failed to start: " + error);
             status = 1;
         } else {
             const std::string search = fleet.searchEndpoint().toString();
