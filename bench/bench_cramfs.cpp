@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/resource.h>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -171,10 +172,21 @@ double median(std::vector<double> values)
 
 struct Timings {
     std::vector<double> reference, ours, oursOneThread, oursDefaultLevel;
+    std::vector<double> referenceCpu, oursCpu;
 };
 
-bool runReference(const QString &mkfs, const QString &src, const QString &image, double &ms)
+// CPU time (user + system) in milliseconds of this process or of its waited-for children.
+double cpuMs(int who)
 {
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+bool runReference(const QString &mkfs, const QString &src, const QString &image, double &ms, double *cpu = nullptr)
+{
+    const double cpuBefore = cpuMs(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     QProcess process;
@@ -182,11 +194,14 @@ bool runReference(const QString &mkfs, const QString &src, const QString &image,
     process.start(mkfs, {src, image});
     const bool ok = process.waitForFinished(600000) && process.exitCode() == 0;
     ms = double(timer.nsecsElapsed()) / 1e6;
+    if (cpu)
+        *cpu = cpuMs(RUSAGE_CHILDREN) - cpuBefore;
     return ok;
 }
 
-bool runOurs(const QString &src, const QString &image, int threads, double &ms, int level = 9)
+bool runOurs(const QString &src, const QString &image, int threads, double &ms, int level = 9, double *cpu = nullptr)
 {
+    const double cpuBefore = cpuMs(RUSAGE_SELF);
     CramfsOptions options;
     options.nThreads = threads;
     options.nLevel = level;
@@ -194,6 +209,8 @@ bool runOurs(const QString &src, const QString &image, int threads, double &ms, 
     timer.start();
     const bool ok = makeCramfs(src, image, options) == 0;
     ms = double(timer.nsecsElapsed()) / 1e6;
+    if (cpu)
+        *cpu = cpuMs(RUSAGE_SELF) - cpuBefore;
     return ok;
 }
 
@@ -206,12 +223,15 @@ bool benchTree(const char *title, const QString &src, const QString &work, int r
     if (!runReference(mkfs, src, refImage, ms) || !runOurs(src, ourImage, 0, ms))
         return false;
     for (int i = 0; i < repetitions; ++i) {
-        if (!runReference(mkfs, src, refImage, ms))
+        double cpu = 0;
+        if (!runReference(mkfs, src, refImage, ms, &cpu))
             return false;
         t.reference.push_back(ms);
-        if (!runOurs(src, ourImage, 0, ms))
+        t.referenceCpu.push_back(cpu);
+        if (!runOurs(src, ourImage, 0, ms, 9, &cpu))
             return false;
         t.ours.push_back(ms);
+        t.oursCpu.push_back(cpu);
         if (!runOurs(src, ourImage, 1, ms))
             return false;
         t.oursOneThread.push_back(ms);
@@ -226,6 +246,8 @@ bool benchTree(const char *title, const QString &src, const QString &work, int r
                 "  makeCramfs at mkfs.cramfs's level %8.1f ms  ratio %.2f\n",
                 title, ref, QFileInfo(refImage).size(), ours, QFileInfo(ourImage).size(), ref / ours,
                 single, ref / single, sameLevel, ref / sameLevel);
+    std::printf("  CPU time: mkfs.cramfs %8.1f ms, makeCramfs %8.1f ms (all threads)\n", median(t.referenceCpu),
+                median(t.oursCpu));
     return true;
 }
 
