@@ -1,6 +1,7 @@
 #include "upgrade/Cramfs.h"
 
 #include "upgrade/BlockCompressor.h"
+#include "upgrade/CramfsSameFiles.h"
 #include "upgrade/CramfsTree.h"
 #include "upgrade/PosixFile.h"
 
@@ -15,7 +16,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <zlib.h>
 
 namespace {
@@ -80,17 +80,10 @@ private:
         error = reason;
         return false;
     }
-    bool fileChanged(const CramfsNode &node)
-    {
-        return fail(QStringLiteral("%1: cannot be read, or changed while the image was built")
-                        .arg(QFile::decodeName(node.path)));
-    }
+    bool fileChanged(const CramfsNode &node) { return fail(cramfsFileChangedText(node)); }
 
     void list(const char *format, ...) __attribute__((format(printf, 2, 3)));
     void setInodeOffset(const CramfsNode &node, uint32_t offset);
-    bool findSameFiles();
-    bool contentChecksum(const CramfsNode &node, uint32_t &crc);
-    bool sameContents(const CramfsNode &a, const CramfsNode &b, bool &same);
     bool queueFile(int index);
     bool flushBatch();
 
@@ -156,82 +149,6 @@ void ImageBuilder::writeDirectoryLists()
     }
 }
 
-bool ImageBuilder::contentChecksum(const CramfsNode &node, uint32_t &crc)
-{
-    FileDescriptor fd(::open(node.path.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.isOpen())
-        return fileChanged(node);
-    std::vector<uint8_t> chunk(1 << 16);
-    crc = uint32_t(::crc32(0, nullptr, 0));
-    for (uint32_t done = 0; done < node.size;) {
-        const size_t n = std::min<size_t>(chunk.size(), node.size - done);
-        if (!readFully(fd.get(), done, chunk.data(), n))
-            return fileChanged(node);
-        crc = uint32_t(::crc32(crc, chunk.data(), uInt(n)));
-        done += uint32_t(n);
-    }
-    return true;
-}
-
-bool ImageBuilder::sameContents(const CramfsNode &a, const CramfsNode &b, bool &same)
-{
-    FileDescriptor fa(::open(a.path.constData(), O_RDONLY | O_CLOEXEC));
-    FileDescriptor fb(::open(b.path.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fa.isOpen())
-        return fileChanged(a);
-    if (!fb.isOpen())
-        return fileChanged(b);
-    std::vector<uint8_t> chunkA(1 << 16), chunkB(1 << 16);
-    same = true;
-    for (uint32_t done = 0; done < a.size && same;) {
-        const size_t n = std::min<size_t>(chunkA.size(), a.size - done);
-        if (!readFully(fa.get(), done, chunkA.data(), n))
-            return fileChanged(a);
-        if (!readFully(fb.get(), done, chunkB.data(), n))
-            return fileChanged(b);
-        same = std::memcmp(chunkA.data(), chunkB.data(), n) == 0;
-        done += uint32_t(n);
-    }
-    return true;
-}
-
-// Every file with data gets as `same` the first earlier file with the same size and bytes.
-// Only files that share their size with another are read for this.
-bool ImageBuilder::findSameFiles()
-{
-    std::unordered_map<uint32_t, int> filesOfSize;
-    for (const CramfsNode &node : nodes) {
-        if (node.hasData())
-            ++filesOfSize[node.size];
-    }
-    struct Candidate {
-        int node;
-        uint32_t crc;
-    };
-    std::unordered_map<uint32_t, std::vector<Candidate>> firstOfContents;
-    for (size_t i = 1; i < nodes.size(); ++i) {
-        CramfsNode &node = nodes[i];
-        if (!node.hasData() || filesOfSize[node.size] < 2)
-            continue;
-        uint32_t crc = 0;
-        if (!contentChecksum(node, crc))
-            return false;
-        std::vector<Candidate> &candidates = firstOfContents[node.size];
-        for (const Candidate &candidate : candidates) {
-            bool same = false;
-            if (candidate.crc == crc && !sameContents(nodes[size_t(candidate.node)], node, same))
-                return false;
-            if (same) {
-                node.same = candidate.node;
-                break;
-            }
-        }
-        if (node.same < 0)
-            candidates.push_back({int(i), crc});
-    }
-    return true;
-}
-
 // Reads the file's blocks into the batch, compressing and laying out each full batch.
 bool ImageBuilder::queueFile(int index)
 {
@@ -295,7 +212,7 @@ bool ImageBuilder::flushBatch()
 
 bool ImageBuilder::writeFileData()
 {
-    if (!findSameFiles())
+    if (!findSameCramfsFiles(nodes, error))
         return false;
     batchInput.resize(kBatchBlocks * kCramfsBlockSize);
     batchOutput.resize(kBatchBlocks * kMaxCompressedBlock);

@@ -156,6 +156,11 @@ bool CramfsNode::isDirectory() const
     return S_ISDIR(mode);
 }
 
+QString cramfsFileChangedText(const CramfsNode &node)
+{
+    return QStringLiteral("%1: cannot be read, or changed while the image was built").arg(QFile::decodeName(node.path));
+}
+
 bool cutCramfsName(QByteArray &name)
 {
     if (name.size() > kMaxSourceNameLength)

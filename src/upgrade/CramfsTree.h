@@ -40,6 +40,9 @@ inline uint32_t cramfsPaddedLength(uint32_t length) { return (length + 3) & ~3u;
 // longer than 255 bytes or has no boundary to cut at.
 bool cutCramfsName(QByteArray &name);
 
+// The reason given when a file's contents cannot be read as the walk found them.
+QString cramfsFileChangedText(const CramfsNode &node);
+
 // Walks sourceDir into tree. False with a reason in error when the tree cannot be stored:
 // an unreadable entry, a name that cannot be stored, a directory list over 16 MiB or an
 // image bound over kCramfsMaxImageBound.
