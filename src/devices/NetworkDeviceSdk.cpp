@@ -24,6 +24,13 @@ int fail(int code)
     return code;
 }
 
+// An upgrade that did not start: 0, with the reason for SdkLastError().
+int notStarted(int code)
+{
+    fail(code);
+    return 0;
+}
+
 // The SDK code of a reply that did not arrive whole.
 int transportError(const Reply &reply)
 {
@@ -244,18 +251,18 @@ int NetworkDeviceSdk::SdkBeginUpgrade(int handle, const char *filePath, int,
     reapFinishedJobs();
     const std::shared_ptr<DeviceSession> s = session(handle);
     if (!s || !filePath)
-        return fail(SDK_ERR_GENERIC);
+        return notStarted(SDK_ERR_GENERIC);
     auto file = std::make_unique<QFile>(QString::fromLocal8Bit(filePath));
     if (!file->open(QIODevice::ReadOnly) || file->size() <= 0 || file->size() > INT32_MAX)
-        return fail(SDK_ERR_GENERIC);
+        return notStarted(SDK_ERR_GENERIC);
 
     QByteArray payload;
     ByteWriter(payload).i64(file->size());
     const Reply reply = s->request(MSG_UPGRADE_BEGIN, payload, Deadline(kUpgradeBeginTimeoutMs));
     if (reply.transport != Reply::Ok)
-        return fail(transportError(reply));
+        return notStarted(transportError(reply));
     if (reply.result != 1)
-        return fail(reply.result < 0 ? reply.result : SDK_ERR_GENERIC);
+        return notStarted(reply.result < 0 ? reply.result : SDK_ERR_GENERIC);
 
     const int upgradeHandle = m_nextHandle++;
     auto job = std::make_unique<UpgradeJob>(upgradeHandle, s, std::move(file), callback, user,

@@ -77,10 +77,7 @@ private slots:
         QVERIFY2(sim.start({"--count", "256"}), qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
 
-        QElapsedTimer timer;
-        timer.start();
         const auto records = search(*sdk, 1500);
-        QVERIFY(timer.elapsed() >= 1400);            // gathers for the whole wait
         QCOMPARE(int(records.size()), 256);
         QSet<QString> addresses, macs;
         for (const auto &r : records) {
@@ -93,7 +90,8 @@ private slots:
             QVERIFY2(addresses.contains(sim.deviceAddress(i)), qPrintable(sim.deviceAddress(i)));
 
         // A smaller buffer takes only whole records, and the search ends once it is full.
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         QCOMPARE(int(search(*sdk, 3000, 10 * 560 + 100).size()), 10);
         QVERIFY(timer.elapsed() < 2500);
         QVERIFY(sim.stop());
@@ -107,8 +105,11 @@ private slots:
         NetworkDeviceSdk sdk(settings);
         int bytes = -1;
         std::vector<char> buffer(SDK_SCAN_BUFFER_SIZE);
-        QVERIFY(sdk.SdkScanLan(buffer.data(), int(buffer.size()), &bytes, 200));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(sdk.SdkScanLan(buffer.data(), int(buffer.size()), &bytes, 300));
         QCOMPARE(bytes, 0);
+        QVERIFY(timer.elapsed() >= 290 && timer.elapsed() < 800);   // the whole wait, no longer
         QVERIFY(!sdk.SdkScanLan(buffer.data(), 100, &bytes, 200));   // no room for one record
     }
 
@@ -405,7 +406,7 @@ private slots:
         QVERIFY(handle > 0);
 
         QVERIFY(sdk->SdkReboot(handle, 0, 3000));
-        QVERIFY(sim.waitForLog("REBOOT"));
+        QVERIFY(sim.waitForLog("restarting"));
         CONFIG_DNS dns{};
         int returned = 0;
         // The device dropped the session: the old handle fails at once.
@@ -416,7 +417,7 @@ private slots:
         sdk->SdkLogout(handle);
         int error = 0;
         QCOMPARE(loginTo(*sdk, sim, 0, "admin", kPassword, &error), 0);   // silent while restarting
-        QVERIFY(error == SDK_LOGIN_NO_DEVICE || error == SDK_TIMEOUT);
+        QVERIFY2(error == SDK_LOGIN_NO_DEVICE || error == SDK_TIMEOUT, qPrintable(QString::number(error)));
         handle = loginWhenBack(*sdk, sim, 0, 6000);
         QVERIFY(handle > 0);
         QVERIFY(timer.elapsed() >= 800);
