@@ -1,0 +1,107 @@
+// Times the network SDK against a simulated fleet of 256 devices on loopback: the search (until
+// all 256 answered; the device panel waits up to 5 s), and log-in plus log-out of all 256 from
+// 16 threads at once against the same done by one thread. Prints the figures and the ratio.
+#include "devices/NetworkDeviceSdk.h"
+#include "support/DeviceSimProcess.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kDevices = 256;
+constexpr int kThreads = 16;
+constexpr int kRounds = 3;
+const char *kPassword = "bench-pw";
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Logs in to every device (each thread takes every kThreads-th one when threads > 1), logs out
+// again; the number that succeeded.
+int loginAll(NetworkDeviceSdk &sdk, const DeviceSimProcess &sim, int threads)
+{
+    std::atomic<int> ok{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::vector<int> handles;
+            for (int d = t; d < kDevices; d += threads) {
+                const QByteArray ip = sim.deviceAddress(d).toLatin1();
+                DEVICE_INFO_BLOCK info{};
+                int error = 0;
+                const int h = sdk.SdkLogin(ip.constData(), 34567, "admin", kPassword, &info, 1, &error);
+                if (h > 0) {
+                    ++ok;
+                    handles.push_back(h);
+                }
+            }
+            for (int h : handles)
+                sdk.SdkLogout(h);
+        });
+    }
+    for (auto &w : workers)
+        w.join();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QUILLMARK_BIN"))
+        qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
+
+    DeviceSimProcess sim;
+    if (!sim.start({"--count", QString::number(kDevices), "--password", kPassword})) {
+        std::fprintf(stderr, "bench_sdk: %s\n", qPrintable(sim.errorString()));
+        return 1;
+    }
+    SdkSettings settings;
+    proto::Endpoint::parse(sim.searchDestination().toStdString(), 0, &settings.searchDestinations.emplace_back());
+    NetworkDeviceSdk sdk(settings);
+    sdk.SdkStartup(0, 0);
+    sdk.SdkSetConnectPolicy(2000, 1);
+
+    double bestSearch = 1e9;
+    int found = 0;
+    std::vector<SDK_CONFIG_NET_COMMON_V2> buffer(kDevices);
+    for (int round = 0; round < kRounds; ++round) {
+        int bytes = 0;
+        const auto start = Clock::now();
+        sdk.SdkScanLan(buffer.data(), SDK_SCAN_BUFFER_SIZE, &bytes, 5000);
+        bestSearch = std::min(bestSearch, secondsSince(start));
+        found = bytes / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
+    }
+    std::printf("search: %d of %d devices in %.3f s (best of %d; the panel waits up to 5 s)\n",
+                found, kDevices, bestSearch, kRounds);
+
+    double bestParallel = 1e9, bestSerial = 1e9;
+    int okParallel = 0, okSerial = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = Clock::now();
+        okParallel = loginAll(sdk, sim, kThreads);
+        bestParallel = std::min(bestParallel, secondsSince(start));
+        start = Clock::now();
+        okSerial = loginAll(sdk, sim, 1);
+        bestSerial = std::min(bestSerial, secondsSince(start));
+    }
+    std::printf("log-in + log-out, %d threads: %d of %d in %.3f s (%.0f log-ins/s)\n", kThreads,
+                okParallel, kDevices, bestParallel, kDevices / bestParallel);
+    std::printf("log-in + log-out, 1 thread:   %d of %d in %.3f s (%.0f log-ins/s)\n", okSerial,
+                kDevices, bestSerial, kDevices / bestSerial);
+    std::printf("ratio 16 threads / 1 thread: %.2fx faster\n", bestSerial / bestParallel);
+    sdk.SdkShutdown();
+    const bool clean = sim.stop();
+    return found == kDevices && okParallel == kDevices && okSerial == kDevices && clean ? 0 : 1;
+}
