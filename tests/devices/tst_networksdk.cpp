@@ -116,10 +116,12 @@ private slots:
     void loginResults()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "6", "--password", kPassword,
+        QVERIFY2(sim.start({"--count", "8", "--password", kPassword,
                             "--set", "3:{\"faults\":{\"busy\":true}}",
                             "--set", "4:{\"faults\":{\"notListening\":true}}",
-                            "--set", "5:{\"faults\":{\"noAnswer\":true}}"}),
+                            "--set", "5:{\"faults\":{\"noAnswer\":true}}",
+                            "--set", "6:{\"faults\":{\"garbled\":true}}",
+                            "--set", "7:{\"faults\":{\"wrongReply\":true}}"}),
                  qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
         sdk->SdkSetConnectPolicy(700, 1);
@@ -132,6 +134,9 @@ private slots:
             {"busy device", 3, "admin", kPassword, SDK_SYSTEM_BUSY},
             {"nothing listens", 4, "admin", kPassword, SDK_LOGIN_NO_DEVICE},
             {"no answer", 5, "admin", kPassword, SDK_TIMEOUT},
+            {"broken frames", 6, "admin", kPassword, SDK_NETWORK_ERROR},
+            // Replies to nothing we asked for are passed over until the wait ends.
+            {"wrong replies", 7, "admin", kPassword, SDK_TIMEOUT},
         };
         for (const Case &c : cases) {
             QElapsedTimer timer;
@@ -444,27 +449,14 @@ private slots:
         QVERIFY(sim.stop());
     }
 
-    void faultsGiveTheirCodes()
+    void slowDeviceKeepsCallsApart()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "3", "--password", kPassword,
-                            "--set", "0:{\"faults\":{\"slowMs\":600}}",
-                            "--set", "1:{\"faults\":{\"garbled\":true}}",
-                            "--set", "2:{\"faults\":{\"wrongReply\":true}}"}),
+        QVERIFY2(sim.start({"--count", "1", "--password", kPassword, "--set", "0:{\"faults\":{\"slowMs\":600}}"}),
                  qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
-        sdk->SdkSetConnectPolicy(1500, 1);
-
-        // Broken frames end a log-in with the network error; replies to nothing we asked for
-        // are passed over until the wait ends.
         int error = 0;
-        QCOMPARE(loginTo(*sdk, sim, 1, "admin", kPassword, &error), 0);
-        QCOMPARE(error, SDK_NETWORK_ERROR);
         QElapsedTimer timer;
-        timer.start();
-        QCOMPARE(loginTo(*sdk, sim, 2, "admin", kPassword, &error), 0);
-        QCOMPARE(error, SDK_TIMEOUT);
-        QVERIFY(timer.elapsed() < 1500 + 500);
 
         // A slow device: a call that waits less times out in time; the late answer does not
         // confuse the next call, which gets its own.
