@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <cstring>
 #include <mutex>
 
@@ -43,6 +44,21 @@ QByteArray jsonEscaped(const QByteArray &text)
         }
     }
     return out;
+}
+
+// A picture picked from the working folders themselves would go with their clearing: copy it
+// to a temporary file first and name that as the source.
+bool holdPictureOutside(const QString &picturePath, const QString &workFolder, QTemporaryFile &held, QString &source)
+{
+    const QString canonicalWork = QFileInfo(workFolder).canonicalFilePath();
+    if (canonicalWork.isEmpty() || !QFileInfo(picturePath).canonicalFilePath().startsWith(canonicalWork + "/"))
+        return true;
+    QFile picture(picturePath);
+    if (!held.open() || !picture.open(QIODevice::ReadOnly) || held.write(picture.readAll()) != picture.size()
+        || !held.flush())
+        return false;
+    source = held.fileName();
+    return true;
 }
 
 } // namespace
@@ -126,12 +142,16 @@ int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QStri
         return failed(kLogoBuildFailed, QStringLiteral("%1: the earlier program cannot be removed").arg(program));
     if (!namesLogoPicture(picturePath) || !QFileInfo(picturePath).isFile())
         return failed(kLogoBuildFailed, QStringLiteral("%1: not a logo picture (.gif, .jpg, .bmp)").arg(picturePath));
+    QTemporaryFile held;
+    QString source = picturePath;
+    if (!holdPictureOutside(picturePath, workFolder, held, source))
+        return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be read").arg(picturePath));
     for (const QString &dir : {logoDir, imageDir, tmpDir}) {
         if (!QDir().mkpath(dir) || !clearDirectory(dir))
             return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be made or emptied").arg(dir));
     }
 
-    if (!QFile::copy(picturePath, logoDir + "/" + QFileInfo(picturePath).fileName()))
+    if (!QFile::copy(source, logoDir + "/" + QFileInfo(picturePath).fileName()))
         return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be copied").arg(picturePath));
     if (!writeInstallDesc(imageDir + "/InstallDesc", info))
         return failed(kLogoBuildFailed, QStringLiteral("%1/InstallDesc: cannot be written").arg(imageDir));

@@ -157,6 +157,11 @@ private slots:
         QVERIFY(again.imageListing.contains("Load Address: 34770000\n"));
         QVERIFY(again.imageListing.contains("Entry Point:  34780000\n"));
         QCOMPARE(again.logoTree, TreeSnapshot({{"Boot Logo.jpg", fileBytes(second)}}));
+
+        // The same picture again, picked from the working folder that the build empties first.
+        QCOMPARE(buildLogoProgram(work + "/Logo/Boot Logo.jpg", upgradeInfo("", ""), program, work, &error), 0);
+        QVERIFY(readProgram(program, dir.path(), again));
+        QCOMPARE(again.logoTree, TreeSnapshot({{"Boot Logo.jpg", fileBytes(second)}}));
     }
 
     // The 65536-byte partition: a 61440-byte file system fits (with its 64-byte header), a
