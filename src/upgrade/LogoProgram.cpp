@@ -2,7 +2,6 @@
 
 #include "app/AppConfig.h"
 #include "upgrade/BootImage.h"
-#include "upgrade/ClearDirectory.h"
 #include "upgrade/Cramfs.h"
 #include "upgrade/ZipDirectory.h"
 
@@ -146,8 +145,9 @@ int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QStri
     QString source = picturePath;
     if (!holdPictureOutside(picturePath, workFolder, held, source))
         return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be read").arg(picturePath));
+    // Emptied completely, hidden entries too: whatever stays in "Logo" goes to the next device.
     for (const QString &dir : {logoDir, imageDir, tmpDir}) {
-        if (!QDir().mkpath(dir) || !clearDirectory(dir))
+        if (!QDir(dir).removeRecursively() || !QDir().mkpath(dir))
             return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be made or emptied").arg(dir));
     }
 

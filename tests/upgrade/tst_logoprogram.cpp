@@ -133,7 +133,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString work = dir.filePath("app");
-        const QString first = makePicture(dir.filePath("first.bmp"), 40, 30);
+        const QString first = makePicture(dir.filePath(".first.bmp"), 40, 30);   // hidden, still replaced
         const QString second = makePicture(dir.filePath("Boot Logo.jpg"), 64, 48);
         QVERIFY(!first.isEmpty() && !second.isEmpty());
 
@@ -147,7 +147,7 @@ private slots:
         QVERIFY2(contents.imageListing.contains("Load Address: 349e0000\n"), contents.imageListing.constData());
         QVERIFY(contents.imageListing.contains("Entry Point:  34a00000\n"));
         QVERIFY(contents.imageListing.contains("Image Name:   Linux\n"));
-        QCOMPARE(contents.logoTree, TreeSnapshot({{"first.bmp", fileBytes(first)}}));
+        QCOMPARE(contents.logoTree, TreeSnapshot({{".first.bmp", fileBytes(first)}}));
 
         QCOMPARE(buildLogoProgram(second, upgradeInfo("HI3511-IPC", "SkipCheck"), program, work, &error), 0);
         ProgramContents again;
