@@ -172,6 +172,8 @@ private slots:
     void loginCodes_data();
     void loginCodes();
     void secondSessionOfAUserIsRefused();
+    void slowAndWrongAnswers();
+    void fleetFileDevicesAndFreePorts();
     void recordsReadAndWrite();
     void noLoginWriteMovesTheDevice();
     void noLoginWriteRefusals();
@@ -292,6 +294,61 @@ void TestDeviceSim::secondSessionOfAUserIsRefused()
     QVERIFY(sim.waitForLog("ended"));
     QVERIFY(second.login("admin", "s3cret") > 0);
     QVERIFY(!sim.log().contains("s3cret"));
+    QVERIFY(sim.stop());
+}
+
+void TestDeviceSim::slowAndWrongAnswers()
+{
+    DeviceSimProcess sim;
+    QVERIFY2(sim.start({"--count", "2", "--set", "0:{\"faults\":{\"slowMs\":400}}",
+                        "--set", "1:{\"faults\":{\"wrongReply\":true}}"}),
+             qPrintable(sim.errorString()));
+    Session slow, wrong;
+    QCOMPARE(slow.connect(sim.deviceAddress(0)), IoStatus::Ok);
+    QElapsedTimer timer;
+    timer.start();
+    Frame reply;
+    QCOMPARE(slow.request(proto::MSG_KEEPALIVE, {}, &reply, 200), ReadStatus::Timeout);
+    QCOMPARE(slow.receive(&reply, 2000), ReadStatus::Ok);   // it does come, late
+    QVERIFY(timer.elapsed() >= 390);
+    QCOMPARE(reply.header.messageId, uint16_t(proto::MSG_KEEPALIVE_REPLY));
+
+    QCOMPARE(wrong.connect(sim.deviceAddress(1)), IoStatus::Ok);
+    QCOMPARE(wrong.request(proto::MSG_LOGIN_CHALLENGE, proto::nameField("admin"), &reply), ReadStatus::Ok);
+    QVERIFY(reply.header.messageId != proto::MSG_LOGIN_CHALLENGE_REPLY);
+    QCOMPARE(exchange(endpoint(sim.searchAddress(), sim.searchPort()), searchRequest(7), 800).size(), 2);
+    int searchReplies = 0;
+    for (const Frame &f : exchange(endpoint(sim.searchAddress(), sim.searchPort()), searchRequest(7), 800))
+        searchReplies += f.header.messageId == proto::MSG_SEARCH_REPLY && f.header.sequence == 7;
+    QCOMPARE(searchReplies, 1);   // only the healthy one, 400 ms late
+    QVERIFY(sim.stop());
+}
+
+void TestDeviceSim::fleetFileDevicesAndFreePorts()
+{
+    DeviceSimProcess sim;
+    const QString first = sim.rangePrefix() + ".5.1", second = sim.rangePrefix() + ".9.9";
+    const QByteArray fleet = QStringLiteral(R"({
+        "devices": [
+          { "address": "%1", "tcpPort": 0, "serialNo": "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+            "users": [ { "name": "installer", "password": "pa55" } ] },
+          { "address": "%2", "version": "", "model": "Bench" } ] })")
+                                 .arg(first, second)
+                                 .toLatin1();
+    QVERIFY2(sim.startWithFleet(fleet), qPrintable(sim.errorString()));
+    const SDK_CONFIG_NET_COMMON_V2 a = findDevice(sim, first), b = findDevice(sim, second);
+    QVERIFY(a.TCPPort > 0 && a.TCPPort != 34567);   // a free port, told by the search answer
+    QCOMPARE(QByteArray(a.SerialNo, 32), QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"));
+    QCOMPARE(b.TCPPort, 34567);
+    QCOMPARE(b.SoftwareVersion[0], '\0');
+    Session s;
+    QCOMPARE(s.connect(first, quint16(a.TCPPort)), IoStatus::Ok);
+    QCOMPARE(s.login("admin", ""), int(SDK_LOGIN_NO_USER));
+    QByteArray info;
+    QVERIFY(s.login("installer", "pa55", nullptr, &info) > 0);
+    DEVICE_INFO_BLOCK block{};
+    memcpy(&block, info.constData(), sizeof block);
+    QCOMPARE(QByteArray(block.SerialNo), QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"));
     QVERIFY(sim.stop());
 }
 

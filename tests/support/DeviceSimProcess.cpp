@@ -38,7 +38,10 @@ QString addressText(quint32 v)
 
 } // namespace
 
-DeviceSimProcess::DeviceSimProcess() = default;
+DeviceSimProcess::DeviceSimProcess()
+{
+    claimRange();   // now, so a test can put the range's addresses into a fleet file
+}
 
 DeviceSimProcess::~DeviceSimProcess()
 {

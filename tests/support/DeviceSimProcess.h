@@ -18,7 +18,8 @@
 //
 // start() adds --base and --search for the claimed range unless the arguments give them, and
 // --log to a private file (log() and waitForLog() read it). startWithFleet() writes a JSON
-// fleet file first; use rangePrefix() to put its addresses inside the claimed range.
+// fleet file first; rangePrefix() (known from construction on) puts its addresses inside the
+// claimed range (the --search start() adds wins over the file's).
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
