@@ -276,6 +276,7 @@ private slots:
                                                 "f 0777         0 %1 x\n")
                                      .arg(ids);
         QCOMPARE(QString::fromUtf8(buffer, int(n)), expected);
+        QVERIFY(checkAndExtract(dir.filePath("image"), dir.filePath("out")));
     }
 
     // Blocks are compressed on several threads; the image must not depend on how many.

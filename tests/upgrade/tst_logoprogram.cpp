@@ -196,6 +196,7 @@ private slots:
                                   work, &error),
                  result);
         QCOMPARE(QFileInfo(work + "/LogoTmp/logo-x.cramfs").size(), qint64(fsBytes));
+        QCOMPARE(runTool("fsck.cramfs", {work + "/LogoTmp/logo-x.cramfs"}).exitCode, 0);
         QCOMPARE(QFileInfo(work + "/Image/logo-x.cramfs.img").size(), qint64(fsBytes + 64));
         QCOMPARE(QFile::exists(work + "/Logo.bin"), result == 0);
         QCOMPARE(error.isEmpty(), result == 0);
@@ -258,6 +259,7 @@ private slots:
         QVERIFY(contents.installDesc.contains("\"Hardware\" : \"HI3511-EB2.0\""));
 
         QCOMPARE(runTool(cli, {"cramfs", dir.filePath("work/Logo"), dir.filePath("fs.img")}).exitCode, 0);
+        QCOMPARE(runTool("fsck.cramfs", {dir.filePath("fs.img")}).exitCode, 0);
         QCOMPARE(runTool(cli, {"bootimage", dir.filePath("fs.img"), dir.filePath("b.img"), "0x10", "32"}).exitCode, 0);
         run = runTool("mkimage", {"-l", dir.filePath("b.img")});
         QVERIFY(run.out.contains("Load Address: 00000010\n") && run.out.contains("Entry Point:  00000020\n"));

@@ -41,6 +41,7 @@ private slots:
         QVERIFY(QDir().mkpath(dir.filePath("empty")));
         const QString fs = dir.filePath("logo-x.cramfs");
         QCOMPARE(makeCramfs(dir.filePath("empty"), fs), 0);
+        QCOMPARE(runTool("fsck.cramfs", {fs}).exitCode, 0);
         QFile input(fs);
         QVERIFY(input.open(QIODevice::ReadWrite));
         QVERIFY(input.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC),
