@@ -7,8 +7,10 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +131,14 @@ bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
     m_stderr.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    // A test that dies (a crash, a time-out kill) must not leave its fleet holding the range's
+    // addresses and ports: the simulator ends with the thread that started it.
+    const pid_t parent = ::getpid();
+    m_process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
     m_process->start(simulatorPath(), args);
     if (!m_process->waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("devicesim did not start: ") + m_process->errorString();

@@ -16,6 +16,9 @@
 //     QVERIFY(sim.waitForLog("LOGIN user=admin"));
 //     QVERIFY(sim.stop());      // true when the simulator ended cleanly (no crash)
 //
+// Start and stop it from one thread that lives as long as the simulator should: if that thread
+// (or the whole test) dies, the simulator is ended with it.
+//
 // start() adds --base and --search for the claimed range unless the arguments give them, and
 // --log to a private file (log() and waitForLog() read it). startWithFleet() writes a JSON
 // fleet file first; rangePrefix() (known from construction on) puts its addresses inside the
