@@ -35,6 +35,7 @@ class TestSimParts : public QObject {
 private slots:
     void generatedFleetVariesIdentities();
     void fleetFileAndOverrides();
+    void demoFleetIsValid();
     void badFleetsAreRefused_data();
     void badFleetsAreRefused();
     void logoPartitions_data();
@@ -115,6 +116,18 @@ void TestSimParts::fleetFileAndOverrides()
     }
     QVERIFY(config.devices[1].restartToApply);
     QVERIFY(!config.devices[0].restartToApply);
+}
+
+void TestSimParts::demoFleetIsValid()
+{
+    const QString path = qEnvironmentVariable("QUILLMARK_SOURCE_DIR", QStringLiteral(".."))
+                       + QStringLiteral("/sim/fleets/demo.json");
+    FleetConfig config;
+    std::string error;
+    QVERIFY2(parse({"--fleet", path}, &config, &error), error.c_str());
+    QCOMPARE(config.devices.size(), size_t(25));
+    for (const DeviceSpec &d : config.devices)
+        QCOMPARE(d.address >> 24, 127u);   // loopback only
 }
 
 void TestSimParts::badFleetsAreRefused_data()
