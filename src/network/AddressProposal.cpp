@@ -1,5 +1,7 @@
 #include "network/AddressProposal.h"
 
+#include <QtGlobal>
+
 std::vector<Ipv4Word> proposalCandidates(Ipv4Word pcAddress, Ipv4Word mask)
 {
     const Ipv4Word prefix = pcAddress & 0xFFFFFF00u;
@@ -63,4 +65,22 @@ AddressProposal proposeAddressForPc(int probeTimeoutMs)
     return proposeAddress(pcInterface(), [probeTimeoutMs](const QString &address) {
         return probeHost(address, probeTimeoutMs);
     });
+}
+
+const char *proposalFailureSource(AddressProposal::Status status)
+{
+    switch (status) {
+    case AddressProposal::Proposed:
+        break;
+    case AddressProposal::NoInterface:
+        return QT_TRANSLATE_NOOP("NetParamWidget",
+                                 "No running network interface with an IPv4 address was found.");
+    case AddressProposal::NoFreeAddress:
+        return QT_TRANSLATE_NOOP("NetParamWidget",
+                                 "Every address in the PC's segment answered; none is free.");
+    case AddressProposal::ProbeFailed:
+        return QT_TRANSLATE_NOOP("NetParamWidget",
+                                 "The reachability probe could not run, so no address can be proposed.");
+    }
+    return "";
 }

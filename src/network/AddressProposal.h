@@ -35,6 +35,10 @@ using ReachabilityProbe = std::function<PingOutcome(const QString &address)>;
 
 AddressProposal proposeAddress(const std::optional<PcInterface> &pc, const ReachabilityProbe &probe);
 
+// Why no address was proposed, as an untranslated text (context "NetParamWidget"); empty for
+// Proposed.
+const char *proposalFailureSource(AddressProposal::Status status);
+
 // What the SameToPC button and quillmark-cli same-to-pc run: the PC's interface, probed with
 // one echo request of probeTimeoutMs per candidate.
 AddressProposal proposeAddressForPc(int probeTimeoutMs = 1000);

@@ -5,3 +5,4 @@ target_sources(quillmark_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PcInterface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PingHost.cpp
 )
+target_sources(quillmark_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/NetRecordWrite.cpp)

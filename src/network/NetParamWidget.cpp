@@ -1,0 +1,279 @@
+#include "network/NetParamWidget.h"
+
+#include "devices/DeviceSdk.h"
+#include "maintenance/LoginErrors.h"
+#include "network/AddressProposal.h"
+#include "network/NetRecordWrite.h"
+#include "network/PcInterface.h"
+#include "network/QrCodeImage.h"
+#include "ui/CMessageBox.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRebootTimeoutMs = 4000;
+
+QString formText(const char *source)
+{
+    return QCoreApplication::translate("netParamWidget", source);
+}
+
+QString localText(const char *field, size_t size)
+{
+    return QString::fromLocal8Bit(field, qsizetype(strnlen(field, size)));
+}
+
+template <size_t N>
+QString localText(const char (&field)[N])
+{
+    return localText(field, N);
+}
+
+} // namespace
+
+NetParamWidget::NetParamWidget(QWidget *parent)
+    : QWidget(parent), pDevInfo(std::make_unique<DEV_INFO>())
+{
+    buildForm();
+    MacAddressLine->setReadOnly(true);
+    CloudIDLine->setReadOnly(true);
+    softVersionLine->setReadOnly(true);
+    dateLine->setReadOnly(true);
+    ModifyINetButton->setEnabled(false);
+    AdvanceButton->setEnabled(false);
+    connect(AdminPswLine, &QLineEdit::textChanged, this, &NetParamWidget::InputChanged);
+    QMetaObject::connectSlotsByName(this);
+}
+
+NetParamWidget::~NetParamWidget() = default;
+
+void NetParamWidget::buildForm()
+{
+    setObjectName(QStringLiteral("netParamWidget"));
+    setWindowTitle(formText("Form"));
+    setMinimumWidth(300);
+    setMaximumWidth(300);
+    resize(300, 481);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(8, 8, 8, 0);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(8);
+    outer->addLayout(grid);
+
+    auto addLabel = [&](int row, const char *name, const char *caption) {
+        auto *label = new QLabel(formText(caption), this);
+        label->setObjectName(QLatin1String(name));
+        grid->addWidget(label, row, 0);
+    };
+    auto addLine = [&](int row, const char *name) {
+        auto *line = new QLineEdit(this);
+        line->setObjectName(QLatin1String(name));
+        grid->addWidget(line, row, 1);
+        return line;
+    };
+    auto addButton = [&](const char *name, const char *caption) {
+        auto *button = new QPushButton(formText(caption), this);
+        button->setObjectName(QLatin1String(name));
+        return button;
+    };
+
+    addLabel(0, "label", "IP Address\uFF1A");
+    IpAddressLine = addLine(0, "IpAddressLine");
+    IpAddressLine->setMinimumWidth(140);
+    addLabel(1, "label_2", "Subnet Mask\uFF1A");
+    SubMaskLine = addLine(1, "SubMaskLine");
+    addLabel(2, "label_3", "Gateway\uFF1A");
+    GatewayLine = addLine(2, "GatewayLine");
+    SamePcButton = addButton("SamePcButton", "SameToPC");
+    grid->addWidget(SamePcButton, 3, 1);
+    addLabel(4, "label_5", "HTTPPort\uFF1A");
+    HttpPortLine = addLine(4, "HttpPortLine");
+    addLabel(5, "label_6", "TCPPort\uFF1A");
+    TcpPortLine = addLine(5, "TcpPortLine");
+    addLabel(6, "label_4", "MAC Address\uFF1A");
+    MacAddressLine = addLine(6, "MacAddressLine");
+    addLabel(7, "label_7", "CloudID\uFF1A");
+    CloudIDLine = addLine(7, "CloudIDLine");
+    addLabel(8, "label_8", "Version\uFF1A");
+    softVersionLine = addLine(8, "softVersionLine");
+    addLabel(9, "label_9", "Date\uFF1A");
+    dateLine = addLine(9, "dateLine");
+
+    auto *buttons = new QHBoxLayout;
+    ModifyINetButton = addButton("ModifyINetButton", "Modify");
+    AdvanceButton = addButton("AdvanceButton", "Advance");
+    buttons->addWidget(ModifyINetButton);
+    buttons->addWidget(AdvanceButton);
+    grid->addLayout(buttons, 10, 1);
+
+    addLabel(11, "label_10", "adminPsw\uFF1A");
+    AdminPswLine = addLine(11, "AdminPswLine");
+    AdminPswLine->setEchoMode(QLineEdit::Password);
+
+    auto *qrRow = new QHBoxLayout;
+    qrRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    QR_Label = new QLabel(this);
+    QR_Label->setObjectName(QStringLiteral("QR_Label"));
+    qrRow->addWidget(QR_Label);
+    qrRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    outer->addLayout(qrRow);
+}
+
+void NetParamWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setBrush(QColor(220, 220, 220));
+    painter.setPen(QColor(220, 220, 220));
+    painter.drawRect(rect());
+    QWidget::paintEvent(event);
+}
+
+void NetParamWidget::RecvDevInfoSlots(DEV_INFO &devinfo)
+{
+    showDevice(devinfo);
+    drawQrCode();
+}
+
+void NetParamWidget::RecvLoginInfo(DEV_INFO &devinfo)
+{
+    showDevice(devinfo);
+}
+
+void NetParamWidget::InputChanged(QString text)
+{
+    emit sendpasswordSignal(text);
+}
+
+// Replaces the panel's copy whole; a login handle the panel held in it is dropped.
+void NetParamWidget::showDevice(const DEV_INFO &devinfo)
+{
+    *pDevInfo = devinfo;
+    const NET_COMMON_CONFIG &net = pDevInfo->NetCommon;
+    MacAddressLine->setText(localText(net.Mac));
+    CloudIDLine->setText(localText(pDevInfo->szCloudID));
+    TcpPortLine->setText(QString::number(net.TCPPort));
+    HttpPortLine->setText(QString::number(net.HttpPort));
+    IpAddressLine->setText(ipv4Text(net.HostIP));
+    SubMaskLine->setText(ipv4Text(net.Submask));
+    GatewayLine->setText(ipv4Text(net.Gateway));
+    ModifyINetButton->setEnabled(true);
+    AdvanceButton->setEnabled(true);
+    if (pDevInfo->DeviceInfo.SoftwareVersion[0] != '\0') {
+        softVersionLine->setText(localText(pDevInfo->DeviceInfo.SoftwareVersion));
+        dateLine->setText(BuildDateText(pDevInfo->DeviceInfo.BuildTime));
+    } else {
+        softVersionLine->clear();
+        dateLine->clear();
+    }
+}
+
+// A cloud ID that cannot be encoded (an empty one) leaves the previous picture.
+void NetParamWidget::drawQrCode()
+{
+    const QImage image = cloudIdQrImage(fieldText(pDevInfo->szCloudID));
+    if (!image.isNull())
+        QR_Label->setPixmap(QPixmap::fromImage(image));
+}
+
+void NetParamWidget::on_ModifyINetButton_clicked()
+{
+    const std::optional<PcInterface> pc = pcInterface();
+    const NET_COMMON_CONFIG working = modifiedNetRecord(
+        pDevInfo->NetCommon,
+        {IpAddressLine->text(), SubMaskLine->text(), GatewayLine->text(), HttpPortLine->text(),
+         TcpPortLine->text()},
+        AdminPswLine->text().toLocal8Bit(), pc ? pc->hardwareAddress.toLatin1() : QByteArray());
+
+    if (!recordGatewayInSubnet(working)) {
+        CMessageBox::information(this, tr("Prompt"), tr("Set Gateway Failed"));
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = writeNetRecordWithoutLogin(working);
+    QApplication::restoreOverrideCursor();
+    switch (result) {
+    case 0:
+    case 1:
+        CMessageBox::information(this, tr("Prompt"), tr("Save Success"));
+        deviceSdk().SdkLogout(pDevInfo->lLoginID);
+        pDevInfo->lLoginID = 0;
+        apply(working);
+        break;
+    case SDK_SAVED_RESTART_NEEDED:
+        if (CMessageBox::question(this, tr("Prompt"),
+                                  tr("Save successful, and will work after restart?"), tr("Yes"),
+                                  tr("No"))
+            == 0)
+            restartAfterSave(working);
+        break;
+    case SDK_TIMEOUT:
+        CMessageBox::information(this, tr("Prompt"), tr("Set Config Timeout"));
+        break;
+    default:
+        CMessageBox::information(this, tr("Prompt"), tr("Set Config Fail"));
+        break;
+    }
+}
+
+// The device keeps its present address and port until it restarts, so a log-in for the
+// restart goes there; after it the device comes back with the new settings.
+void NetParamWidget::restartAfterSave(const NET_COMMON_CONFIG &working)
+{
+    DeviceSdk &sdk = deviceSdk();
+    if (pDevInfo->lLoginID <= 0) {
+        copyField(pDevInfo->szPassword, AdminPswLine->text().toLocal8Bit());
+        int error = 0;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        pDevInfo->lLoginID = sdk.SdkLogin(pDevInfo->szIP, uint16_t(pDevInfo->nPort),
+                                          pDevInfo->szUserName, pDevInfo->szPassword,
+                                          &pDevInfo->DeviceInfo, 1, &error);
+        QApplication::restoreOverrideCursor();
+        if (pDevInfo->lLoginID < 1) {
+            pDevInfo->lLoginID = 0;
+            CMessageBox::critical(this, tr("Prompt"), loginErrorText(error, "NetParamWidget"));
+            return;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sdk.SdkReboot(pDevInfo->lLoginID, 0, kRebootTimeoutMs);
+    sdk.SdkLogout(pDevInfo->lLoginID);   // the restart ends the session; free its handle
+    QApplication::restoreOverrideCursor();
+    pDevInfo->lLoginID = 0;
+    apply(working);
+}
+
+void NetParamWidget::apply(const NET_COMMON_CONFIG &working)
+{
+    pDevInfo->NetCommon = working;
+    copyField(pDevInfo->szIP, ipv4Text(working.HostIP).toLatin1());
+    pDevInfo->nPort = working.TCPPort;
+    emit sendUpdateDataSingal(*pDevInfo);
+}
+
+void NetParamWidget::on_SamePcButton_clicked()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const AddressProposal proposal = proposeAddressForPc();
+    QApplication::restoreOverrideCursor();
+    if (proposal.status != AddressProposal::Proposed) {
+        CMessageBox::information(this, tr("Prompt"),
+                                 tr(proposalFailureSource(proposal.status)));
+        return;
+    }
+    SubMaskLine->setText(proposal.netmask);
+    IpAddressLine->setText(proposal.address);
+    GatewayLine->setText(proposal.gateway);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The network panel right of the device table: shows the network settings of the device last
+// selected or logged in to, writes changed settings with the write without log-in, proposes a
+// free address in the PC's segment and shows the device's cloud ID as a QR code.
+#include "devices/DeviceRecords.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class NetParamWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit NetParamWidget(QWidget *parent = nullptr);
+    ~NetParamWidget() override;
+
+    // The panel's own copy of the device shown.
+    const DEV_INFO &record() const { return *pDevInfo; }
+
+signals:
+    void sendUpdateDataSingal(DEV_INFO &devinfo);
+    void sendpasswordSignal(QString password);
+
+private slots:
+    void on_ModifyINetButton_clicked();
+    void on_AdvanceButton_clicked();
+    void on_SamePcButton_clicked();
+
+public slots:
+    void RecvDevInfoSlots(DEV_INFO &devinfo);
+    void RecvLoginInfo(DEV_INFO &devinfo);
+    void InputChanged(QString text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildForm();
+    void showDevice(const DEV_INFO &devinfo);
+    void drawQrCode();
+    void restartAfterSave(const NET_COMMON_CONFIG &working);
+    void apply(const NET_COMMON_CONFIG &working);
+
+    std::unique_ptr<DEV_INFO> pDevInfo;
+    QLineEdit *IpAddressLine;
+    QLineEdit *SubMaskLine;
+    QLineEdit *GatewayLine;
+    QPushButton *SamePcButton;
+    QLineEdit *HttpPortLine;
+    QLineEdit *TcpPortLine;
+    QLineEdit *MacAddressLine;
+    QLineEdit *CloudIDLine;
+    QLineEdit *softVersionLine;
+    QLineEdit *dateLine;
+    QPushButton *ModifyINetButton;
+    QPushButton *AdvanceButton;
+    QLineEdit *AdminPswLine;
+    QLabel *QR_Label;
+};
