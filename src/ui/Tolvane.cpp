@@ -1,6 +1,7 @@
 #include "ui/Tolvane.h"
 
 #include "devices/LeftWidget.h"
+#include "network/NetParamWidget.h"
 #include "ui/CMyMainTop.h"
 
 #include <QHBoxLayout>
@@ -38,23 +39,28 @@ Tolvane::Tolvane(QWidget *parent, Qt::WindowFlags flags)
     resize(800, 500);
 }
 
-// The device panel, then the network panel, both children of the main window, left to right.
-// Until the network panel exists, an empty placeholder of its size holds its place.
+// The device panel, then the network panel, both children of the main window, left to right,
+// wired directly: a selected or logged-in device shows in the network panel, which hands back
+// changed settings and the admin password it was given.
 void Tolvane::createPanels(QHBoxLayout *panelLayout)
 {
-    pLeftWidget = new LeftWidget(this);
-    panelLayout->addWidget(pLeftWidget);
+    registerDevInfoMetaType();
+    auto *left = new LeftWidget(this);
+    pLeftWidget = left;
+    panelLayout->addWidget(left);
 
-    pNetParamWidget = new QWidget(this);
-    pNetParamWidget->setObjectName(QStringLiteral("netParamWidget"));
-    pNetParamWidget->setFixedWidth(300);
-    pNetParamWidget->setAutoFillBackground(true);
-    QPalette palette = pNetParamWidget->palette();
-    palette.setColor(QPalette::Window, QColor(220, 220, 220));
-    pNetParamWidget->setPalette(palette);
-    panelLayout->addWidget(pNetParamWidget);
+    auto *net = new NetParamWidget(this);
+    pNetParamWidget = net;
+    panelLayout->addWidget(net);
 
-    // Wiring of the two panels goes here once they exist (selection, log-in, update, password).
+    connect(left, &LeftWidget::sendDevInfoSignal, net, &NetParamWidget::RecvDevInfoSlots,
+            Qt::DirectConnection);
+    connect(left, &LeftWidget::sendloginSignal, net, &NetParamWidget::RecvLoginInfo,
+            Qt::DirectConnection);
+    connect(net, &NetParamWidget::sendUpdateDataSingal, left, &LeftWidget::updateNetParam,
+            Qt::DirectConnection);
+    connect(net, &NetParamWidget::sendpasswordSignal, left, &LeftWidget::RecvpasswordInfo,
+            Qt::DirectConnection);
 }
 
 void Tolvane::onHanderMove(int ndx, int ndy)

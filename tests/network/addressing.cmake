@@ -7,3 +7,7 @@ if(TARGET quillmark-cli)
 endif()
 
 quillmark_test(NAME test_addressplanning SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_addressplanning.cpp)
+quillmark_test(NAME test_netparamwidget GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_netparamwidget.cpp
+               LIBS quillmark_test_support)
+quillmark_test(NAME test_batchip GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_batchip.cpp
+               LIBS quillmark_test_support)

@@ -1,0 +1,159 @@
+// The batch IP assignment of the device panel against devicesim: consecutive addresses in row
+// order around the addresses of unchecked devices, the refusals, and the search that follows.
+#include "devices/LeftWidget.h"
+#include "devices/CSearchDeviceThread.h"
+#include "devices/NetworkDeviceSdk.h"
+#include "network/ModifyIP.h"
+#include "support/DeviceSimProcess.h"
+#include "ui/CMyIpAddrEdit.h"
+#include "ui/MessageBoxAnswer.h"
+
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QtTest>
+
+namespace {
+
+QStringList column(const LeftWidget &panel, int col)
+{
+    QStringList texts;
+    for (int row = 0; row < panel.model()->rowCount(); ++row)
+        texts << panel.model()->index(row, col).data().toString();
+    return texts;
+}
+
+void tick(LeftWidget &panel, const QList<int> &rows)
+{
+    for (int row = 0; row < panel.model()->rowCount(); ++row)
+        panel.model()->item(row, 0)->setCheckState(rows.contains(row) ? Qt::Checked : Qt::Unchecked);
+}
+
+// Answers the ModifyIP dialog with these values once it shows (an empty begin: Cancel).
+void whenModifyIPOpens(const QString &begin, const QString &mask, const QString &gateway)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto *dialog = qobject_cast<ModifyIP *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (begin.isEmpty()) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>("CancelButton"), Qt::LeftButton);
+            return;
+        }
+        dialog->beginEdit()->setText(begin);
+        dialog->maskEdit()->setText(mask);
+        dialog->gatewayEdit()->setText(gateway);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("ModifyIPButton"), Qt::LeftButton);
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestBatchIp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void consecutiveAddressesAroundUncheckedDevicesThenANewSearch();
+    void refusals_data();
+    void refusals();
+
+private:
+    void search();
+    QString at(int last) const { return sim->rangePrefix() + QStringLiteral(".1.%1").arg(last); }
+
+    std::unique_ptr<DeviceSimProcess> sim;
+    std::unique_ptr<LeftWidget> panel;
+};
+
+// Five devices at .10 to .14, admin password "secret".
+void TestBatchIp::init()
+{
+    sim = std::make_unique<DeviceSimProcess>();
+    QVERIFY2(sim->start({"--count", "5", "--password", "secret"}), qPrintable(sim->errorString()));
+    SdkSettings settings;
+    settings.searchDestinations = SdkSettings::parseDestinations(sim->searchDestination(), 34569);
+    setDeviceSdk(std::make_shared<NetworkDeviceSdk>(settings));
+    panel = std::make_unique<LeftWidget>();
+    panel->searchThread()->nSearchTime = 700;
+    panel->RecvpasswordInfo("secret");
+    search();
+    QCOMPARE(column(*panel, 1), (QStringList{at(10), at(11), at(12), at(13), at(14)}));
+}
+
+void TestBatchIp::cleanup()
+{
+    panel.reset();
+    QVERIFY(sim->stop());
+}
+
+void TestBatchIp::search()
+{
+    panel->on_SearchButton_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->model()->rowCount() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->searchThread()->isFinished(), 5000);
+    QTest::qWait(50);
+}
+
+void TestBatchIp::consecutiveAddressesAroundUncheckedDevicesThenANewSearch()
+{
+    tick(*panel, {0, 1, 3});   // .12 and .14 stay as they are
+    whenModifyIPOpens(at(14), "255.255.255.0", at(1));
+    panel->on_AutoconfigIP_clicked();
+    // The devices took .15, .16 and .17 (.14 is held), in row order; the list was searched again.
+    QVERIFY(sim->waitForLog(at(10) + ":34567 to " + at(15) + ":"));
+    QVERIFY(sim->waitForLog(at(11) + ":34567 to " + at(16) + ":"));
+    QVERIFY(sim->waitForLog(at(13) + ":34567 to " + at(17) + ":"));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->searchThread()->isFinished() && panel->model()->rowCount() == 5,
+                             5000);
+    QCOMPARE(column(*panel, 1), (QStringList{at(12), at(14), at(15), at(16), at(17)}));
+}
+
+void TestBatchIp::refusals_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one device") << QList<int>{2} << "20" << "Need to choose more than two devices!";
+    // .253 and .254 are there, the third would need .255.
+    QTest::newRow("no address beyond .254") << QList<int>{0, 1, 2} << "253" << "IP address shortage!";
+    QTest::newRow("cancelled") << QList<int>{0, 1} << "" << "";
+}
+
+void TestBatchIp::refusals()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, begin);
+    QFETCH(QString, text);
+    tick(*panel, rows);
+    const QStringList before = column(*panel, 1);
+    MessageBoxSeen seen;
+    if (!text.isEmpty())
+        answerNextMessageBox("OK", &seen);
+    whenModifyIPOpens(begin.isEmpty() ? QString() : at(begin.toInt()), "255.255.255.0", at(1));
+    panel->on_AutoconfigIP_clicked();
+    if (!text.isEmpty()) {
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.title, QString("Prompt"));
+        QCOMPARE(seen.text, text);
+    }
+    // Nothing was written and no new search started: the table is as it was.
+    QTest::qWait(200);
+    QVERIFY(!sim->log().contains("NOLOGIN_WRITE"));
+    QVERIFY(panel->searchThread()->isFinished());
+    QCOMPARE(column(*panel, 1), before);
+
+    // The dialog keeps what was typed for the next batch.
+    auto *dialog = panel->findChild<ModifyIP *>();
+    QVERIFY(dialog);
+    if (!begin.isEmpty())
+        QCOMPARE(dialog->beginEdit()->text(), at(begin.toInt()));
+}
+
+QTEST_MAIN(TestBatchIp)
+#include "tst_batchip.moc"

@@ -1,0 +1,382 @@
+// The network panel against devicesim: showing a device, the QR label, Modify with every
+// result of the write without log-in, and the main window's wiring to the device table.
+#include "RecordingSdk.h"
+#include "QrTestSupport.h"
+#include "devices/LeftWidget.h"
+#include "devices/CSearchDeviceThread.h"
+#include "network/Ipv4Address.h"
+#include "network/NetParamWidget.h"
+#include "network/PcInterface.h"
+#include "network/QrCodeImage.h"
+#include "support/DeviceSimProcess.h"
+#include "ui/MessageBoxAnswer.h"
+#include "ui/Tolvane.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Fleet: 0 plain, 1 and 2 apply changes after a restart, 3 the same but busy for log-ins,
+// 4 silent. All with admin password "secret".
+const QStringList kFleet = {
+    "--count", "5", "--password", "secret", "--reboot-ms", "300",
+    "--set", R"(1:{"restartToApply":true})",
+    "--set", R"(2:{"restartToApply":true})",
+    "--set", R"(3:{"restartToApply":true,"faults":{"busy":true}})",
+    "--set", R"(4:{"mac":"00:12:34:56:99:04","faults":{"noAnswer":true}})",
+};
+
+QLineEdit *line(QWidget &panel, const char *name)
+{
+    return panel.findChild<QLineEdit *>(QLatin1String(name));
+}
+
+QPushButton *button(QWidget &panel, const char *name)
+{
+    return panel.findChild<QPushButton *>(QLatin1String(name));
+}
+
+// The records the panel hands back (a spy cannot copy a DEV_INFO& argument).
+struct UpdateRecorder {
+    explicit UpdateRecorder(NetParamWidget *panel)
+    {
+        QObject::connect(panel, &NetParamWidget::sendUpdateDataSingal,
+                         [this](DEV_INFO &record) { records.append(record); });
+    }
+    QList<DEV_INFO> records;
+    qsizetype size() const { return records.size(); }
+};
+
+QImage qrPicture(QWidget &panel)
+{
+    return panel.findChild<QLabel *>("QR_Label")->pixmap().toImage();
+}
+
+} // namespace
+
+class TestNetParamWidget : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void showingADeviceFillsTheForm();
+    void qrLabelIsDrawnOnlyForASelectedDevice();
+    void gatewayOutsideTheSubnetIsRefusedBeforeAnyTraffic();
+    void writeFailuresShowTheirBoxes_data();
+    void writeFailuresShowTheirBoxes();
+    void restartNeeded_data();
+    void restartNeeded();
+    void saveSuccessUpdatesTheTableThroughTheMainWindow();
+
+private:
+    DEV_INFO device(int index);
+    // Fills the address fields and the password, presses Modify and answers the boxes in turn.
+    QList<MessageBoxSeen> modify(NetParamWidget &panel, const QString &address,
+                                 const QString &password, const QStringList &answers);
+    void answerFrom(const QStringList &answers, int i);
+
+    DeviceSimProcess sim;
+    std::shared_ptr<RecordingSdk> sdk;
+    QList<MessageBoxSeen> seenBoxes = QList<MessageBoxSeen>(4);
+};
+
+void TestNetParamWidget::initTestCase()
+{
+    QVERIFY2(sim.start(kFleet), qPrintable(sim.errorString()));
+    SdkSettings settings;
+    settings.searchDestinations = SdkSettings::parseDestinations(sim.searchDestination(), 34569);
+    sdk = std::make_shared<RecordingSdk>(settings);
+    setDeviceSdk(sdk);
+    registerDevInfoMetaType();
+}
+
+void TestNetParamWidget::cleanupTestCase()
+{
+    QVERIFY(sim.stop());
+}
+
+DEV_INFO TestNetParamWidget::device(int index)
+{
+    const QByteArray address = sim.deviceAddress(index).toLatin1();
+    for (const SDK_CONFIG_NET_COMMON_V2 &found : searchLan(600)) {
+        if (ipv4Text(found.HostIP).toLatin1() == address)
+            return DevInfoFromSearchRecord(found, 0);
+    }
+    qWarning("device %d not found", index);
+    return DEV_INFO{};
+}
+
+QList<MessageBoxSeen> TestNetParamWidget::modify(NetParamWidget &panel, const QString &address,
+                                                 const QString &password,
+                                                 const QStringList &answers)
+{
+    line(panel, "IpAddressLine")->setText(address);
+    line(panel, "AdminPswLine")->setText(password);
+    // Boxes are answered one after the other: the next answer waits until the box before it
+    // has been seen. The records live in the test object, so a late box cannot outlive them.
+    for (MessageBoxSeen &s : seenBoxes)
+        s = MessageBoxSeen();
+    answerFrom(answers, 0);
+    QTest::mouseClick(button(panel, "ModifyINetButton"), Qt::LeftButton);
+    QTest::qWait(100);
+    return seenBoxes.mid(0, answers.size());
+}
+
+void TestNetParamWidget::answerFrom(const QStringList &answers, int i)
+{
+    if (i >= answers.size() || i >= seenBoxes.size())
+        return;
+    answerNextMessageBox(answers[i], &seenBoxes[i]);
+    auto *wait = new QTimer(this);
+    wait->setInterval(5);
+    connect(wait, &QTimer::timeout, this, [this, wait, answers, i] {
+        if (!seenBoxes[i].shown)
+            return;
+        wait->stop();
+        wait->deleteLater();
+        QTimer::singleShot(50, this, [this, answers, i] { answerFrom(answers, i + 1); });
+    });
+    wait->start();
+}
+
+void TestNetParamWidget::showingADeviceFillsTheForm()
+{
+    NetParamWidget panel;
+    QVERIFY(!button(panel, "ModifyINetButton")->isEnabled());
+    QVERIFY(!button(panel, "AdvanceButton")->isEnabled());
+    QCOMPARE(panel.width(), 300);
+
+    DEV_INFO info{};
+    info.nPort = 34567;
+    copyField(info.szCloudID, "7b6ecbf6732ba646");
+    copyField(info.NetCommon.Mac, "00:12:34:56:00:0a");
+    const uint8_t host[4] = {192, 168, 1, 10}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 1, 1};
+    memcpy(info.NetCommon.HostIP, host, 4);
+    memcpy(info.NetCommon.Submask, mask, 4);
+    memcpy(info.NetCommon.Gateway, gw, 4);
+    info.NetCommon.HttpPort = 80;
+    info.NetCommon.TCPPort = 34567;
+    copyField(info.DeviceInfo.SoftwareVersion, "V4.02.R11.Build");
+    const int32_t built[8] = {2023, 7, 4, 0, 10, 0, 0, 0};
+    memcpy(info.DeviceInfo.BuildTime, built, sizeof built);
+
+    panel.RecvDevInfoSlots(info);
+    const QStringList expected = {"192.168.1.10", "255.255.255.0", "192.168.1.1", "80", "34567",
+                                  "00:12:34:56:00:0a", "7b6ecbf6732ba646", "V4.02.R11.Build",
+                                  "2023-07-04"};
+    const char *names[] = {"IpAddressLine", "SubMaskLine", "GatewayLine", "HttpPortLine",
+                           "TcpPortLine", "MacAddressLine", "CloudIDLine", "softVersionLine",
+                           "dateLine"};
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(line(panel, names[i])->text(), expected[i]);
+    for (const char *readOnly : {"MacAddressLine", "CloudIDLine", "softVersionLine", "dateLine"})
+        QVERIFY(line(panel, readOnly)->isReadOnly());
+    QVERIFY(button(panel, "ModifyINetButton")->isEnabled());
+    QVERIFY(button(panel, "AdvanceButton")->isEnabled());
+    QCOMPARE(line(panel, "AdminPswLine")->echoMode(), QLineEdit::Password);
+
+    // No version: version and date stay empty even with a build date in the record.
+    info.DeviceInfo.SoftwareVersion[0] = 0;
+    panel.RecvLoginInfo(info);
+    QVERIFY(line(panel, "softVersionLine")->text().isEmpty());
+    QVERIFY(line(panel, "dateLine")->text().isEmpty());
+
+    // The password field is relayed as typed.
+    QSignalSpy password(&panel, &NetParamWidget::sendpasswordSignal);
+    QTest::keyClicks(line(panel, "AdminPswLine"), "ab");
+    QCOMPARE(password.size(), 2);
+    QCOMPARE(password.last().first().toString(), QString("ab"));
+}
+
+void TestNetParamWidget::qrLabelIsDrawnOnlyForASelectedDevice()
+{
+    QTemporaryDir dir;
+    NetParamWidget panel;
+    DEV_INFO first{}, second{}, empty{};
+    copyField(first.szCloudID, "7b6ecbf6732ba646");
+    copyField(second.szCloudID, "1234567890abcdef");
+
+    panel.RecvDevInfoSlots(first);
+    const QImage shown = qrPicture(panel);
+    QCOMPARE(shown.size(), QSize(kQrPanelImageSize, kQrPanelImageSize));
+    const QString png = dir.filePath("label.png");
+    QVERIFY(shown.save(png));
+    QCOMPARE(qrtest::zbarDecode(png), QByteArray("7b6ecbf6732ba646"));
+
+    // A log-in shows the device but leaves the picture; an empty cloud ID cannot be drawn.
+    panel.RecvLoginInfo(second);
+    QCOMPARE(line(panel, "CloudIDLine")->text(), QString("1234567890abcdef"));
+    QCOMPARE(qrPicture(panel), shown);
+    panel.RecvDevInfoSlots(empty);
+    QCOMPARE(qrPicture(panel), shown);
+    panel.RecvDevInfoSlots(second);
+    QCOMPARE(qrPicture(panel), cloudIdQrImage("1234567890abcdef"));
+}
+
+void TestNetParamWidget::gatewayOutsideTheSubnetIsRefusedBeforeAnyTraffic()
+{
+    NetParamWidget panel;
+    DEV_INFO info = device(0);
+    panel.RecvDevInfoSlots(info);
+    line(panel, "GatewayLine")->setText("192.168.2.1");
+    line(panel, "SubMaskLine")->setText("255.255.255.0");
+    sdk->calls.clear();
+    QList<MessageBoxSeen> seen = modify(panel, "192.168.1.10", "secret", {"OK"});
+    QCOMPARE(seen[0].title, QString("Prompt"));
+    QCOMPARE(seen[0].text, QString("Set Gateway Failed"));
+    QCOMPARE(sdk->calls, QStringList());
+
+    // With a /16 mask the same gateway is in the subnet: the write goes out (the simulated
+    // device cannot take an address off loopback, so it refuses).
+    line(panel, "SubMaskLine")->setText("255.255.0.0");
+    seen = modify(panel, "192.168.1.10", "secret", {"OK"});
+    QCOMPARE(sdk->calls, QStringList{"SdkWriteConfigWithoutLogin(20,254,400,10000)"});
+    QCOMPARE(seen[0].text, QString("Set Config Fail"));
+}
+
+void TestNetParamWidget::writeFailuresShowTheirBoxes_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("silent device") << 4 << "secret" << "Set Config Timeout";
+    QTest::newRow("wrong password") << 0 << "wrong" << "Set Config Fail";
+}
+
+void TestNetParamWidget::writeFailuresShowTheirBoxes()
+{
+    QFETCH(int, index);
+    QFETCH(QString, password);
+    QFETCH(QString, text);
+    NetParamWidget panel;
+    DEV_INFO info = device(0);
+    if (index == 4)   // silent to search too: the record names it by its MAC
+        copyField(info.NetCommon.Mac, "00:12:34:56:99:04");
+    panel.RecvDevInfoSlots(info);
+    UpdateRecorder updated(&panel);
+    const QList<MessageBoxSeen> seen = modify(panel, sim.deviceAddress(index), password, {"OK"});
+    QCOMPARE(seen[0].title, QString("Prompt"));
+    QCOMPARE(seen[0].text, text);
+    QCOMPARE(updated.size(), 0);
+}
+
+void TestNetParamWidget::restartNeeded_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("applied");
+    const QString question = "Save successful, and will work after restart?";
+    QTest::newRow("No: nothing more") << 1 << false << QStringList{"No"} << QStringList{question}
+                                      << QStringList{"SdkWriteConfigWithoutLogin"} << false;
+    QTest::newRow("Yes, not logged in: log in and restart")
+        << 1 << false << QStringList{"Yes"} << QStringList{question}
+        << QStringList{"SdkWriteConfigWithoutLogin", "SdkLogin", "SdkReboot", "SdkLogout"} << true;
+    QTest::newRow("Yes, logged in: restart")
+        << 2 << true << QStringList{"Yes"} << QStringList{question}
+        << QStringList{"SdkWriteConfigWithoutLogin", "SdkReboot", "SdkLogout"} << true;
+    QTest::newRow("Yes, log-in refused")
+        << 3 << false << QStringList{"Yes", "OK"} << QStringList{question, "System is busying"}
+        << QStringList{"SdkWriteConfigWithoutLogin", "SdkLogin"} << false;
+}
+
+void TestNetParamWidget::restartNeeded()
+{
+    QFETCH(int, index);
+    QFETCH(bool, loggedIn);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, applied);
+
+    NetParamWidget panel;
+    DEV_INFO info = device(index);
+    if (loggedIn) {
+        int error = 0;
+        info.lLoginID = sdk->SdkLogin(info.szIP, uint16_t(info.nPort), "admin", "secret",
+                                      &info.DeviceInfo, 1, &error);
+        QVERIFY(info.lLoginID > 0);
+    }
+    panel.RecvLoginInfo(info);
+    UpdateRecorder updated(&panel);
+    const QString newAddress = sim.rangePrefix() + QStringLiteral(".1.%1").arg(60 + index);
+    sdk->calls.clear();
+    const QList<MessageBoxSeen> seen = modify(panel, newAddress, "secret", answers);
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(seen[i].title, QString("Prompt"));
+        QCOMPARE(seen[i].text, texts[i]);
+    }
+    QCOMPARE(sdk->callNames(), calls);
+    QCOMPARE(updated.size(), applied ? 1 : 0);
+    if (applied) {
+        // The log-in went to where the device is until it restarts; it comes back at the
+        // new address, and the record handed back says so, without a handle.
+        if (!loggedIn)
+            QVERIFY(sdk->calls[1].startsWith("SdkLogin(" + sim.deviceAddress(index) + ","));
+        const DEV_INFO back = updated.records.first();
+        QCOMPARE(back.lLoginID, 0);
+        QCOMPARE(QString(back.szIP), newAddress);
+        QVERIFY(sim.waitForLog("up at " + newAddress + ":"));
+    } else {
+        QVERIFY(!sim.log().contains("up at " + newAddress));
+    }
+}
+
+void TestNetParamWidget::saveSuccessUpdatesTheTableThroughTheMainWindow()
+{
+    Tolvane window;
+    auto *left = qobject_cast<LeftWidget *>(window.leftPanel());
+    auto *panel = qobject_cast<NetParamWidget *>(window.netParamPanel());
+    QVERIFY(left && panel);
+    left->searchThread()->nSearchTime = 800;
+    left->on_SearchButton_clicked();
+    const QString oldAddress = sim.deviceAddress(0);
+    int row = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (row = left->model()->match(left->model()->index(0, 1), Qt::DisplayRole, oldAddress)
+                   .value(0).row(), row >= 0),
+        10000);
+
+    // Selecting the row shows the device; the password typed is relayed to the table.
+    left->on_tableView_clicked(left->model()->index(row, 1));
+    QCOMPARE(line(*panel, "IpAddressLine")->text(), oldAddress);
+    QTest::keyClicks(line(*panel, "AdminPswLine"), "secret");
+    QCOMPARE(left->adminPassword(), QString("secret"));
+
+    const QString newAddress = sim.rangePrefix() + ".1.40";
+    line(*panel, "TcpPortLine")->setText("34600");
+    UpdateRecorder updated(panel);
+    sdk->calls.clear();
+    const QList<MessageBoxSeen> seen = modify(*panel, newAddress, "secret", {"OK"});
+    QCOMPARE(seen[0].text, QString("Save Success"));
+    QCOMPARE(updated.size(), 1);
+    const DEV_INFO back = updated.records.first();
+    QCOMPARE(back.lLoginID, 0);
+    QCOMPARE(QString(back.szIP), newAddress);
+    QCOMPARE(back.nPort, 34600);
+    QCOMPARE(left->model()->index(row, 1).data().toString(), newAddress);
+    QCOMPARE(left->model()->index(row, 2).data().toString(), QString("34600"));
+    QVERIFY(sim.waitForLog("to " + newAddress + ":34600"));
+
+    // What went out: the credentials, the write flag and the PC's interface.
+    NET_COMMON_CONFIG written{};
+    QCOMPARE(sdk->lastWritten.size(), int(sizeof written));
+    memcpy(&written, sdk->lastWritten.constData(), sizeof written);
+    QCOMPARE(QByteArray(written.UserName), QByteArray("admin"));
+    QCOMPARE(QByteArray(written.Password), QByteArray("secret"));
+    QCOMPARE(written.WriteFlag, 1);
+    const std::optional<PcInterface> pc = pcInterface();
+    QCOMPARE(QByteArray(written.ClientMac), pc ? pc->hardwareAddress.toLatin1() : QByteArray());
+}
+
+QTEST_MAIN(TestNetParamWidget)
+#include "tst_netparamwidget.moc"
