@@ -30,7 +30,7 @@ ModifyIP::ModifyIP(QWidget *parent)
 {
     auto *form = new QFrame(this);
     form->setObjectName(QStringLiteral("ModifyIP"));
-    form->setWindowTitle(formText("Form"));
+    form->setWindowTitle(QCoreApplication::translate("ModifyIP", "Form"));
 
     auto *layoutWidget = new QWidget(form);
     layoutWidget->setObjectName(QStringLiteral("layoutWidget"));
@@ -49,9 +49,12 @@ ModifyIP::ModifyIP(QWidget *parent)
         gridLayout->addWidget(edit, row, 1);
         return edit;
     };
-    lineEditIP = addRow(0, "label", "BeginIP:", "lineEditIP", "192.168.1.10");
-    MaskEditline = addRow(1, "label_4", "Mask:", "MaskEditline", "255.255.255.0");
-    GatewayEditline = addRow(2, "label_3", "Gateway:", "GatewayEditline", "192.168.1.1");
+    lineEditIP = addRow(0, "label", QT_TRANSLATE_NOOP("ModifyIP", "BeginIP:"), "lineEditIP",
+                        "192.168.1.10");
+    MaskEditline = addRow(1, "label_4", QT_TRANSLATE_NOOP("ModifyIP", "Mask:"), "MaskEditline",
+                          "255.255.255.0");
+    GatewayEditline = addRow(2, "label_3", QT_TRANSLATE_NOOP("ModifyIP", "Gateway:"),
+                             "GatewayEditline", "192.168.1.1");
 
     auto *layoutWidget1 = new QWidget(form);
     layoutWidget1->setObjectName(QStringLiteral("layoutWidget1"));
@@ -62,7 +65,7 @@ ModifyIP::ModifyIP(QWidget *parent)
     ModifyIPButton = new QPushButton(formText("ModifyIP"), layoutWidget1);
     ModifyIPButton->setObjectName(QStringLiteral("ModifyIPButton"));
     ModifyIPButton->setFixedSize(75, 23);
-    pCancelButton = new QPushButton(formText("Cancel"), layoutWidget1);
+    pCancelButton = new QPushButton(formText(QT_TRANSLATE_NOOP("ModifyIP", "Cancel")), layoutWidget1);
     pCancelButton->setObjectName(QStringLiteral("CancelButton"));
     pCancelButton->setFixedSize(75, 23);
     horizontalLayout->addWidget(ModifyIPButton);

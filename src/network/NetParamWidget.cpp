@@ -60,7 +60,7 @@ NetParamWidget::~NetParamWidget() = default;
 void NetParamWidget::buildForm()
 {
     setObjectName(QStringLiteral("netParamWidget"));
-    setWindowTitle(formText("Form"));
+    setWindowTitle(QCoreApplication::translate("netParamWidget", "Form"));
     setMinimumWidth(300);
     setMaximumWidth(300);
     resize(300, 481);
@@ -89,36 +89,36 @@ void NetParamWidget::buildForm()
         return button;
     };
 
-    addLabel(0, "label", "IP Address\uFF1A");
+    addLabel(0, "label", QT_TRANSLATE_NOOP("netParamWidget", "IP Address："));
     IpAddressLine = addLine(0, "IpAddressLine");
     IpAddressLine->setMinimumWidth(140);
-    addLabel(1, "label_2", "Subnet Mask\uFF1A");
+    addLabel(1, "label_2", QT_TRANSLATE_NOOP("netParamWidget", "Subnet Mask："));
     SubMaskLine = addLine(1, "SubMaskLine");
-    addLabel(2, "label_3", "Gateway\uFF1A");
+    addLabel(2, "label_3", QT_TRANSLATE_NOOP("netParamWidget", "Gateway："));
     GatewayLine = addLine(2, "GatewayLine");
-    SamePcButton = addButton("SamePcButton", "SameToPC");
+    SamePcButton = addButton("SamePcButton", QT_TRANSLATE_NOOP("netParamWidget", "SameToPC"));
     grid->addWidget(SamePcButton, 3, 1);
-    addLabel(4, "label_5", "HTTPPort\uFF1A");
+    addLabel(4, "label_5", QT_TRANSLATE_NOOP("netParamWidget", "HTTPPort："));
     HttpPortLine = addLine(4, "HttpPortLine");
-    addLabel(5, "label_6", "TCPPort\uFF1A");
+    addLabel(5, "label_6", QT_TRANSLATE_NOOP("netParamWidget", "TCPPort："));
     TcpPortLine = addLine(5, "TcpPortLine");
-    addLabel(6, "label_4", "MAC Address\uFF1A");
+    addLabel(6, "label_4", QT_TRANSLATE_NOOP("netParamWidget", "MAC Address："));
     MacAddressLine = addLine(6, "MacAddressLine");
-    addLabel(7, "label_7", "CloudID\uFF1A");
+    addLabel(7, "label_7", QT_TRANSLATE_NOOP("netParamWidget", "CloudID："));
     CloudIDLine = addLine(7, "CloudIDLine");
-    addLabel(8, "label_8", "Version\uFF1A");
+    addLabel(8, "label_8", QT_TRANSLATE_NOOP("netParamWidget", "Version："));
     softVersionLine = addLine(8, "softVersionLine");
-    addLabel(9, "label_9", "Date\uFF1A");
+    addLabel(9, "label_9", QT_TRANSLATE_NOOP("netParamWidget", "Date："));
     dateLine = addLine(9, "dateLine");
 
     auto *buttons = new QHBoxLayout;
-    ModifyINetButton = addButton("ModifyINetButton", "Modify");
-    AdvanceButton = addButton("AdvanceButton", "Advance");
+    ModifyINetButton = addButton("ModifyINetButton", QT_TRANSLATE_NOOP("netParamWidget", "Modify"));
+    AdvanceButton = addButton("AdvanceButton", QT_TRANSLATE_NOOP("netParamWidget", "Advance"));
     buttons->addWidget(ModifyINetButton);
     buttons->addWidget(AdvanceButton);
     grid->addLayout(buttons, 10, 1);
 
-    addLabel(11, "label_10", "adminPsw\uFF1A");
+    addLabel(11, "label_10", QT_TRANSLATE_NOOP("netParamWidget", "adminPsw："));
     AdminPswLine = addLine(11, "AdminPswLine");
     AdminPswLine->setEchoMode(QLineEdit::Password);
 
