@@ -1,6 +1,7 @@
 // The batch IP assignment of the device panel against devicesim: consecutive addresses in row
 // order around the addresses of unchecked devices, the refusals, and the search that follows.
 #include "devices/LeftWidget.h"
+#include "devices/PanelDriver.h"
 #include "devices/CSearchDeviceThread.h"
 #include "devices/NetworkDeviceSdk.h"
 #include "network/ModifyIP.h"
@@ -13,20 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList column(const LeftWidget &panel, int col)
-{
-    QStringList texts;
-    for (int row = 0; row < panel.model()->rowCount(); ++row)
-        texts << panel.model()->index(row, col).data().toString();
-    return texts;
-}
-
-void tick(LeftWidget &panel, const QList<int> &rows)
-{
-    for (int row = 0; row < panel.model()->rowCount(); ++row)
-        panel.model()->item(row, 0)->setCheckState(rows.contains(row) ? Qt::Checked : Qt::Unchecked);
-}
 
 // Answers the ModifyIP dialog with these values once it shows (an empty begin: Cancel).
 void whenModifyIPOpens(const QString &begin, const QString &mask, const QString &gateway)
@@ -83,7 +70,7 @@ void TestBatchIp::init()
     panel->searchThread()->nSearchTime = 700;
     panel->RecvpasswordInfo("secret");
     search();
-    QCOMPARE(column(*panel, 1), (QStringList{at(10), at(11), at(12), at(13), at(14)}));
+    QCOMPARE(columnTexts(*panel, 1), (QStringList{at(10), at(11), at(12), at(13), at(14)}));
 }
 
 void TestBatchIp::cleanup()
@@ -102,7 +89,7 @@ void TestBatchIp::search()
 
 void TestBatchIp::consecutiveAddressesAroundUncheckedDevicesThenANewSearch()
 {
-    tick(*panel, {0, 1, 3});   // .12 and .14 stay as they are
+    tickRows(*panel, {0, 1, 3});   // .12 and .14 stay as they are
     whenModifyIPOpens(at(14), "255.255.255.0", at(1));
     panel->on_AutoconfigIP_clicked();
     // The devices took .15, .16 and .17 (.14 is held), in row order; the list was searched again.
@@ -111,7 +98,7 @@ void TestBatchIp::consecutiveAddressesAroundUncheckedDevicesThenANewSearch()
     QVERIFY(sim->waitForLog(at(13) + ":34567 to " + at(17) + ":"));
     QTRY_VERIFY_WITH_TIMEOUT(panel->searchThread()->isFinished() && panel->model()->rowCount() == 5,
                              5000);
-    QCOMPARE(column(*panel, 1), (QStringList{at(12), at(14), at(15), at(16), at(17)}));
+    QCOMPARE(columnTexts(*panel, 1), (QStringList{at(12), at(14), at(15), at(16), at(17)}));
 }
 
 void TestBatchIp::refusals_data()
@@ -130,8 +117,8 @@ void TestBatchIp::refusals()
     QFETCH(QList<int>, rows);
     QFETCH(QString, begin);
     QFETCH(QString, text);
-    tick(*panel, rows);
-    const QStringList before = column(*panel, 1);
+    tickRows(*panel, rows);
+    const QStringList before = columnTexts(*panel, 1);
     MessageBoxSeen seen;
     if (!text.isEmpty())
         answerNextMessageBox("OK", &seen);
@@ -146,7 +133,7 @@ void TestBatchIp::refusals()
     QTest::qWait(200);
     QVERIFY(!sim->log().contains("NOLOGIN_WRITE"));
     QVERIFY(panel->searchThread()->isFinished());
-    QCOMPARE(column(*panel, 1), before);
+    QCOMPARE(columnTexts(*panel, 1), before);
 
     // The dialog keeps what was typed for the next batch.
     auto *dialog = panel->findChild<ModifyIP *>();
