@@ -237,6 +237,27 @@ private slots:
         QVERIFY(sim.stop());
     }
 
+    void silentBurningFails()
+    {
+        QTemporaryDir dir;
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "1", "--password", kPassword, "--burn-ms", "30000"}),
+                 qPrintable(sim.errorString()));
+        auto sdk = sdkFor(sim, 700);   // the device reports only every 3 s: too rarely
+        const int handle = loginTo(*sdk, sim, 0, "admin", kPassword);
+        QVERIFY(handle > 0);
+        Progress p;
+        p.sdk = sdk.get();
+        const QByteArray program = makeProgram(dir.path(), "x", "SkipCheck", 1000).toLocal8Bit();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(sdk->SdkBeginUpgrade(handle, program.constData(), 0, &Progress::callback, &p) > 0);
+        QVERIFY(p.waitFor([&] { return p.ended; }, 5000));
+        QCOMPARE(p.snapshot().back().position, -2);
+        QVERIFY(timer.elapsed() < 2500);
+        QVERIFY(sim.stop());
+    }
+
     void refusedStarts()
     {
         QTemporaryDir dir;
