@@ -119,6 +119,8 @@ void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
         return reply(s, f, SDK_ERR_NOT_SUPPORTED);
     }
     if (s.user.empty() || f.header.session != s.sessionId) {
+        if (msg == proto::MSG_UPGRADE_DATA)
+            return;   // never answered; UPGRADE_BEGIN was refused already
         log(std::string(name) + " refused: not logged in on this session");
         return reply(s, f, SDK_ERR_GENERIC);
     }

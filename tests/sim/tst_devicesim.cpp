@@ -25,6 +25,8 @@ Q_DECLARE_METATYPE(proto::ReadStatus)
 
 namespace {
 
+constexpr int kSilent = INT_MAX;
+
 QByteArray searchRequest(uint32_t sequence = 42)
 {
     return proto::encodeFrame(proto::MSG_SEARCH, 0, sequence);
@@ -665,7 +667,8 @@ void TestDeviceSim::upgrade()
 void TestDeviceSim::badStreamsCloseTheConnection_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("reply");   // 0: the device closes the connection; else this result
+    QTest::addColumn<int>("reply");   // 0: the device closes the connection; kSilent: no
+                                      // answer, still open; else this result
     auto header = [](uint8_t marker, uint16_t id, int32_t length) {
         QByteArray h = proto::encodeFrame(id, 0, 1);
         h[0] = char(marker);
@@ -684,6 +687,8 @@ void TestDeviceSim::badStreamsCloseTheConnection_data()
     QTest::newRow("unknown message") << proto::encodeFrame(4242, 0, 1) << int(SDK_ERR_NOT_SUPPORTED);
     QTest::newRow("reboot without log-in") << proto::encodeFrame(proto::MSG_REBOOT, 0, 1)
                                            << int(SDK_ERR_GENERIC);
+    QTest::newRow("upgrade data without log-in")
+        << proto::encodeFrame(proto::MSG_UPGRADE_DATA, 0, 1, QByteArray(1000, 'd')) << kSilent;
 }
 
 void TestDeviceSim::badStreamsCloseTheConnection()
@@ -698,6 +703,9 @@ void TestDeviceSim::badStreamsCloseTheConnection()
     QVERIFY(bad.sendRaw(bytes));
     if (reply == 0) {
         QVERIFY(bad.closedByPeer());
+    } else if (reply == kSilent) {
+        Frame f;
+        QCOMPARE(bad.receive(&f, 300), ReadStatus::Timeout);
     } else {
         Frame f;
         QCOMPARE(bad.receive(&f), ReadStatus::Ok);
