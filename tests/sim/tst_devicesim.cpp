@@ -504,7 +504,7 @@ void TestDeviceSim::restartToApplyWaitsForTheRestart()
 void TestDeviceSim::rebootSilencesTheDeviceAndClearsLocks()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "2", "--password", "pw", "--reboot-ms", "700"}),
+    QVERIFY2(sim.start({"--count", "2", "--password", "pw", "--reboot-ms", "1500"}),
              qPrintable(sim.errorString()));
     const QString address = sim.deviceAddress(0);
     Session s;
