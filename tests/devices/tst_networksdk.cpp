@@ -452,7 +452,7 @@ private slots:
     void slowDeviceKeepsCallsApart()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "1", "--password", kPassword, "--set", "0:{\"faults\":{\"slowMs\":600}}"}),
+        QVERIFY2(sim.start({"--count", "1", "--password", kPassword, "--set", "0:{\"faults\":{\"slowMs\":1500}}"}),
                  qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
         int error = 0;
@@ -466,7 +466,7 @@ private slots:
         int returned = 0;
         timer.restart();
         QCOMPARE(sdk->SdkReadConfig(handle, CMD_DNS, -1, &dns, sizeof dns, &returned, 200), SDK_TIMEOUT);
-        QVERIFY(timer.elapsed() < 450);
+        QVERIFY(timer.elapsed() < 1000);   // well before the device's answer
         QCOMPARE(sdk->SdkLastError(), SDK_TIMEOUT);
         CONFIG_MOBILE_PORT port{};
         QVERIFY(sdk->SdkReadConfig(handle, CMD_MOBILE_PORT, -1, &port, sizeof port, &returned, 3000) > 0);

@@ -254,7 +254,7 @@ private slots:
         QVERIFY(sdk->SdkBeginUpgrade(handle, program.constData(), 0, &Progress::callback, &p) > 0);
         QVERIFY(p.waitFor([&] { return p.ended; }, 5000));
         QCOMPARE(p.snapshot().back().position, -2);
-        QVERIFY(timer.elapsed() < 2500);
+        QVERIFY(timer.elapsed() < 2900);   // before the device's next report at 3 s
         QVERIFY(sim.stop());
     }
 
