@@ -6,6 +6,7 @@
 #include "support/DeviceSimProcess.h"
 
 #include <QDesktopServices>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
@@ -326,6 +327,70 @@ private slots:
         for (int row : {0, 1, 2, 3})
             QCOMPARE(loginIdOf(*panel, row), 0);
         QTest::qWait(500);
+    }
+
+    void resetOutcomeArrivesInTheStatusColumn()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        loginByDoubleClick(*panel, 0, "guest", "guest");
+        loginByDoubleClick(*panel, 1, "guest", "guest");
+        // A time-out counts as done: the device went away to restore its defaults.
+        panel->deviceList().beginJob();
+        panel->stopResetConfig(-10005, 0);
+        QCOMPARE(cell(*panel, 0, 3), QStringLiteral("Reset Config Success"));
+        QCOMPARE(loginIdOf(*panel, 0), 0);
+        QVERIFY(sim.waitForLog(sim.deviceAddress(0) + " user guest logged out"));
+        panel->deviceList().beginJob();
+        panel->stopResetConfig(-2, 1);
+        QCOMPARE(cell(*panel, 1, 3), QStringLiteral("Reset config unsuccessful"));
+        QVERIFY(loginIdOf(*panel, 1) > 0);
+        QVERIFY(!panel->deviceList().jobsRunning());
+    }
+
+    void searchIsRefusedWhileJobsUseTheRows()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        loginByDoubleClick(*panel, 2, "guest", "guest");
+        DeviceList::Record held = panel->deviceList().share(2);
+        panel->deviceList().beginJob();
+        {
+            MessageBoxCollector boxes;
+            press(*panel, "SearchButton");
+            QCOMPARE(boxes.seen.size(), 1);
+            QVERIFY(boxes.seen[0].startsWith("Prompt|Devices in the list are still being"));
+        }
+        QCOMPARE(panel->model()->rowCount(), 6);          // nothing was cleared or logged out
+        QVERIFY(loginIdOf(*panel, 2) > 0);
+        panel->deviceList().endJob();
+        QVERIFY(search(*panel, 6));
+        QVERIFY(sim.waitForLog(sim.deviceAddress(2) + " user guest logged out"));
+        QCOMPARE(held->lLoginID, 0);   // the job's reference outlived the list and saw the log-out
+    }
+
+    void selectionAndContextMenu()
+    {
+        auto panel = panelFor(sim);
+        panel->resize(900, 400);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        QVERIFY(search(*panel, 6));
+        press(*panel, "selectAllButton");
+        for (int row = 0; row < 6; ++row)
+            QVERIFY(panel->isRowChecked(row));
+        auto *view = panel->findChild<QTableView *>(QStringLiteral("tableView"));
+        auto *menu = panel->findChild<QMenu *>();
+        const QPoint onRow = view->visualRect(panel->model()->index(1, 1)).center();
+        panel->slotCustomContextMenu(QPoint(onRow.x(), view->viewport()->height() - 2));
+        QVERIFY(!menu->isVisible());                       // below the last row: no menu
+        panel->slotCustomContextMenu(onRow);
+        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        QCOMPARE(menu->actions().size(), 2);
+        menu->actions().at(1)->trigger();                  // "UnSelect All"
+        menu->hide();
+        for (int row = 0; row < 6; ++row)
+            QVERIFY(!panel->isRowChecked(row));
     }
 
     void webOpensTickedDevicesInRowOrder()
