@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 #include "devices/CSearchDeviceThread.h"
 #include "devices/DeviceRows.h"
+#include "devices/SdkSettings.h"
 
 static CliCommand searchCommand(
     "search", "search [--target ADDR[:PORT]] [--wait MS]", [](const QStringList &args) {
@@ -8,8 +9,17 @@ static CliCommand searchCommand(
         for (int i = 0; i < args.size(); ++i) {
             const bool hasValue = i + 1 < args.size();
             if (args[i] == QLatin1String("--target") && hasValue) {
+                // A mistyped target must not fall back to searching every network the PC is on.
+                const QString target = args[++i];
+                QStringList rejected;
+                if (SdkSettings::parseDestinations(target, kDefaultSearchPort, &rejected).empty()
+                    || !rejected.isEmpty()) {
+                    cliErr(QStringLiteral("quillmark-cli: --target needs ADDRESS[:PORT], not '%1'\n")
+                               .arg(target));
+                    return 2;
+                }
                 // The SDK takes its search destinations from this setting.
-                qputenv("QUILLMARK_SEARCHDESTINATIONS", args[++i].toLocal8Bit());
+                qputenv("QUILLMARK_SEARCHDESTINATIONS", target.toLocal8Bit());
             } else if (args[i] == QLatin1String("--wait") && hasValue) {
                 bool isNumber = false;
                 waitMs = args[++i].toInt(&isNumber);

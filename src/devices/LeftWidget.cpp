@@ -196,6 +196,8 @@ bool LeftWidget::copyRowRecord(int row, DEV_INFO *out) const
 
 void LeftWidget::on_SearchButton_clicked()
 {
+    if (pSearchThread->isRunning())
+        return;
     // A search logs out and frees every listed device; a reset run or an upgrade still working
     // on one of them would lose its session half-way.
     if (devices.jobsRunning()) {

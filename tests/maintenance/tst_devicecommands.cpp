@@ -78,6 +78,10 @@ private slots:
         const CliRun run = runCli({"search", "--target", sim.rangePrefix() + ".0.2:9", "--wait", "300"});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QString());
+        // A malformed target is refused rather than searching every network of the PC.
+        const CliRun typo = runCli({"search", "--target", "127.0.0.300", "--wait", "300"});
+        QCOMPARE(typo.status, 2);
+        QVERIFY(typo.err.contains("--target"));
     }
 
     void deviceCommands_data()
