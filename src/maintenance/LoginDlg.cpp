@@ -24,8 +24,13 @@ const char IP_PATTERN[] =
     R"(((2[0-4]\d|25[0-5]|[01]?\d\d?)\.){3}(2[0-4]\d|25[0-5]|[01]?\d\d?))";
 
 // The first IPv4 address the system resolver gives for host, or host itself when it gives none.
+// An address is taken as it is: asking the resolver would make it look the name of the address
+// up, a query to the name server for nothing.
 QString resolvedAddress(const QString &host)
 {
+    const QHostAddress literal(host);
+    if (literal.protocol() == QAbstractSocket::IPv4Protocol)
+        return literal.toString();
     const QHostInfo info = QHostInfo::fromName(host);
     for (const QHostAddress &address : info.addresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol)

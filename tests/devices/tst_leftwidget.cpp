@@ -231,7 +231,8 @@ private slots:
         QCOMPARE(panel->model()->item(0, 0)->checkState(), Qt::Unchecked);
     }
 
-    void addDeviceResolvesNamesAndUsesUnresolvableTextAsTyped()
+    // Only names the hosts file answers: anything else would ask a name server off this machine.
+    void addDeviceResolvesHostNames()
     {
         auto panel = panelFor(sim);
         MessageBoxCollector boxes;
@@ -241,15 +242,11 @@ private slots:
             fillLoginDialog(dialog, "localhost", "34567", "admin", ADMIN_PASSWORD);
             pressDialogButton(dialog, "okButton");
             resolved = QString::fromLatin1(dialog->devInfo().szIP);
-            fillLoginDialog(dialog, "127.0.", "34567", "admin", ADMIN_PASSWORD);
-            pressDialogButton(dialog, "okButton");
             pressDialogButton(dialog, "cancelButton");
         });
         press(*panel, "AddButton");
         QCOMPARE(resolved, QStringLiteral("127.0.0.1"));
-        QCOMPARE(boxes.seen.size(), 2);
-        QVERIFY(boxes.seen[0].startsWith("Error|Cann't find the device."));
-        QVERIFY(boxes.seen[1].startsWith("Error|"));
+        QCOMPARE(boxes.seen, QStringList{"Error|Cann't find the device."});
         QCOMPARE(panel->model()->rowCount(), 0);   // cancel adds nothing
     }
 
