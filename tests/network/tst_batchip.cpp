@@ -47,6 +47,7 @@ private slots:
     void init();
     void cleanup();
     void consecutiveAddressesAroundUncheckedDevicesThenANewSearch();
+    void aRefusedWriteIsReportedAndTheBatchGoesOn();
     void refusals_data();
     void refusals();
 
@@ -99,6 +100,23 @@ void TestBatchIp::consecutiveAddressesAroundUncheckedDevicesThenANewSearch()
     QTRY_VERIFY_WITH_TIMEOUT(panel->searchThread()->isFinished() && panel->model()->rowCount() == 5,
                              5000);
     QCOMPARE(columnTexts(*panel, 1), (QStringList{at(12), at(14), at(15), at(16), at(17)}));
+}
+
+void TestBatchIp::aRefusedWriteIsReportedAndTheBatchGoesOn()
+{
+    panel->RecvpasswordInfo("wrong");
+    tickRows(*panel, {0, 1});
+    whenModifyIPOpens(at(30), "255.255.255.0", at(1));
+    {
+        MessageBoxCollector boxes;
+        panel->on_AutoconfigIP_clicked();
+        const QString box = "Prompt|Please check the user name password is correct!";
+        QCOMPARE(boxes.seen, (QStringList{box, box}));
+    }
+    QVERIFY(sim->waitForLog(at(11) + " NOLOGIN_WRITE from"));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->searchThread()->isFinished() && panel->model()->rowCount() == 5,
+                             5000);
+    QCOMPARE(columnTexts(*panel, 1), (QStringList{at(10), at(11), at(12), at(13), at(14)}));
 }
 
 void TestBatchIp::refusals_data()
