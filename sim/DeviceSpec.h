@@ -81,7 +81,7 @@ struct DeviceSpec {
 // (password "guest") and default (blacklisted), and plausible records.
 DeviceSpec generatedDevice(int index, uint32_t address, const std::string &adminPassword);
 
-// Fills spec.records with plausible contents for the spec's address and abilities.
+// Fills the device's records with plausible contents for its address and abilities.
 void fillDefaultRecords(DeviceSpec *spec);
 
 std::string ipv4Text(uint32_t address);
