@@ -11,6 +11,8 @@ root=$(pwd)
 bash scripts/setup.sh
 
 jobs=$(nproc)
+# Compiler cache keyed on paths relative to the checkout, so every clone shares it.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 export CTEST_OUTPUT_ON_FAILURE=1
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
