@@ -23,12 +23,10 @@ bool parseIpv4(const std::string &text, uint32_t *address)
     return true;
 }
 
-static void putAddress(uint8_t out[4], uint32_t a)
+void putOctets(uint8_t out[4], uint32_t address)
 {
-    out[0] = uint8_t(a >> 24);
-    out[1] = uint8_t(a >> 16);
-    out[2] = uint8_t(a >> 8);
-    out[3] = uint8_t(a);
+    for (int i = 0; i < 4; ++i)
+        out[i] = uint8_t(address >> (24 - 8 * i));
 }
 
 namespace {
@@ -131,8 +129,8 @@ void fillDefaultRecords(DeviceSpec *spec)
     spec->records[CMD_DHCP] = recordBytes(dhcp);
 
     CONFIG_DNS dns{};
-    putAddress(dns.PrimaryDNS, spec->gateway);
-    putAddress(dns.SecondaryDNS, 0x08080808);
+    putOctets(dns.PrimaryDNS, spec->gateway);
+    putOctets(dns.SecondaryDNS, 0x08080808);
     spec->records[CMD_DNS] = recordBytes(dns);
 
     CONFIG_MOBILE_PORT mobile{};
@@ -147,9 +145,9 @@ void fillDefaultRecords(DeviceSpec *spec)
     setText(wifi.szEncrypType, "AES");
     setText(wifi.szAuth, "WPA2PSK");
     wifi.nKeyType = 1;
-    putAddress(wifi.HostIP, wifiAddress);
-    putAddress(wifi.Submask, 0xffffff00);
-    putAddress(wifi.Gateway, (wifiAddress & 0xffffff00) | 1);
+    putOctets(wifi.HostIP, wifiAddress);
+    putOctets(wifi.Submask, 0xffffff00);
+    putOctets(wifi.Gateway, (wifiAddress & 0xffffff00) | 1);
     spec->records[CMD_WIFI] = recordBytes(wifi);
 
     struct Ap {

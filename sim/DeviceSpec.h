@@ -86,3 +86,5 @@ void fillDefaultRecords(DeviceSpec *spec);
 
 std::string ipv4Text(uint32_t address);
 bool parseIpv4(const std::string &text, uint32_t *address);
+// Writes address (host order) as four octets, most significant first.
+void putOctets(uint8_t out[4], uint32_t address);

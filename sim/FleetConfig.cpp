@@ -205,12 +205,6 @@ void patchRecord(DeviceSpec *spec, int command, const std::function<void(Record 
     spec->records[command] = QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
 }
 
-void putOctets(uint8_t out[4], uint32_t a)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = uint8_t(a >> (24 - 8 * i));
-}
-
 } // namespace
 
 bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *error)

@@ -17,12 +17,6 @@ constexpr int kNonceLifetimeMs = 10000;
 constexpr size_t kMaxNoLoginNonces = 64;
 constexpr size_t kMaxSessions = 64;
 
-void putOctets(uint8_t out[4], uint32_t a)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = uint8_t(a >> (24 - 8 * i));
-}
-
 uint32_t octets(const uint8_t in[4])
 {
     return uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | in[3];

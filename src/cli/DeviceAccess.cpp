@@ -32,8 +32,6 @@ QString readPassword()
     return in.readLine();
 }
 
-} // namespace
-
 bool deviceFromArguments(const QStringList &args, DEV_INFO *record)
 {
     if (args.size() != 3) {
@@ -63,6 +61,18 @@ bool loginAndReport(DEV_INFO &record)
     }
     reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Login Success"));
     return true;
+}
+
+} // namespace
+
+int runLoggedIn(const QStringList &args, const std::function<int(DEV_INFO &)> &action)
+{
+    DEV_INFO record{};
+    if (!deviceFromArguments(args, &record))
+        return 2;
+    if (!loginAndReport(record))
+        return 1;
+    return action(record);
 }
 
 void reportLine(const char *text)

@@ -5,14 +5,15 @@
 
 #include <QStringList>
 
-// Fills record from args (ADDR PORT USER) and the password, which comes from the environment
-// variable QUILLMARK_PASSWORD or else from the first line of standard input (never from the
-// command line, where other users could read it). On a bad argument prints why and returns
-// false.
-bool deviceFromArguments(const QStringList &args, DEV_INFO *record);
+#include <functional>
 
-// Logs in and prints "Login Success" or the reason it failed.
-bool loginAndReport(DEV_INFO &record);
+// The common frame of a device command. Fills a record from args (ADDR PORT USER) and the
+// password, which comes from the environment variable QUILLMARK_PASSWORD or else from the first
+// line of standard input (never from the command line, where other users could read it). Logs
+// in, printing "Login Success" or the reason it failed, then runs action on the logged-in record;
+// action decides whether to log out (a rebooted device has no session left). Returns 2 for a bad
+// argument (after printing why), 1 when the login fails, else what action returns.
+int runLoggedIn(const QStringList &args, const std::function<int(DEV_INFO &)> &action);
 
 // Prints text translated in the device panel's context, on its own line.
 void reportLine(const char *text);

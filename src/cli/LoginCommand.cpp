@@ -5,10 +5,8 @@
 static CliCommand loginCommand(
     "login", "login ADDR PORT USER   (password from QUILLMARK_PASSWORD or standard input)",
     [](const QStringList &args) {
-        DEV_INFO record{};
-        if (!deviceFromArguments(args, &record))
-            return 2;
-        const bool loggedIn = loginAndReport(record);
-        logoutDevice(record);
-        return loggedIn ? 0 : 1;
+        return runLoggedIn(args, [](DEV_INFO &record) {
+            logoutDevice(record);
+            return 0;
+        });
     });

@@ -5,16 +5,13 @@
 static CliCommand rebootCommand(
     "reboot", "reboot ADDR PORT USER  (password from QUILLMARK_PASSWORD or standard input)",
     [](const QStringList &args) {
-        DEV_INFO record{};
-        if (!deviceFromArguments(args, &record))
-            return 2;
-        if (!loginAndReport(record))
-            return 1;
-        if (!rebootDevice(record)) {
-            reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Failed"));
-            logoutDevice(record);
-            return 1;
-        }
-        reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Success"));
-        return 0;
+        return runLoggedIn(args, [](DEV_INFO &record) {
+            if (!rebootDevice(record)) {
+                reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Failed"));
+                logoutDevice(record);
+                return 1;
+            }
+            reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Success"));
+            return 0;
+        });
     });

@@ -1,5 +1,7 @@
 #include "network/PingHost.h"
 
+#include "devices/protocol/Socket.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdarg>
@@ -20,17 +22,7 @@ constexpr uint8_t kEchoReply = 0;
 constexpr uint8_t kEchoRequest = 8;
 constexpr uint8_t kTimeExceeded = 11;
 
-class Socket {
-public:
-    explicit Socket(int fd) : m_fd(fd) {}
-    ~Socket() { if (m_fd >= 0) ::close(m_fd); }
-    Socket(const Socket &) = delete;
-    Socket &operator=(const Socket &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using proto::Socket;
 
 void out(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void out(const char *format, ...)

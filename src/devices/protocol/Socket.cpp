@@ -48,6 +48,18 @@ int waitFor(int fd, short events, const Deadline &deadline)
     }
 }
 
+bool wouldBlock()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// After a call that would block: Ok once fd is ready for events, else Timeout or Error.
+IoStatus waitReady(int fd, short events, const Deadline &deadline)
+{
+    const int ready = waitFor(fd, events, deadline);
+    return ready > 0 ? IoStatus::Ok : ready == 0 ? IoStatus::Timeout : IoStatus::Error;
+}
+
 } // namespace
 
 bool Endpoint::parse(const std::string &text, uint16_t defaultPort, Endpoint *out)
@@ -218,7 +230,7 @@ Socket tcpAccept(const Socket &listener, const Deadline &deadline, Endpoint *fro
         }
         if (errno == EINTR || errno == ECONNABORTED)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        if (!wouldBlock())
             return Socket();
         if (waitFor(listener.fd(), POLLIN, deadline) <= 0)
             return Socket();
@@ -237,12 +249,10 @@ IoStatus sendAll(const Socket &socket, const void *data, size_t size, const Dead
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int ready = waitFor(socket.fd(), POLLOUT, deadline);
-            if (ready == 0)
-                return IoStatus::Timeout;
-            if (ready < 0)
-                return IoStatus::Error;
+        if (n < 0 && wouldBlock()) {
+            const IoStatus ready = waitReady(socket.fd(), POLLOUT, deadline);
+            if (ready != IoStatus::Ok)
+                return ready;
             continue;
         }
         return (errno == EPIPE || errno == ECONNRESET) ? IoStatus::Closed : IoStatus::Error;
@@ -264,12 +274,10 @@ IoStatus receiveSome(const Socket &socket, void *data, size_t capacity, size_t *
             return IoStatus::Closed;
         if (errno == EINTR)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            const int ready = waitFor(socket.fd(), POLLIN, deadline);
-            if (ready == 0)
-                return IoStatus::Timeout;
-            if (ready < 0)
-                return IoStatus::Error;
+        if (wouldBlock()) {
+            const IoStatus ready = waitReady(socket.fd(), POLLIN, deadline);
+            if (ready != IoStatus::Ok)
+                return ready;
             continue;
         }
         return errno == ECONNRESET ? IoStatus::Closed : IoStatus::Error;
@@ -313,7 +321,7 @@ IoStatus sendTo(const Socket &socket, const void *data, size_t size, const Endpo
             return IoStatus::Ok;
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (n < 0 && wouldBlock()) {
             if (waitFor(socket.fd(), POLLOUT, Deadline(1000)) <= 0)
                 return IoStatus::Timeout;
             continue;
@@ -342,12 +350,10 @@ IoStatus receiveFrom(const Socket &socket, void *data, size_t capacity, size_t *
         // A refused earlier datagram reports here on Linux: not this socket's failure.
         if (errno == ECONNREFUSED)
             continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            const int ready = waitFor(socket.fd(), POLLIN, deadline);
-            if (ready == 0)
-                return IoStatus::Timeout;
-            if (ready < 0)
-                return IoStatus::Error;
+        if (wouldBlock()) {
+            const IoStatus ready = waitReady(socket.fd(), POLLIN, deadline);
+            if (ready != IoStatus::Ok)
+                return ready;
             continue;
         }
         return IoStatus::Error;
