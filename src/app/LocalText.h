@@ -15,6 +15,13 @@ inline QString fromLocalText(const char *text, qsizetype maxLength)
     return QString::fromLocal8Bit(text, qstrnlen(text, size_t(maxLength)));
 }
 
+// A fixed-width record field, read up to its first NUL.
+template <size_t N>
+QString fromLocalText(const char (&field)[N])
+{
+    return fromLocalText(field, qsizetype(N));
+}
+
 inline QByteArray toLocalText(const QString &text)
 {
     return text.toLocal8Bit();

@@ -1,21 +1,15 @@
 #include "devices/DeviceRows.h"
 
-
+#include "app/LocalText.h"
 
 namespace {
-
-template <size_t N>
-QString cellText(const char (&field)[N])
-{
-    return QString::fromLocal8Bit(fieldText(field));
-}
 
 void setVersionAndDate(QList<QString> &cells, const char (&version)[64],
                        const int32_t (&buildTime)[8])
 {
     if (version[0] == '\0')
         return;
-    cells[COL_VERSION] = cellText(version);
+    cells[COL_VERSION] = fromLocalText(version);
     cells[COL_DATE] = BuildDateText(buildTime);
 }
 
@@ -29,7 +23,7 @@ QList<QString> searchRowCells(const SDK_CONFIG_NET_COMMON_V2 &record, int row)
                         .arg(record.HostIP[0]).arg(record.HostIP[1])
                         .arg(record.HostIP[2]).arg(record.HostIP[3]);
     cells[COL_PORT] = QString::number(record.TCPPort);
-    cells[COL_MAC] = cellText(record.Mac);
+    cells[COL_MAC] = fromLocalText(record.Mac);
     cells[COL_CLOUDID] = QString::fromLocal8Bit(CloudIdOfSearchRecord(record));
     setVersionAndDate(cells, record.SoftwareVersion, record.BuildTime);
     return cells;
@@ -39,10 +33,10 @@ QList<QString> addedRowCells(const DEV_INFO &record, int row)
 {
     QList<QString> cells(DEVICE_COLUMN_COUNT);
     cells[COL_NO] = QString::number(row + 1);
-    cells[COL_IP] = cellText(record.szIP);
+    cells[COL_IP] = fromLocalText(record.szIP);
     cells[COL_PORT] = QString::number(uint32_t(record.nPort));
-    cells[COL_MAC] = cellText(record.NetCommon.Mac);
-    cells[COL_CLOUDID] = cellText(record.DeviceInfo.SerialNo);
+    cells[COL_MAC] = fromLocalText(record.NetCommon.Mac);
+    cells[COL_CLOUDID] = fromLocalText(record.DeviceInfo.SerialNo);
     setVersionAndDate(cells, record.DeviceInfo.SoftwareVersion, record.DeviceInfo.BuildTime);
     return cells;
 }

@@ -1,5 +1,7 @@
 #include "devices/SearchResults.h"
 
+#include "app/LocalText.h"
+
 #include <QMap>
 #include <QString>
 #include <cstring>
@@ -12,11 +14,6 @@ uint32_t searchOrderKey(const uint8_t hostIP[4])
          + uint32_t(hostIP[2]) * base + uint32_t(hostIP[3]);
 }
 
-static QString macText(const SDK_CONFIG_NET_COMMON_V2 &record)
-{
-    return QString::fromLocal8Bit(record.Mac, int(strnlen(record.Mac, sizeof record.Mac)));
-}
-
 std::vector<SDK_CONFIG_NET_COMMON_V2> uniqueDevicesInAddressOrder(const void *buffer,
                                                                   int bytesWritten)
 {
@@ -27,7 +24,7 @@ std::vector<SDK_CONFIG_NET_COMMON_V2> uniqueDevicesInAddressOrder(const void *bu
 
     QMap<QString, const SDK_CONFIG_NET_COMMON_V2 *> byMac;   // ascending MAC text
     for (const SDK_CONFIG_NET_COMMON_V2 &record : records) {
-        const QString mac = macText(record);
+        const QString mac = fromLocalText(record.Mac);
         if (!mac.isEmpty())
             byMac.insert(mac, &record);
     }

@@ -1,5 +1,6 @@
 #include "network/NetParamWidget.h"
 
+#include "app/LocalText.h"
 #include "devices/DeviceSdk.h"
 #include "maintenance/LoginErrors.h"
 #include "network/AddressProposal.h"
@@ -26,17 +27,6 @@ constexpr int kRebootTimeoutMs = 4000;
 QString formText(const char *source)
 {
     return QCoreApplication::translate("netParamWidget", source);
-}
-
-QString localText(const char *field, size_t size)
-{
-    return QString::fromLocal8Bit(field, qsizetype(strnlen(field, size)));
-}
-
-template <size_t N>
-QString localText(const char (&field)[N])
-{
-    return localText(field, N);
 }
 
 } // namespace
@@ -161,8 +151,8 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
 {
     *pDevInfo = devinfo;
     const NET_COMMON_CONFIG &net = pDevInfo->NetCommon;
-    MacAddressLine->setText(localText(net.Mac));
-    CloudIDLine->setText(localText(pDevInfo->szCloudID));
+    MacAddressLine->setText(fromLocalText(net.Mac));
+    CloudIDLine->setText(fromLocalText(pDevInfo->szCloudID));
     TcpPortLine->setText(QString::number(net.TCPPort));
     HttpPortLine->setText(QString::number(net.HttpPort));
     IpAddressLine->setText(ipv4Text(net.HostIP));
@@ -171,7 +161,7 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
     ModifyINetButton->setEnabled(true);
     AdvanceButton->setEnabled(true);
     if (pDevInfo->DeviceInfo.SoftwareVersion[0] != '\0') {
-        softVersionLine->setText(localText(pDevInfo->DeviceInfo.SoftwareVersion));
+        softVersionLine->setText(fromLocalText(pDevInfo->DeviceInfo.SoftwareVersion));
         dateLine->setText(BuildDateText(pDevInfo->DeviceInfo.BuildTime));
     } else {
         softVersionLine->clear();
