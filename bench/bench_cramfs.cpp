@@ -1,7 +1,7 @@
 // Times makeCramfs against mkfs.cramfs on the same trees, generated at run time into a temporary
 // folder: a start-up logo picture, and a 50 MB tree of mixed files. Each tool runs several times
 // in turn; the medians are compared. Usage: bench_cramfs [repetitions]
-#include "upgrade/Cramfs.h"
+#include "upgrade/cramfs/Cramfs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Encodes 10,000 cloud IDs at level L with CQrCodeEncoder (one encoder per code, as the network
 // panel does) and with libqrencode on the same texts, and prints the times and their ratio.
 // libqrencode also scores all eight masks; ours uses the fixed mask 0 as the panel asks.
-#include "network/QrCodeEncoder.h"
+#include "network/qr/QrCodeEncoder.h"
 
 #include <qrencode.h>
 

@@ -1,7 +1,7 @@
 // Times the network SDK against a simulated fleet of 256 devices on loopback: the search (until
 // all 256 answered; the device panel waits up to 5 s), and log-in plus log-out of all 256 from
 // 16 threads at once against the same done by one thread. Prints the figures and the ratio.
-#include "devices/NetworkDeviceSdk.h"
+#include "devices/sdk/NetworkDeviceSdk.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QCoreApplication>

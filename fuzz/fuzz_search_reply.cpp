@@ -1,5 +1,5 @@
 // The search-answer parser and the record conversion that follows it in the device table.
-#include "devices/LanDiscovery.h"
+#include "devices/sdk/LanDiscovery.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 log=$(mktemp -t quillmark-demo-XXXXXX.log)
 ready=$(mktemp -t quillmark-demo-XXXXXX.ready)
-"$build/bin/devicesim" --fleet sim/fleets/demo.json --log "$log" >"$ready" &
+"$build/bin/devicesim" --fleet peers/devicesim/fleets/demo.json --log "$log" >"$ready" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -f "$ready"' EXIT
 for _ in $(seq 100); do
@@ -13,7 +13,7 @@ for _ in $(seq 100); do
   kill -0 "$sim" 2>/dev/null || { echo "demo: the device simulator did not start (see $log)"; exit 1; }
   sleep 0.1
 done
-echo "demo: 25 simulated devices on 127.0.0.x (sim/fleets/demo.json: user admin, empty password"
+echo "demo: 25 simulated devices on 127.0.0.x (peers/devicesim/fleets/demo.json: user admin, empty password"
 echo "      except 127.0.0.40 with 1234); simulator log: $log"
 export QUILLMARK_SEARCHDESTINATIONS=127.0.0.1:34569
 "$build/bin/quillmark"

@@ -1,7 +1,7 @@
 #include "DeviceSpec.h"
 
 #include "RecordText.h"
-#include "devices/ConfigRecords.h"
+#include "devices/records/ConfigRecords.h"
 
 #include <arpa/inet.h>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "SimLog.h"
 #include "UpgradeCheck.h"
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 
 #include <poll.h>

@@ -1,6 +1,6 @@
 #include "FleetConfig.h"
 
-#include "devices/ConfigRecords.h"
+#include "devices/records/ConfigRecords.h"
 
 #include <QFile>
 #include <QJsonArray>

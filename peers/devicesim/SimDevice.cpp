@@ -2,8 +2,8 @@
 
 #include "RecordText.h"
 #include "SimLog.h"
-#include "devices/ConfigRecords.h"
-#include "devices/DeviceSdk.h"
+#include "devices/records/ConfigRecords.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 

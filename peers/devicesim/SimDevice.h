@@ -5,7 +5,7 @@
 #include "DeviceSpec.h"
 #include "EventLoop.h"
 #include "TcpConnection.h"
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Socket.h"
 

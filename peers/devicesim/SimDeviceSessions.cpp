@@ -2,8 +2,8 @@
 #include "SimDevice.h"
 
 #include "RecordText.h"
-#include "devices/ConfigRecords.h"
-#include "devices/DeviceSdk.h"
+#include "devices/records/ConfigRecords.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 

@@ -1,6 +1,6 @@
 #include "cli/CliAddress.h"
 #include "cli/CliCommand.h"
-#include "upgrade/BootImage.h"
+#include "upgrade/logo/BootImage.h"
 
 static CliCommand bootImageCommand("bootimage", "bootimage IN OUT LOAD ENTRY", [](const QStringList &args) {
     uint32_t load = 0, entry = 0;

@@ -1,5 +1,5 @@
 #include "cli/CliCommand.h"
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 // Prints the cloud ID a device without a serial number shows, derived from its MAC address.
 static CliCommand cloudIdCommand("cloudid", "cloudid MAC", [](const QStringList &args) {

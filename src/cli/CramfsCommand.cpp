@@ -1,5 +1,5 @@
 #include "cli/CliCommand.h"
-#include "upgrade/Cramfs.h"
+#include "upgrade/cramfs/Cramfs.h"
 
 static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMAGE", [](const QStringList &arguments) {
     QStringList args = arguments;

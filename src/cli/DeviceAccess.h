@@ -1,7 +1,7 @@
 #pragma once
 // Shared parts of the device commands of quillmark-cli (login, reboot, reset): reading
 // ADDR PORT USER and the password, and logging in.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QStringList>
 

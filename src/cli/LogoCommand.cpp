@@ -1,6 +1,6 @@
 #include "cli/CliAddress.h"
 #include "cli/CliCommand.h"
-#include "upgrade/LogoProgram.h"
+#include "upgrade/logo/LogoProgram.h"
 
 #include <cstring>
 

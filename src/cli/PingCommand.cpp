@@ -1,5 +1,5 @@
 #include "cli/CliCommand.h"
-#include "network/PingHost.h"
+#include "network/addressing/PingHost.h"
 
 static CliCommand pingCommand("ping", "ping HOST [--timeout MS]", [](const QStringList &args) {
     QString host;

@@ -2,8 +2,8 @@
 // Writes the QR Code of TEXT as the network panel shows it (99 x 99 pixels), or with --scale N
 // the whole symbol and its margin at N pixels per module.
 #include "cli/CliCommand.h"
-#include "network/QrCodeEncoder.h"
-#include "network/QrCodeImage.h"
+#include "network/qr/QrCodeEncoder.h"
+#include "network/qr/QrCodeImage.h"
 
 #include <memory>
 

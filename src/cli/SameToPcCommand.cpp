@@ -1,5 +1,5 @@
 #include "cli/CliCommand.h"
-#include "network/AddressProposal.h"
+#include "network/addressing/AddressProposal.h"
 
 static CliCommand sameToPcCommand("same-to-pc", "same-to-pc", [](const QStringList &args) {
     if (!args.isEmpty()) {

@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
-#include "devices/CSearchDeviceThread.h"
+#include "devices/search/CSearchDeviceThread.h"
 #include "devices/DeviceRows.h"
-#include "devices/SdkSettings.h"
+#include "devices/sdk/SdkSettings.h"
 
 static CliCommand searchCommand(
     "search", "search [--target ADDR[:PORT]] [--wait MS]", [](const QStringList &args) {

@@ -1,5 +1,5 @@
 #include "cli/CliCommand.h"
-#include "upgrade/ZipDirectory.h"
+#include "upgrade/logo/ZipDirectory.h"
 
 static CliCommand zipDirCommand("zipdir", "zipdir DIR ARCHIVE", [](const QStringList &args) {
     if (args.size() != 2) {

@@ -8,7 +8,7 @@
 //
 // Jobs that work on the listed devices in the background (reset runs, upgrades) register with
 // beginJob()/endJob(); the panel refuses to rebuild the list while any is running.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The cells of a device table row, as the device panel shows them and quillmark-cli prints them.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QList>
 #include <QString>

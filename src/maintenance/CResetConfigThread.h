@@ -1,7 +1,7 @@
 #pragma once
 // One factory-reset run: writes the reset request to one logged-in device, on the run's own copy
 // of the device's record, and reports stop(result, row).
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #include "maintenance/DeviceExport.h"
 
-#include "maintenance/XlsBook.h"
+#include "maintenance/xls/XlsBook.h"
 
 #include <QCoreApplication>
 #include <QDir>

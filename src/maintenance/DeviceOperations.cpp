@@ -1,7 +1,7 @@
 #include "maintenance/DeviceOperations.h"
 
-#include "devices/ConfigRecords.h"
-#include "devices/DeviceSdk.h"
+#include "devices/records/ConfigRecords.h"
+#include "devices/sdk/DeviceSdk.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Log-in, reboot and factory reset of one device through the device SDK, shared by the device
 // panel and quillmark-cli. Every call blocks for up to its time-out.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 constexpr int REBOOT_TIMEOUT_MS = 4000;
 constexpr int RESET_TIMEOUT_MS = 8000;

@@ -1,6 +1,6 @@
 #include "maintenance/LoginErrors.h"
 
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 
 #include <QCoreApplication>
 

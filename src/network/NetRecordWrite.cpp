@@ -1,6 +1,6 @@
 #include "network/NetRecordWrite.h"
 
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 
 namespace {
 constexpr int kWriteFlagChannel = 254;

@@ -1,7 +1,7 @@
 #include "ui/Tolvane.h"
 
-#include "devices/LeftWidget.h"
-#include "network/NetParamWidget.h"
+#include "devices/gui/LeftWidget.h"
+#include "network/gui/NetParamWidget.h"
 #include "ui/CMyMainTop.h"
 
 #include <QHBoxLayout>

@@ -86,4 +86,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestShellTranslations)
-#include "tst_shelltranslations.moc"
+#include "tst_translations.moc"

@@ -1,4 +1,4 @@
-#include "MessageBoxAnswer.h"
+#include "support/gui/MessageBoxAnswer.h"
 #include "SendMouse.h"
 #include "ui/Dialog.h"
 #include "ui/Titlebar.h"

@@ -1,6 +1,6 @@
 // The title bar with the shipped page in a real web engine: the page's buttons reach the
 // program, the program reaches the page, and drags on the page move the window.
-#include "MessageBoxAnswer.h"
+#include "support/gui/MessageBoxAnswer.h"
 #include "SendMouse.h"
 #include "app/Startup.h"
 #include "ui/CMyMainTop.h"

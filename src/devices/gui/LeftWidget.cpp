@@ -1,9 +1,9 @@
-#include "devices/LeftWidget.h"
+#include "devices/gui/LeftWidget.h"
 
 #include "app/AppConfig.h"
-#include "devices/CSearchDeviceThread.h"
+#include "devices/search/CSearchDeviceThread.h"
 #include "devices/DeviceRows.h"
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "maintenance/CResetConfigThread.h"
 #include "maintenance/DeviceOperations.h"
 #include "ui/CMessageBox.h"

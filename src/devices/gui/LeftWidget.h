@@ -5,7 +5,7 @@
 // The table and the widgets belong to the user-interface thread. Worker threads reach the panel
 // through instance() and use only setRowStatus and copyRowRecord (and deviceList()).
 #include "devices/DeviceList.h"
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QModelIndex>
 #include <QPoint>

@@ -3,8 +3,8 @@
 // SdkWriteConfig). Little-endian integers, IPv4 addresses as four bytes first octet first,
 // NUL-terminated 8-bit text inside fixed widths. Zero-fill before use (`CONFIG_DNS dns{};`) and
 // copy whole. Command 20 (NET_COMMON_CONFIG) and 61 (UPGRADE_INFO) live in DeviceRecords.h.
-#include "devices/DeviceRecords.h"
-#include "devices/DeviceSdk.h"
+#include "devices/records/DeviceRecords.h"
+#include "devices/sdk/DeviceSdk.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QCryptographicHash>
 

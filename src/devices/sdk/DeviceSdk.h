@@ -5,7 +5,7 @@
 // Every call blocks and honours its time-out (milliseconds). Calls may come from the
 // user-interface thread and several worker threads at once; SdkLastError() answers for the
 // calling thread. Integer results follow the conventions below.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <memory>
 

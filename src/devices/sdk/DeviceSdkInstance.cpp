@@ -1,6 +1,6 @@
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 
-#include "devices/NetworkDeviceSdk.h"
+#include "devices/sdk/NetworkDeviceSdk.h"
 
 #include <mutex>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "devices/DeviceSession.h"
+#include "devices/sdk/DeviceSession.h"
 
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // One logged-in TCP session with a device (docs/device-protocol.md, "Sessions"). Requests on a
 // session are serialised; any thread may use it.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
 
 #include <QByteArray>

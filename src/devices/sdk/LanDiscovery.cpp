@@ -1,6 +1,6 @@
-#include "devices/LanDiscovery.h"
+#include "devices/sdk/LanDiscovery.h"
 
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The UDP side of the device protocol: LAN search and the write without log-in, sent to every
 // search destination (docs/device-protocol.md, "Discovery and the write without log-in").
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Socket.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
-#include "devices/NetworkDeviceSdk.h"
+#include "devices/sdk/NetworkDeviceSdk.h"
 
-#include "devices/ConfigRecords.h"
-#include "devices/LanDiscovery.h"
-#include "devices/UpgradeJob.h"
+#include "devices/records/ConfigRecords.h"
+#include "devices/sdk/LanDiscovery.h"
+#include "devices/sdk/UpgradeTransfer.h"
 #include "devices/protocol/Bytes.h"
 
 #include <QFile>
@@ -77,8 +77,8 @@ void NetworkDeviceSdk::SdkShutdown()
 void NetworkDeviceSdk::closeEverything()
 {
     std::map<int, std::shared_ptr<DeviceSession>> sessions;
-    std::map<int, std::unique_ptr<UpgradeJob>> jobs;
-    std::vector<std::unique_ptr<UpgradeJob>> finished;
+    std::map<int, std::unique_ptr<UpgradeTransfer>> jobs;
+    std::vector<std::unique_ptr<UpgradeTransfer>> finished;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         sessions.swap(m_sessions);
@@ -265,9 +265,9 @@ int NetworkDeviceSdk::SdkBeginUpgrade(int handle, const char *filePath, int,
         return notStarted(reply.result < 0 ? reply.result : SDK_ERR_GENERIC);
 
     const int upgradeHandle = m_nextHandle++;
-    auto job = std::make_unique<UpgradeJob>(upgradeHandle, s, std::move(file), callback, user,
+    auto job = std::make_unique<UpgradeTransfer>(upgradeHandle, s, std::move(file), callback, user,
                                             settings().upgradeIdleTimeoutMs);
-    UpgradeJob *started = job.get();
+    UpgradeTransfer *started = job.get();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_jobs[upgradeHandle] = std::move(job);
@@ -279,7 +279,7 @@ int NetworkDeviceSdk::SdkBeginUpgrade(int handle, const char *filePath, int,
 
 void NetworkDeviceSdk::SdkEndUpgrade(int upgradeHandle)
 {
-    std::unique_ptr<UpgradeJob> job;
+    std::unique_ptr<UpgradeTransfer> job;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = m_jobs.find(upgradeHandle);
@@ -300,7 +300,7 @@ void NetworkDeviceSdk::SdkEndUpgrade(int upgradeHandle)
 
 void NetworkDeviceSdk::reapFinishedJobs()
 {
-    std::vector<std::unique_ptr<UpgradeJob>> finished;
+    std::vector<std::unique_ptr<UpgradeTransfer>> finished;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // A job still inside its last callback would be joined from its own thread: skip it.

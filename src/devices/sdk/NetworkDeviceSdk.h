@@ -1,9 +1,9 @@
 #pragma once
 // The device SDK over Quillmark's own device protocol (docs/device-protocol.md): UDP for search
 // and the write without log-in, one TCP session per log-in handle, upgrades on SDK threads.
-#include "devices/DeviceSdk.h"
-#include "devices/DeviceSession.h"
-#include "devices/SdkSettings.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "devices/sdk/DeviceSession.h"
+#include "devices/sdk/SdkSettings.h"
 
 #include <atomic>
 #include <map>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-class UpgradeJob;
+class UpgradeTransfer;
 
 class NetworkDeviceSdk : public DeviceSdk {
 public:
@@ -52,6 +52,6 @@ private:
     std::mutex m_mutex;                                        // guards the members below
     SdkSettings m_settings;
     std::map<int, std::shared_ptr<DeviceSession>> m_sessions;  // log-in handle -> session
-    std::map<int, std::unique_ptr<UpgradeJob>> m_jobs;         // upgrade handle -> job
-    std::vector<std::unique_ptr<UpgradeJob>> m_finishedJobs;   // ended from their own thread
+    std::map<int, std::unique_ptr<UpgradeTransfer>> m_jobs;         // upgrade handle -> job
+    std::vector<std::unique_ptr<UpgradeTransfer>> m_finishedJobs;   // ended from their own thread
 };

@@ -1,4 +1,4 @@
-#include "devices/SdkSettings.h"
+#include "devices/sdk/SdkSettings.h"
 
 #include "app/AppConfig.h"
 

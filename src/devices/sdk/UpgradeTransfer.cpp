@@ -1,4 +1,4 @@
-#include "devices/UpgradeJob.h"
+#include "devices/sdk/UpgradeTransfer.h"
 
 #include "devices/protocol/Bytes.h"
 
@@ -19,26 +19,26 @@ int failurePosition(int32_t code)
 
 } // namespace
 
-UpgradeJob::UpgradeJob(int handle, std::shared_ptr<DeviceSession> session,
-                       std::unique_ptr<QFile> file, SdkUpgradeProgress callback, void *user,
-                       int idleTimeoutMs)
+UpgradeTransfer::UpgradeTransfer(int handle, std::shared_ptr<DeviceSession> session,
+                                 std::unique_ptr<QFile> file, SdkUpgradeProgress callback,
+                                 void *user, int idleTimeoutMs)
     : m_handle(handle), m_session(std::move(session)), m_file(std::move(file)),
       m_callback(callback), m_user(user), m_idleTimeoutMs(idleTimeoutMs)
 {
 }
 
-UpgradeJob::~UpgradeJob()
+UpgradeTransfer::~UpgradeTransfer()
 {
     cancel();
     join();
 }
 
-void UpgradeJob::start()
+void UpgradeTransfer::start()
 {
     m_thread = std::thread([this] { run(); });
 }
 
-void UpgradeJob::join()
+void UpgradeTransfer::join()
 {
     if (!m_thread.joinable())
         return;
@@ -48,13 +48,13 @@ void UpgradeJob::join()
         m_thread.join();
 }
 
-void UpgradeJob::report(int total, int position)
+void UpgradeTransfer::report(int total, int position)
 {
     if (!m_cancelled && m_callback)
         m_callback(0, m_handle, total, position, m_user);
 }
 
-void UpgradeJob::run()
+void UpgradeTransfer::run()
 {
     DeviceSession::Lock lock = m_session->acquire(Deadline(kSessionWaitMs));
     if (!lock.owns_lock()) {
@@ -66,7 +66,7 @@ void UpgradeJob::run()
     followBurning(lock);
 }
 
-bool UpgradeJob::streamFile(DeviceSession::Lock &lock)
+bool UpgradeTransfer::streamFile(DeviceSession::Lock &lock)
 {
     const qint64 total = m_file->size();
     QByteArray chunk(kMaxUpgradeChunk, Qt::Uninitialized);
@@ -105,7 +105,7 @@ bool UpgradeJob::streamFile(DeviceSession::Lock &lock)
     return true;
 }
 
-void UpgradeJob::followBurning(DeviceSession::Lock &lock)
+void UpgradeTransfer::followBurning(DeviceSession::Lock &lock)
 {
     for (;;) {
         // Short waits, so that a cancel ends the thread soon.

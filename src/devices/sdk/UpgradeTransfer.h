@@ -1,8 +1,8 @@
 #pragma once
 // One firmware upgrade on an SDK thread: streams the file over the device's session, then
 // follows the device's burning, reporting each step through the SdkUpgradeProgress callback.
-#include "devices/DeviceSdk.h"
-#include "devices/DeviceSession.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "devices/sdk/DeviceSession.h"
 
 #include <QFile>
 
@@ -10,11 +10,11 @@
 #include <memory>
 #include <thread>
 
-class UpgradeJob {
+class UpgradeTransfer {
 public:
-    UpgradeJob(int handle, std::shared_ptr<DeviceSession> session, std::unique_ptr<QFile> file,
-               SdkUpgradeProgress callback, void *user, int idleTimeoutMs);
-    ~UpgradeJob();   // cancels and joins
+    UpgradeTransfer(int handle, std::shared_ptr<DeviceSession> session, std::unique_ptr<QFile> file,
+                    SdkUpgradeProgress callback, void *user, int idleTimeoutMs);
+    ~UpgradeTransfer();   // cancels and joins
 
     void start();
     // No more callbacks after the one running now; the thread ends soon after.

@@ -1,7 +1,7 @@
-#include "devices/CSearchDeviceThread.h"
+#include "devices/search/CSearchDeviceThread.h"
 
-#include "devices/DeviceSdk.h"
-#include "devices/SearchResults.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "devices/search/SearchResults.h"
 
 #include <QDebug>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The LAN search worker: one object, started again for every search. It asks the SDK for every
 // device that answers within nSearchTime, then delivers them one by one, without duplicates and
 // in address order, through queued deviceSearch signals; stop() when nothing was found.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QThread>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "devices/SearchResults.h"
+#include "devices/search/SearchResults.h"
 
 #include "app/LocalText.h"
 

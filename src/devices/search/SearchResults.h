@@ -1,7 +1,7 @@
 #pragma once
 // Turns the raw answer buffer of a LAN search into the list the device table shows: one entry per
 // MAC address (the last answer wins), ordered by address.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 // The device panel's Export button: the device table appended to an Excel 97-2003 workbook.
 #include "devices/DeviceRows.h"
-#include "devices/LeftWidget.h"
+#include "devices/gui/LeftWidget.h"
 #include "maintenance/DeviceExport.h"
 #include "ui/CMessageBox.h"
 

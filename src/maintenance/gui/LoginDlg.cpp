@@ -1,7 +1,7 @@
-#include "maintenance/LoginDlg.h"
+#include "maintenance/gui/LoginDlg.h"
 
 #include "app/LocalText.h"
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/LoginErrors.h"
 #include "ui/CMessageBox.h"

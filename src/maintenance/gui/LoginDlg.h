@@ -2,7 +2,7 @@
 // The log-in dialog. In add mode (the default) OK resolves the address, logs in and reads the
 // device's network configuration, staying open when that fails. In log-in mode it only asks new
 // credentials for a device already listed; the caller logs in.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 #include "ui/Dialog.h"
 
 class QLineEdit;

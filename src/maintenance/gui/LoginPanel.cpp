@@ -2,9 +2,9 @@
 // feedback (changed network settings, the typed admin password).
 #include "app/LocalText.h"
 #include "devices/DeviceRows.h"
-#include "devices/LeftWidget.h"
+#include "devices/gui/LeftWidget.h"
 #include "maintenance/DeviceOperations.h"
-#include "maintenance/LoginDlg.h"
+#include "maintenance/gui/LoginDlg.h"
 #include "maintenance/LoginErrors.h"
 #include "ui_LeftWidget.h"
 

@@ -1,6 +1,6 @@
 // The device panel's maintenance buttons: Reboot, ResetConfig and Web, acting on ticked rows.
 #include "devices/DeviceRows.h"
-#include "devices/LeftWidget.h"
+#include "devices/gui/LeftWidget.h"
 #include "maintenance/CResetConfigThread.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/LoginErrors.h"

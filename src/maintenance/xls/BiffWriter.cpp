@@ -1,6 +1,6 @@
-#include "maintenance/BiffWriter.h"
+#include "maintenance/xls/BiffWriter.h"
 
-#include "maintenance/XlsBook.h"
+#include "maintenance/xls/XlsBook.h"
 
 #include <QHash>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "maintenance/CompoundFile.h"
+#include "maintenance/xls/CompoundFile.h"
 
 #include <QtEndian>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "maintenance/XlsBook.h"
+#include "maintenance/xls/XlsBook.h"
 
-#include "maintenance/BiffWriter.h"
-#include "maintenance/CompoundFile.h"
+#include "maintenance/xls/BiffWriter.h"
+#include "maintenance/xls/CompoundFile.h"
 
 #include <QSaveFile>
 

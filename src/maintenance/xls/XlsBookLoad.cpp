@@ -1,5 +1,5 @@
 // Reading an existing workbook into an XlsBook, through FreeXL.
-#include "maintenance/XlsBook.h"
+#include "maintenance/xls/XlsBook.h"
 
 #include <QDate>
 #include <QFile>

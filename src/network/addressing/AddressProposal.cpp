@@ -1,4 +1,4 @@
-#include "network/AddressProposal.h"
+#include "network/addressing/AddressProposal.h"
 
 #include <QtGlobal>
 

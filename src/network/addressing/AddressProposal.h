@@ -1,9 +1,9 @@
 #pragma once
 // Proposes an address, mask and gateway in the PC's own segment for a device: the first
 // address above the PC's own, in the last octet, that nobody answers on.
-#include "network/Ipv4Address.h"
-#include "network/PcInterface.h"
-#include "network/PingHost.h"
+#include "network/addressing/Ipv4Address.h"
+#include "network/addressing/PcInterface.h"
+#include "network/addressing/PingHost.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "network/BatchAddressPlan.h"
+#include "network/addressing/BatchAddressPlan.h"
 
 #include <algorithm>
 

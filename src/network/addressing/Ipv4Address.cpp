@@ -1,4 +1,4 @@
-#include "network/Ipv4Address.h"
+#include "network/addressing/Ipv4Address.h"
 
 #include <QStringList>
 

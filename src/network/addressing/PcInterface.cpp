@@ -1,4 +1,4 @@
-#include "network/PcInterface.h"
+#include "network/addressing/PcInterface.h"
 
 #include <QNetworkInterface>
 

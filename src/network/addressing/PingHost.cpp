@@ -1,4 +1,4 @@
-#include "network/PingHost.h"
+#include "network/addressing/PingHost.h"
 
 #include "devices/protocol/Socket.h"
 

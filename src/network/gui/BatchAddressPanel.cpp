@@ -1,10 +1,10 @@
 // The device panel's batch IP assignment (AutoconfigIP button): every checked device gets the
 // next address from the start address, written without log-in; then the list is searched
 // again so that the table shows the new addresses.
-#include "devices/DeviceSdk.h"
-#include "devices/LeftWidget.h"
-#include "network/BatchAddressPlan.h"
-#include "network/ModifyIP.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "devices/gui/LeftWidget.h"
+#include "network/addressing/BatchAddressPlan.h"
+#include "network/gui/ModifyIP.h"
 #include "network/NetRecordWrite.h"
 #include "ui/CMessageBox.h"
 

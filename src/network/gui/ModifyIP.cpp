@@ -1,4 +1,4 @@
-#include "network/ModifyIP.h"
+#include "network/gui/ModifyIP.h"
 
 #include "ui/CMyIpAddrEdit.h"
 

@@ -1,12 +1,12 @@
-#include "network/NetParamWidget.h"
+#include "network/gui/NetParamWidget.h"
 
 #include "app/LocalText.h"
-#include "devices/DeviceSdk.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "maintenance/LoginErrors.h"
-#include "network/AddressProposal.h"
+#include "network/addressing/AddressProposal.h"
 #include "network/NetRecordWrite.h"
-#include "network/PcInterface.h"
-#include "network/QrCodeImage.h"
+#include "network/addressing/PcInterface.h"
+#include "network/qr/QrCodeImage.h"
 #include "ui/CMessageBox.h"
 
 #include <QApplication>

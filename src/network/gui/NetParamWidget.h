@@ -2,7 +2,7 @@
 // The network panel right of the device table: shows the network settings of the device last
 // selected or logged in to, writes changed settings with the write without log-in, proposes a
 // free address in the PC's segment and shows the device's cloud ID as a QR code.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QWidget>
 

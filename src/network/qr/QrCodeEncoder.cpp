@@ -1,6 +1,6 @@
-#include "network/QrCodeEncoder.h"
+#include "network/qr/QrCodeEncoder.h"
 
-#include "network/QrCodeTables.h"
+#include "network/qr/QrCodeTables.h"
 
 #include <algorithm>
 #include <cstdlib>

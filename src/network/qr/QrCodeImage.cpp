@@ -1,6 +1,6 @@
-#include "network/QrCodeImage.h"
+#include "network/qr/QrCodeImage.h"
 
-#include "network/QrCodeEncoder.h"
+#include "network/qr/QrCodeEncoder.h"
 
 #include <limits>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "network/QrCodeTables.h"
+#include "network/qr/QrCodeTables.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "upgrade/BlockCompressor.h"
+#include "upgrade/cramfs/BlockCompressor.h"
 
 #include <zlib.h>
 

@@ -1,9 +1,9 @@
-#include "upgrade/Cramfs.h"
+#include "upgrade/cramfs/Cramfs.h"
 
-#include "upgrade/BlockCompressor.h"
-#include "upgrade/CramfsSameFiles.h"
-#include "upgrade/CramfsTree.h"
-#include "upgrade/PosixFile.h"
+#include "upgrade/cramfs/BlockCompressor.h"
+#include "upgrade/cramfs/CramfsSameFiles.h"
+#include "upgrade/cramfs/CramfsTree.h"
+#include "upgrade/logo/PosixFile.h"
 
 #include <QFile>
 #include <QtEndian>

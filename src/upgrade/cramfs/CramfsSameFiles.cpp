@@ -1,6 +1,6 @@
-#include "upgrade/CramfsSameFiles.h"
+#include "upgrade/cramfs/CramfsSameFiles.h"
 
-#include "upgrade/PosixFile.h"
+#include "upgrade/logo/PosixFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "upgrade/CramfsTree.h"
+#include "upgrade/cramfs/CramfsTree.h"
 
-#include "upgrade/PosixFile.h"
+#include "upgrade/logo/PosixFile.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "upgrade/BootImage.h"
+#include "upgrade/logo/BootImage.h"
 
-#include "upgrade/PosixFile.h"
+#include "upgrade/logo/PosixFile.h"
 
 #include <QFile>
 #include <QtEndian>

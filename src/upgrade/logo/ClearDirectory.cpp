@@ -1,4 +1,4 @@
-#include "upgrade/ClearDirectory.h"
+#include "upgrade/logo/ClearDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>

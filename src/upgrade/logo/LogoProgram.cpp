@@ -1,9 +1,9 @@
-#include "upgrade/LogoProgram.h"
+#include "upgrade/logo/LogoProgram.h"
 
 #include "app/AppConfig.h"
-#include "upgrade/BootImage.h"
-#include "upgrade/Cramfs.h"
-#include "upgrade/ZipDirectory.h"
+#include "upgrade/logo/BootImage.h"
+#include "upgrade/cramfs/Cramfs.h"
+#include "upgrade/logo/ZipDirectory.h"
 
 #include <QDir>
 #include <QFile>

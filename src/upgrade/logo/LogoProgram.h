@@ -1,7 +1,7 @@
 #pragma once
 // Start-up logo upgrade programs: a picture in a cramfs image behind a boot image header, packed
 // with its installation description into the zip archive "Logo.bin" that the device is sent.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "upgrade/PosixFile.h"
+#include "upgrade/logo/PosixFile.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "upgrade/ZipDirectory.h"
+#include "upgrade/logo/ZipDirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The device panel against a running simulated fleet on loopback: search, the table's cells,
 // double-click log-in, Add device, reboot, factory reset, the Web button and quitting.
-#include "PanelDriver.h"
-#include "devices/CSearchDeviceThread.h"
-#include "devices/DeviceSdk.h"
+#include "support/gui/PanelDriver.h"
+#include "devices/search/CSearchDeviceThread.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QDesktopServices>

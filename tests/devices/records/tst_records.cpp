@@ -1,5 +1,5 @@
 // Conversion of search records, cloud IDs, build dates and meta-type copies.
-#include "devices/DeviceRecords.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QProcess>
 #include <QTest>

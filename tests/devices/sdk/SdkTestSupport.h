@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the network SDK tests.
-#include "devices/NetworkDeviceSdk.h"
+#include "devices/sdk/NetworkDeviceSdk.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QByteArray>

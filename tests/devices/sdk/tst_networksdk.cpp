@@ -2,7 +2,7 @@
 // log-in, reboot, factory reset and injected faults. Loopback only.
 #include "SdkTestSupport.h"
 
-#include "devices/ConfigRecords.h"
+#include "devices/records/ConfigRecords.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 

@@ -1,7 +1,7 @@
 // The network SDK used from many threads at once, as the device panel's workers do.
 #include "SdkTestSupport.h"
 
-#include "devices/ConfigRecords.h"
+#include "devices/records/ConfigRecords.h"
 
 #include <QTest>
 

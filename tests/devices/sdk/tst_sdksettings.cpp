@@ -1,5 +1,5 @@
 // Where the SDK sends search datagrams: Config.ini, the environment, and the defaults.
-#include "devices/SdkSettings.h"
+#include "devices/sdk/SdkSettings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
 // Ordering and de-duplication of raw search answers, on hand-made answer buffers.
-#include "devices/SearchResults.h"
+#include "devices/search/SearchResults.h"
 
 #include <QtTest>
 #include <algorithm>

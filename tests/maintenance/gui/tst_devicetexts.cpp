@@ -1,7 +1,7 @@
 // The device panel's and the log-in dialog's texts in the three languages: every text of their
 // translation sources reaches the compiled language files, and the widgets show them.
-#include "devices/LeftWidget.h"
-#include "maintenance/LoginDlg.h"
+#include "devices/gui/LeftWidget.h"
+#include "maintenance/gui/LoginDlg.h"
 #include "maintenance/LoginErrors.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // The device panel's Export button and writeToExcel: the table's cells reach the workbook (read
 // back with xlrd), cancelling writes nothing, and a failure says so instead of "Export Data
 // Successful".
-#include "XlsOracles.h"
+#include "maintenance/xls/XlsOracles.h"
 #include "devices/DeviceRows.h"
-#include "devices/PanelDriver.h"
+#include "support/gui/PanelDriver.h"
 #include "maintenance/DeviceExport.h"
 
 #include <QFileDialog>

@@ -11,7 +11,7 @@ namespace {
 
 QString dumpScript()
 {
-    return qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/tests/maintenance/xls_dump.py");
+    return qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/tests/maintenance/xls/xls_dump.py");
 }
 
 QByteArray runPython(const QStringList &args, QString *error)

@@ -1,9 +1,9 @@
 // Export of the device list to Excel 97-2003 workbooks, checked with independent readers
 // (xlrd and LibreOffice) rather than with our own reader.
 #include "XlsOracles.h"
-#include "maintenance/CompoundFile.h"
+#include "maintenance/xls/CompoundFile.h"
 #include "maintenance/DeviceExport.h"
-#include "maintenance/XlsBook.h"
+#include "maintenance/xls/XlsBook.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Address planning without any network: the batch plan, the SameToPC candidates and gateway,
 // the choice of the PC's interface and the forms' reading of dotted addresses.
-#include "network/AddressProposal.h"
-#include "network/BatchAddressPlan.h"
+#include "network/addressing/AddressProposal.h"
+#include "network/addressing/BatchAddressPlan.h"
 
 #include <QtTest>
 

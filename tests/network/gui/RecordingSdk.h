@@ -1,7 +1,7 @@
 #pragma once
 // For widget tests against devicesim: the real network SDK, with every call written down and
 // time-outs of more than a second cut to one, so that a silent device costs a second, not ten.
-#include "devices/NetworkDeviceSdk.h"
+#include "devices/sdk/NetworkDeviceSdk.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
 // The batch IP assignment of the device panel against devicesim: consecutive addresses in row
 // order around the addresses of unchecked devices, the refusals, and the search that follows.
-#include "devices/LeftWidget.h"
-#include "devices/PanelDriver.h"
-#include "devices/CSearchDeviceThread.h"
-#include "devices/NetworkDeviceSdk.h"
-#include "network/ModifyIP.h"
+#include "devices/gui/LeftWidget.h"
+#include "support/gui/PanelDriver.h"
+#include "devices/search/CSearchDeviceThread.h"
+#include "devices/sdk/NetworkDeviceSdk.h"
+#include "network/gui/ModifyIP.h"
 #include "support/DeviceSimProcess.h"
 #include "ui/CMyIpAddrEdit.h"
-#include "ui/MessageBoxAnswer.h"
+#include "support/gui/MessageBoxAnswer.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>

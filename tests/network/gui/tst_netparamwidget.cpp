@@ -1,15 +1,15 @@
 // The network panel against devicesim: showing a device, the QR label, Modify with every
 // result of the write without log-in, and the main window's wiring to the device table.
 #include "RecordingSdk.h"
-#include "QrTestSupport.h"
-#include "devices/LeftWidget.h"
-#include "devices/CSearchDeviceThread.h"
-#include "network/Ipv4Address.h"
-#include "network/NetParamWidget.h"
-#include "network/PcInterface.h"
-#include "network/QrCodeImage.h"
+#include "network/qr/QrTestSupport.h"
+#include "devices/gui/LeftWidget.h"
+#include "devices/search/CSearchDeviceThread.h"
+#include "network/addressing/Ipv4Address.h"
+#include "network/gui/NetParamWidget.h"
+#include "network/addressing/PcInterface.h"
+#include "network/qr/QrCodeImage.h"
 #include "support/DeviceSimProcess.h"
-#include "ui/MessageBoxAnswer.h"
+#include "support/gui/MessageBoxAnswer.h"
 #include "ui/Tolvane.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for the QR Code tests: an independent reader of the data bit stream and the zbarimg
 // decoder as an outside oracle.
-#include "network/QrCodeEncoder.h"
-#include "network/QrCodeTables.h"
+#include "network/qr/QrCodeEncoder.h"
+#include "network/qr/QrCodeTables.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // Symbols we make, read back by an independent decoder (zbarimg).
 #include "QrTestSupport.h"
-#include "network/QrCodeImage.h"
+#include "network/qr/QrCodeImage.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The cloud ID's picture as the network panel shows it, and quillmark-cli qr.
 #include "QrTestSupport.h"
-#include "network/QrCodeImage.h"
+#include "network/qr/QrCodeImage.h"
 
 #include <QDir>
 #include <QTemporaryDir>

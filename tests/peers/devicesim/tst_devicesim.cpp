@@ -1,8 +1,8 @@
 // devicesim as a process, spoken to over loopback sockets with the bare protocol codec.
 #include "RawDeviceClient.h"
 #include "UpgradeFixtures.h"
-#include "devices/ConfigRecords.h"
-#include "devices/DeviceSdk.h"
+#include "devices/records/ConfigRecords.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 #include "support/DeviceSimProcess.h"

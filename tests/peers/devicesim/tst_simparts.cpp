@@ -3,7 +3,7 @@
 #include "FleetConfig.h"
 #include "UpgradeCheck.h"
 #include "UpgradeFixtures.h"
-#include "devices/ConfigRecords.h"
+#include "devices/records/ConfigRecords.h"
 
 #include <QtTest>
 
@@ -121,7 +121,7 @@ void TestSimParts::fleetFileAndOverrides()
 void TestSimParts::demoFleetIsValid()
 {
     const QString path = qEnvironmentVariable("QUILLMARK_SOURCE_DIR", QStringLiteral(".."))
-                       + QStringLiteral("/sim/fleets/demo.json");
+                       + QStringLiteral("/peers/devicesim/fleets/demo.json");
     FleetConfig config;
     std::string error;
     QVERIFY2(parse({"--fleet", path}, &config, &error), error.c_str());

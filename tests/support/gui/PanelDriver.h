@@ -1,8 +1,8 @@
 #pragma once
 // For widget tests of the device panel: answering its modal dialogs and message boxes, ticking
 // rows, reading cells.
-#include "devices/LeftWidget.h"
-#include "maintenance/LoginDlg.h"
+#include "devices/gui/LeftWidget.h"
+#include "maintenance/gui/LoginDlg.h"
 #include "ui/CMessageBox.h"
 
 #include <QApplication>

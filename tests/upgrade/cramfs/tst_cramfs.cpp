@@ -1,8 +1,8 @@
 // The cramfs writer, checked with fsck.cramfs (which verifies the CRC and every block while it
 // extracts) and file(1) (which reads the superblock counts).
-#include "OracleTools.h"
-#include "upgrade/Cramfs.h"
-#include "upgrade/CramfsTree.h"
+#include "upgrade/OracleTools.h"
+#include "upgrade/cramfs/Cramfs.h"
+#include "upgrade/cramfs/CramfsTree.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

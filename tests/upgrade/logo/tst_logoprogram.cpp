@@ -1,7 +1,7 @@
 // The logo program builder end to end, read back with unzip, mkimage -l, fsck.cramfs and
 // Python's JSON reader; and the quillmark-cli commands of the upgrade tools.
-#include "OracleTools.h"
-#include "upgrade/LogoProgram.h"
+#include "upgrade/OracleTools.h"
+#include "upgrade/logo/LogoProgram.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The boot image header (read by mkimage -l), the zip archive (read by unzip and zipinfo) and
 // the folder clearing used by the logo program builder.
-#include "OracleTools.h"
-#include "upgrade/BootImage.h"
-#include "upgrade/ClearDirectory.h"
-#include "upgrade/Cramfs.h"
-#include "upgrade/ZipDirectory.h"
+#include "upgrade/OracleTools.h"
+#include "upgrade/logo/BootImage.h"
+#include "upgrade/logo/ClearDirectory.h"
+#include "upgrade/cramfs/Cramfs.h"
+#include "upgrade/logo/ZipDirectory.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
