@@ -1,4 +1,4 @@
-#include "upgrade/logo/PosixFile.h"
+#include "app/PosixFile.h"
 
 #include <QFile>
 #include <cerrno>

@@ -4,11 +4,25 @@
 // NUL-terminated 8-bit text inside fixed widths. Zero-fill before use (`CONFIG_DNS dns{};`) and
 // copy whole. Command 20 (NET_COMMON_CONFIG) and 61 (UPGRADE_INFO) live in DeviceRecords.h.
 #include "devices/records/DeviceRecords.h"
-#include "devices/sdk/DeviceSdk.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+// Configuration command numbers, one per record.
+enum SdkCommand : int {
+    CMD_ABILITY = 9,
+    CMD_DDNS_TYPES = 15,
+    CMD_NET_COMMON = 20,
+    CMD_FACTORY_RESET = 33,
+    CMD_DHCP = 37,
+    CMD_DDNS = 38,
+    CMD_DNS = 43,
+    CMD_MOBILE_PORT = 60,
+    CMD_UPGRADE_INFO = 61,
+    CMD_WIFI = 66,
+    CMD_WIFI_SCAN = 67,
+};
 
 struct CONFIG_ABILITY {                     // what the device supports, command 9, 198 bytes
     uint8_t reserved0[40];

@@ -5,6 +5,7 @@
 // Every call blocks and honours its time-out (milliseconds). Calls may come from the
 // user-interface thread and several worker threads at once; SdkLastError() answers for the
 // calling thread. Integer results follow the conventions below.
+#include "devices/records/ConfigRecords.h"
 #include "devices/records/DeviceRecords.h"
 
 #include <memory>
@@ -23,21 +24,6 @@ enum SdkCode : int {
     SDK_LOGIN_ALREADY = -11305,
     SDK_LOGIN_NO_DEVICE = -11307,
     SDK_SAVED_RESTART_NEEDED = -11401,
-};
-
-// Configuration command numbers (records in devices/ConfigRecords.h).
-enum SdkCommand : int {
-    CMD_ABILITY = 9,
-    CMD_DDNS_TYPES = 15,
-    CMD_NET_COMMON = 20,
-    CMD_FACTORY_RESET = 33,
-    CMD_DHCP = 37,
-    CMD_DDNS = 38,
-    CMD_DNS = 43,
-    CMD_MOBILE_PORT = 60,
-    CMD_UPGRADE_INFO = 61,
-    CMD_WIFI = 66,
-    CMD_WIFI_SCAN = 67,
 };
 
 constexpr int SDK_SCAN_BUFFER_SIZE = 143360;   // 256 search records of 560 bytes

@@ -3,7 +3,7 @@
 #include "upgrade/cramfs/BlockCompressor.h"
 #include "upgrade/cramfs/CramfsSameFiles.h"
 #include "upgrade/cramfs/CramfsTree.h"
-#include "upgrade/logo/PosixFile.h"
+#include "app/PosixFile.h"
 
 #include <QFile>
 #include <QtEndian>

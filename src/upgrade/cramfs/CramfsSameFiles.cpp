@@ -1,6 +1,6 @@
 #include "upgrade/cramfs/CramfsSameFiles.h"
 
-#include "upgrade/logo/PosixFile.h"
+#include "app/PosixFile.h"
 
 #include <algorithm>
 #include <cstring>

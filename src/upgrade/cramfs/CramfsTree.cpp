@@ -1,6 +1,6 @@
 #include "upgrade/cramfs/CramfsTree.h"
 
-#include "upgrade/logo/PosixFile.h"
+#include "app/PosixFile.h"
 
 #include <QFile>
 #include <algorithm>

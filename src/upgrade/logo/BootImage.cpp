@@ -1,6 +1,6 @@
 #include "upgrade/logo/BootImage.h"
 
-#include "upgrade/logo/PosixFile.h"
+#include "app/PosixFile.h"
 
 #include <QFile>
 #include <QtEndian>
