@@ -1,5 +1,7 @@
 #include "maintenance/DeviceExport.h"
 
+#include "devices/DeviceRows.h"
+#include "devices/DeviceRowsAccess.h"
 #include "maintenance/xls/XlsBook.h"
 
 #include <QCoreApplication>
@@ -71,6 +73,27 @@ DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExport
     }
     result.status = DeviceExportResult::Saved;
     return result;
+}
+
+DeviceExportRow exportRowOf(const DeviceRowsAccess &rows, int row)
+{
+    auto text = [&](int column) { return rows.rowText(row, column); };
+    return {text(COL_IP), text(COL_PORT), text(COL_MAC), text(COL_CLOUDID), text(COL_VERSION), text(COL_DATE)};
+}
+
+DeviceExportResult exportDeviceTable(const QString &path, const DeviceRowsAccess &rows)
+{
+    QVector<DeviceExportRow> table;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        table.append(exportRowOf(rows, row));
+    return exportDevices(path, table);
+}
+
+bool exportDeviceRow(const QString &path, const DeviceRowsAccess &rows, int row)
+{
+    if (row < 0 || row >= rows.rowCount())
+        return false;
+    return exportDevices(path, {exportRowOf(rows, row)}).status == DeviceExportResult::Saved;
 }
 
 QString deviceExportMessage(const DeviceExportResult &result)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+class DeviceRowsAccess;
+
 // The exported texts of one device-table row, in sheet column order.
 struct DeviceExportRow {
     QString strIP;
@@ -40,6 +42,15 @@ struct DeviceExportResult {
 // none, and an existing file is replaced only by a complete new one. A missing (or empty) file
 // becomes a new workbook with a sheet "Sheet1".
 DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExportRow> &rows);
+
+// The exported texts of the device table's row `row`: every column but "NO." and "Destribe".
+DeviceExportRow exportRowOf(const DeviceRowsAccess &rows, int row);
+
+// The whole device table in one load-append-save cycle: all rows are written or none.
+DeviceExportResult exportDeviceTable(const QString &path, const DeviceRowsAccess &rows);
+
+// Row `row` alone; false when there is no such row or the export failed.
+bool exportDeviceRow(const QString &path, const DeviceRowsAccess &rows, int row);
 
 // The message for the user, translated in the context of the device panel that shows it:
 // "Export Data Successful" on success, otherwise which file failed and why.

@@ -1,6 +1,12 @@
 // quillmark-cli search, login, reboot and reset against a simulated fleet on loopback: their
-// output, exit status and where the password may come from.
+// output, exit status and where the password may come from; and the device panel's maintenance
+// work (DeviceMaintenance, DeviceLogin) on a device table without widgets.
+#include "devices/DeviceRows.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "maintenance/DeviceLogin.h"
+#include "maintenance/DeviceMaintenance.h"
 #include "support/DeviceSimProcess.h"
+#include "support/FakeDeviceRows.h"
 
 #include <QDir>
 #include <QProcess>
@@ -142,6 +148,61 @@ private slots:
         QVERIFY(sim.waitForLog(sim.deviceAddress(1) + " CONFIG_SET command=33"));
         QVERIFY(sim.waitForLog(sim.deviceAddress(2) + " REBOOT"));
         QVERIFY(!sim.log().contains(PASSWORD));
+    }
+
+    // The device panel's maintenance work on a device table without widgets: reset logs in where
+    // needed and stops at the first failed log-in; reboot tries only logged-in devices.
+    void maintenanceOfTickedRows()
+    {
+        DeviceSimProcess fleet;
+        QVERIFY2(fleet.start({"--count", "3", "--password", PASSWORD, "--reboot-ms", "200"}),
+                 qPrintable(fleet.errorString()));
+        deviceSdk().SdkStartup(0, 0);
+        FakeDeviceRows rows;
+        for (int i = 0; i < 3; ++i) {
+            DEV_INFO record{};
+            copyField(record.szIP, fleet.deviceAddress(i).toLatin1());
+            record.nPort = 34567;
+            copyField(record.szUserName, "admin");
+            copyField(record.szPassword, i == 1 ? "wrong" : PASSWORD);
+            rows.addRow(record, true);
+        }
+        {
+            DeviceMaintenance work(rows);
+            QList<DeviceMaintenance::RebootOutcome> outcomes;
+            auto collect = [&](DeviceMaintenance::RebootOutcome outcome) { outcomes << outcome; };
+            work.rebootCheckedDevices(collect);
+            QCOMPARE(outcomes, QList<DeviceMaintenance::RebootOutcome>(
+                                   3, DeviceMaintenance::RebootOutcome::NotLoggedIn));
+
+            work.resetCheckedDevices();
+            QCOMPARE(rows.rowText(0, COL_STATUS), QStringLiteral("Login Success"));
+            QCOMPARE(rows.rowText(1, COL_STATUS), QStringLiteral("Password is error"));
+            QCOMPARE(rows.rowText(2, COL_STATUS), QString());   // the pass ended at row 1
+            QVERIFY(rows.deviceList().jobsRunning());
+            QTRY_COMPARE_WITH_TIMEOUT(rows.rowText(0, COL_STATUS),
+                                      QStringLiteral("Reset Config Success"), 15000);
+            QVERIFY(!rows.deviceList().jobsRunning());
+            DEV_INFO record{};
+            QVERIFY(rows.copyRowRecord(0, &record));
+            QCOMPARE(record.lLoginID, 0);   // logged out after the reset
+            QVERIFY(fleet.waitForLog(fleet.deviceAddress(0) + " CONFIG_SET command=33"));
+            QVERIFY(!fleet.log().contains(fleet.deviceAddress(2) + " CONFIG_SET"));
+
+            QVERIFY(DeviceLogin(rows).loginRow(2, "admin", PASSWORD, &record));
+            QCOMPARE(rows.rowText(2, COL_STATUS), QStringLiteral("Login Success"));
+            rows.setChecked({1, 2});
+            outcomes.clear();
+            work.rebootCheckedDevices(collect);
+            QCOMPARE(outcomes, (QList<DeviceMaintenance::RebootOutcome>{
+                                   DeviceMaintenance::RebootOutcome::NotLoggedIn,
+                                   DeviceMaintenance::RebootOutcome::Rebooted}));
+            QVERIFY(rows.copyRowRecord(2, &record));
+            QCOMPARE(record.lLoginID, 0);
+            QVERIFY(fleet.waitForLog(fleet.deviceAddress(2) + " REBOOT"));
+        }
+        deviceSdk().SdkShutdown();
+        QVERIFY(fleet.stop());
     }
 
     void cleanupTestCase()

@@ -4,18 +4,6 @@
 <context>
     <name>LeftWidget</name>
     <message>
-        <source>Save File</source>
-        <translation>Сохранить файл</translation>
-    </message>
-    <message>
-        <source>Excel (*.xls)</source>
-        <translation>Книга Excel (*.xls)</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
         <source>Export Data Successful</source>
         <translation>Данные успешно экспортированы</translation>
     </message>
@@ -34,6 +22,29 @@
     <message>
         <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>
         <translation>Не удалось сохранить %1: %2. Устройства не экспортированы; существующий файл оставлен без изменений.</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPanel</name>
+    <message>
+        <source>Save File</source>
+        <translation>Сохранить файл</translation>
+    </message>
+    <message>
+        <source>Excel (*.xls)</source>
+        <translation>Книга Excel (*.xls)</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
     </message>
 </context>
 </TS>

@@ -4,30 +4,6 @@
 <context>
     <name>LeftWidget</name>
     <message>
-        <source>Login Success</source>
-        <translation>Вход выполнен</translation>
-    </message>
-    <message>
-        <source>No Login</source>
-        <translation>Вход не выполнен</translation>
-    </message>
-    <message>
-        <source>Reboot Success</source>
-        <translation>Перезагрузка выполнена</translation>
-    </message>
-    <message>
-        <source>Reboot Failed</source>
-        <translation>Не удалось перезагрузить</translation>
-    </message>
-    <message>
-        <source>Reset Config Success</source>
-        <translation>Настройки сброшены</translation>
-    </message>
-    <message>
-        <source>Reset config unsuccessful</source>
-        <translation>Не удалось сбросить настройки</translation>
-    </message>
-    <message>
         <source>Network is error</source>
         <translation>Ошибка сети</translation>
     </message>
@@ -161,6 +137,51 @@
     <message>
         <source>Cann&apos;t find the device.</source>
         <translation>Устройство не найдено.</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenancePanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>No Login</source>
+        <translation>Вход не выполнен</translation>
+    </message>
+    <message>
+        <source>Reboot Success</source>
+        <translation>Перезагрузка выполнена</translation>
+    </message>
+    <message>
+        <source>Reboot Failed</source>
+        <translation>Не удалось перезагрузить</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceMaintenance</name>
+    <message>
+        <source>Login Success</source>
+        <translation>Вход выполнен</translation>
+    </message>
+    <message>
+        <source>Reset Config Success</source>
+        <translation>Настройки сброшены</translation>
+    </message>
+    <message>
+        <source>Reset config unsuccessful</source>
+        <translation>Не удалось сбросить настройки</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceLogin</name>
+    <message>
+        <source>Login Success</source>
+        <translation>Вход выполнен</translation>
     </message>
 </context>
 </TS>

@@ -175,7 +175,11 @@
     </message>
 </context>
 <context>
-    <name>LeftWidget</name>
+    <name>BatchAddressPanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
     <message>
         <source>Need to choose more than two devices!</source>
         <translation>Выберите не менее двух устройств!</translation>

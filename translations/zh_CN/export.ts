@@ -4,18 +4,6 @@
 <context>
     <name>LeftWidget</name>
     <message>
-        <source>Save File</source>
-        <translation>保存文件</translation>
-    </message>
-    <message>
-        <source>Excel (*.xls)</source>
-        <translation>Excel 工作簿 (*.xls)</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>错误</translation>
-    </message>
-    <message>
         <source>Export Data Successful</source>
         <translation>导出数据成功</translation>
     </message>
@@ -34,6 +22,29 @@
     <message>
         <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>
         <translation>无法保存 %1：%2。设备未导出；已有的文件未被更改。</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPanel</name>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Excel (*.xls)</source>
+        <translation>Excel 工作簿 (*.xls)</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 </TS>

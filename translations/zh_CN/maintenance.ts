@@ -4,30 +4,6 @@
 <context>
     <name>LeftWidget</name>
     <message>
-        <source>Login Success</source>
-        <translation>登录成功</translation>
-    </message>
-    <message>
-        <source>No Login</source>
-        <translation>未登录</translation>
-    </message>
-    <message>
-        <source>Reboot Success</source>
-        <translation>重启成功</translation>
-    </message>
-    <message>
-        <source>Reboot Failed</source>
-        <translation>重启失败</translation>
-    </message>
-    <message>
-        <source>Reset Config Success</source>
-        <translation>恢复出厂设置成功</translation>
-    </message>
-    <message>
-        <source>Reset config unsuccessful</source>
-        <translation>恢复出厂设置失败</translation>
-    </message>
-    <message>
         <source>Network is error</source>
         <translation>网络错误</translation>
     </message>
@@ -161,6 +137,51 @@
     <message>
         <source>Cann&apos;t find the device.</source>
         <translation>找不到设备。</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenancePanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>No Login</source>
+        <translation>未登录</translation>
+    </message>
+    <message>
+        <source>Reboot Success</source>
+        <translation>重启成功</translation>
+    </message>
+    <message>
+        <source>Reboot Failed</source>
+        <translation>重启失败</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceMaintenance</name>
+    <message>
+        <source>Login Success</source>
+        <translation>登录成功</translation>
+    </message>
+    <message>
+        <source>Reset Config Success</source>
+        <translation>恢复出厂设置成功</translation>
+    </message>
+    <message>
+        <source>Reset config unsuccessful</source>
+        <translation>恢复出厂设置失败</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceLogin</name>
+    <message>
+        <source>Login Success</source>
+        <translation>登录成功</translation>
     </message>
 </context>
 </TS>

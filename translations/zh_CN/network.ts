@@ -175,7 +175,11 @@
     </message>
 </context>
 <context>
-    <name>LeftWidget</name>
+    <name>BatchAddressPanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
     <message>
         <source>Need to choose more than two devices!</source>
         <translation>至少需要选择两台设备！</translation>

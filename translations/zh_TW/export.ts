@@ -4,18 +4,6 @@
 <context>
     <name>LeftWidget</name>
     <message>
-        <source>Save File</source>
-        <translation>儲存檔案</translation>
-    </message>
-    <message>
-        <source>Excel (*.xls)</source>
-        <translation>Excel 活頁簿 (*.xls)</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>錯誤</translation>
-    </message>
-    <message>
         <source>Export Data Successful</source>
         <translation>匯出資料成功</translation>
     </message>
@@ -34,6 +22,29 @@
     <message>
         <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>
         <translation>無法儲存 %1：%2。裝置未匯出；既有的檔案未被變更。</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPanel</name>
+    <message>
+        <source>Save File</source>
+        <translation>儲存檔案</translation>
+    </message>
+    <message>
+        <source>Excel (*.xls)</source>
+        <translation>Excel 活頁簿 (*.xls)</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
     </message>
 </context>
 </TS>

@@ -1,12 +1,20 @@
 #include "devices/gui/LeftWidget.h"
 
 #include "app/AppConfig.h"
-#include "devices/search/CSearchDeviceThread.h"
+#include "app/LocalText.h"
 #include "devices/DeviceRows.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "maintenance/CResetConfigThread.h"
+#include "devices/search/CSearchDeviceThread.h"
+#include "maintenance/DeviceExport.h"
 #include "maintenance/DeviceOperations.h"
+#include "maintenance/gui/ExportPanel.h"
+#include "maintenance/gui/LoginPanel.h"
+#include "maintenance/gui/MaintenancePanel.h"
+#include "network/gui/BatchAddressPanel.h"
+#include "online/gui/OnlineUpgradePanel.h"
 #include "ui/CMessageBox.h"
+#include "ui/NotAvailableYet.h"
+#include "upgrade/gui/UpgradePanel.h"
 #include "ui_LeftWidget.h"
 
 #include <QCursor>
@@ -50,9 +58,16 @@ LeftWidget::LeftWidget(QWidget *parent)
     connect(pSearchThread, &CSearchDeviceThread::deviceSearch, this, &LeftWidget::fillDeviceTable);
     connect(pSearchThread, &CSearchDeviceThread::stop, this, &LeftWidget::stopSearch);
 
-    pResetThread = new CResetConfigThread(this);
-    pResetThread->setTimeout(RESET_TIMEOUT_MS);
-    connect(pResetThread, &CResetConfigThread::stop, this, &LeftWidget::stopResetConfig);
+    login = std::make_unique<LoginPanel>(*this, this);
+    maintenance = std::make_unique<MaintenancePanel>(*this, this);
+    exporter = std::make_unique<ExportPanel>(*this, this);
+    batchAddresses = std::make_unique<BatchAddressPanel>(*this, this);
+    upgrade = std::make_unique<UpgradePanel>(*this, this);
+    onlineUpgrade = std::make_unique<OnlineUpgradePanel>(*this, this);
+    // Until their features are built.
+    markNotAvailableYet(ui->BrowseButton);
+    markNotAvailableYet(ui->UpgradeButton);
+    markNotAvailableYet(ui->onLineUpgradeButton);
 
     pMenu = new QMenu(this);
     pSelectAllAction = new QAction(tr("Select All"), this);
@@ -101,8 +116,7 @@ LeftWidget::~LeftWidget()
     // Workers still talking to devices finish before their sessions and the SDK go away.
     pSearchThread->wait();
     delete pSearchThread;
-    for (CResetConfigThread *run : findChildren<CResetConfigThread *>())
-        run->wait();
+    maintenance->work().waitForResetRuns();
     g_leftWidget.store(nullptr);
     for (const DeviceList::Record &record : devices.takeAll())
         logoutDevice(*record);
@@ -153,6 +167,11 @@ bool LeftWidget::isRowChecked(int row) const
     return item && item->checkState() == Qt::Checked;
 }
 
+int LeftWidget::rowCount() const
+{
+    return pModel->rowCount();
+}
+
 QList<int> LeftWidget::checkedRows() const
 {
     QList<int> rows;
@@ -167,6 +186,16 @@ void LeftWidget::setCell(int row, int column, const QString &text)
 {
     if (row >= 0 && row < pModel->rowCount() && column >= 0 && column < COLUMN_COUNT)
         pModel->setData(pModel->index(row, column), text, Qt::EditRole);
+}
+
+QString LeftWidget::rowText(int row, int column) const
+{
+    return pModel->index(row, column).data(Qt::EditRole).toString();
+}
+
+void LeftWidget::setRowText(int row, int column, const QString &text)
+{
+    setCell(row, column, text);
 }
 
 void LeftWidget::storeRecord(const DEV_INFO &record)
@@ -224,6 +253,95 @@ void LeftWidget::stopSearch()
 {
     ui->SearchButton->setEnabled(true);
     setCursor(Qt::ArrowCursor);
+}
+
+// ---- log-in and the network panel's feedback ----
+
+void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
+{
+    DEV_INFO record{};
+    if (nIndex.isValid() && login->loginRow(nIndex.row(), &record))
+        emit sendloginSignal(record);
+}
+
+void LeftWidget::on_AddButton_clicked()
+{
+    DEV_INFO record{};
+    if (!login->askNewDevice(&record))
+        return;
+    // Appended at the end even if search results arrived while the dialog was open, so that
+    // every record's nIndex stays its row.
+    const int row = pModel->rowCount();
+    record = *appendRow(addedRowCells(record, row), record);
+    ui->tableView->selectRow(row);
+    emit sendloginSignal(record);
+}
+
+void LeftWidget::updateNetParam(DEV_INFO &devinfo)
+{
+    if (!devices.modifyRow(devinfo.nIndex, [&devinfo](DEV_INFO &live) { live = devinfo; }))
+        return;
+    setCell(devinfo.nIndex, COL_IP, fromLocalText(devinfo.szIP, sizeof devinfo.szIP));
+    setCell(devinfo.nIndex, COL_PORT, QString::number(uint32_t(devinfo.nPort)));
+}
+
+void LeftWidget::RecvpasswordInfo(QString PasswordInfo)
+{
+    strAdminPassword = PasswordInfo;
+}
+
+// ---- the features' buttons ----
+
+void LeftWidget::on_RebootButton_clicked()
+{
+    maintenance->reboot();
+}
+
+void LeftWidget::on_ResetButton_clicked()
+{
+    maintenance->reset();
+}
+
+void LeftWidget::stopResetConfig(int ret, int nIndex)
+{
+    maintenance->work().resetFinished(ret, nIndex);
+}
+
+void LeftWidget::on_WebButton_clicked()
+{
+    maintenance->openWebPages();
+}
+
+void LeftWidget::on_ExportBtn_clicked()
+{
+    exporter->exportTable();
+}
+
+bool LeftWidget::writeToExcel(int nIndex, QString strPath)
+{
+    return exportDeviceRow(strPath, *this, nIndex);
+}
+
+void LeftWidget::on_AutoconfigIP_clicked()
+{
+    // A written batch is searched again, so that the table shows the new addresses.
+    if (batchAddresses->run(strAdminPassword))
+        on_SearchButton_clicked();
+}
+
+void LeftWidget::on_BrowseButton_clicked()
+{
+    upgrade->browse();
+}
+
+void LeftWidget::on_UpgradeButton_clicked()
+{
+    upgrade->upgrade();
+}
+
+void LeftWidget::on_onLineUpgradeButton_clicked()
+{
+    onlineUpgrade->start();
 }
 
 // ---- selection ----

@@ -2,9 +2,14 @@
 // The device panel: the device table, the device operation buttons and the device list. It opens
 // the device SDK for the whole program when built and shuts it down when destroyed.
 //
+// The panel owns the table; each button's work is a feature's (log-in and add, maintenance,
+// export, batch addresses, upgrade, online upgrade), which reaches the rows through the
+// DeviceRowsAccess the panel implements. A slot here only forwards to its feature.
+//
 // The table and the widgets belong to the user-interface thread. Worker threads reach the panel
-// through instance() and use only setRowStatus and copyRowRecord (and deviceList()).
+// through instance() and use only setRowStatus, copyRowRecord, storeRecord and deviceList().
 #include "devices/DeviceList.h"
+#include "devices/DeviceRowsAccess.h"
 #include "devices/records/DeviceRecords.h"
 
 #include <QModelIndex>
@@ -12,17 +17,24 @@
 #include <QString>
 #include <QWidget>
 
-class CResetConfigThread;
+#include <memory>
+
+class BatchAddressPanel;
 class CSearchDeviceThread;
+class ExportPanel;
+class LoginPanel;
+class MaintenancePanel;
+class OnlineUpgradePanel;
 class QAction;
 class QMenu;
 class QStandardItemModel;
+class UpgradePanel;
 
 namespace Ui {
 class LeftWidget;
 }
 
-class LeftWidget : public QWidget {
+class LeftWidget : public QWidget, public DeviceRowsAccess {
     Q_OBJECT
 public:
     explicit LeftWidget(QWidget *parent = nullptr);
@@ -31,13 +43,18 @@ public:
     // The one device panel, or nullptr before it is built and after it is gone.
     static LeftWidget *instance();
 
-    // Row operations for any thread. The text reaches the table on the user-interface thread,
-    // in the order the calls were made; a text meant for a list that a new search has since
-    // replaced is dropped.
-    void setRowStatus(int row, int column, const QString &text);
-    bool copyRowRecord(int row, DEV_INFO *out) const;
-
-    DeviceList &deviceList() { return devices; }
+    // DeviceRowsAccess. setRowStatus, copyRowRecord, storeRecord and deviceList are for any
+    // thread; setRowStatus's text reaches the table on the user-interface thread, in the order
+    // the calls were made, and a text meant for a list that a new search has since replaced is
+    // dropped.
+    int rowCount() const override;
+    QList<int> checkedRows() const override;
+    QString rowText(int row, int column) const override;
+    void setRowText(int row, int column, const QString &text) override;
+    bool copyRowRecord(int row, DEV_INFO *out) const override;
+    void storeRecord(const DEV_INFO &record) override;
+    void setRowStatus(int row, int column, const QString &text) override;
+    DeviceList &deviceList() override { return devices; }
     QStandardItemModel *model() const { return pModel; }
     // The record whose address row's column-0 cell holds; user-interface thread only.
     DEV_INFO *rowRecord(int row) const;
@@ -82,14 +99,10 @@ private:
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
     void setCell(int row, int column, const QString &text);
     void setAllChecked(bool checked);
-    QList<int> checkedRows() const;
     void logoutAndClearList();
-    void startResetRun(const DEV_INFO &record);
-    void storeRecord(const DEV_INFO &record);
 
     QStandardItemModel *pModel = nullptr;
     CSearchDeviceThread *pSearchThread = nullptr;
-    CResetConfigThread *pResetThread = nullptr;
     QString strAppPath;
     QMenu *pMenu = nullptr;
     QAction *pSelectAllAction = nullptr;
@@ -97,4 +110,12 @@ private:
     DeviceList devices;          // the records of the rows, guarded by the device-list lock
     QString strAdminPassword;    // the network panel's password field, for batch assignment
     Ui::LeftWidget *ui;
+
+    // The features behind the buttons; they go before the rows they work on.
+    std::unique_ptr<LoginPanel> login;
+    std::unique_ptr<MaintenancePanel> maintenance;
+    std::unique_ptr<ExportPanel> exporter;
+    std::unique_ptr<BatchAddressPanel> batchAddresses;
+    std::unique_ptr<UpgradePanel> upgrade;
+    std::unique_ptr<OnlineUpgradePanel> onlineUpgrade;
 };

@@ -1,77 +1,29 @@
-// The device panel's log-in paths: double-click on a row, Add device, and the network panel's
-// feedback (changed network settings, the typed admin password).
-#include "app/LocalText.h"
-#include "devices/DeviceRows.h"
-#include "devices/gui/LeftWidget.h"
-#include "maintenance/DeviceOperations.h"
+#include "maintenance/gui/LoginPanel.h"
+
 #include "maintenance/gui/LoginDlg.h"
-#include "maintenance/LoginErrors.h"
-#include "ui_LeftWidget.h"
 
-#include <QStandardItemModel>
-
-
-void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
+bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
 {
-    if (!nIndex.isValid())
-        return;
-    const int row = nIndex.row();
-    const uint64_t generation = devices.generation();
+    const uint64_t generation = rows.deviceList().generation();
     DEV_INFO record{};
-    if (!copyRowRecord(row, &record))
-        return;
+    if (!rows.copyRowRecord(row, &record))
+        return false;
 
-    LoginDlg dialog(this);
+    LoginDlg dialog(panel);
     dialog.setLoginMode(true);
     dialog.setDevInfo(record);
-    // The dialog runs its own event loop: take the record afresh afterwards, and only if the list
-    // is still the one the row belonged to.
-    if (dialog.exec() != QDialog::Accepted || generation != devices.generation()
-        || !copyRowRecord(row, &record))
-        return;
-
-    logoutDevice(record);
-    copyField(record.szUserName, dialog.devInfo().szUserName);
-    copyField(record.szPassword, dialog.devInfo().szPassword);
-    int error = 0;
-    const bool loggedIn = loginDevice(record, &error);
-    storeRecord(record);
-    if (!loggedIn) {
-        setCell(row, COL_STATUS, loginErrorText(error));
-        return;
-    }
-    setCell(row, COL_STATUS, tr("Login Success"));
-    setCell(row, COL_VERSION, fromLocalText(record.DeviceInfo.SoftwareVersion,
-                                            sizeof record.DeviceInfo.SoftwareVersion));
-    setCell(row, COL_DATE, BuildDateText(record.DeviceInfo.BuildTime));
-    emit sendloginSignal(record);
+    // The dialog runs its own event loop: the row is logged in only if the list is still the one
+    // the row belonged to.
+    if (dialog.exec() != QDialog::Accepted || generation != rows.deviceList().generation())
+        return false;
+    return login.loginRow(row, dialog.devInfo().szUserName, dialog.devInfo().szPassword, loggedIn);
 }
 
-void LeftWidget::on_AddButton_clicked()
+bool LoginPanel::askNewDevice(DEV_INFO *added)
 {
-    LoginDlg dialog(this);
+    LoginDlg dialog(panel);
     if (dialog.exec() != QDialog::Accepted)
-        return;
-    DEV_INFO record = dialog.devInfo();
-    copyField(record.szCloudID, fieldText(record.DeviceInfo.SerialNo));
-
-    // Appended at the end even if search results arrived while the dialog was open, so that
-    // every record's nIndex stays its row.
-    const int row = pModel->rowCount();
-    record = *appendRow(addedRowCells(record, row), record);
-    ui->tableView->selectRow(row);
-    emit sendloginSignal(record);
-}
-
-void LeftWidget::updateNetParam(DEV_INFO &devinfo)
-{
-    if (!devices.modifyRow(devinfo.nIndex, [&devinfo](DEV_INFO &live) { live = devinfo; }))
-        return;
-    setCell(devinfo.nIndex, COL_IP, fromLocalText(devinfo.szIP, sizeof devinfo.szIP));
-    setCell(devinfo.nIndex, COL_PORT, QString::number(uint32_t(devinfo.nPort)));
-}
-
-void LeftWidget::RecvpasswordInfo(QString PasswordInfo)
-{
-    strAdminPassword = PasswordInfo;
+        return false;
+    *added = DeviceLogin::addedDeviceRecord(dialog.devInfo());
+    return true;
 }

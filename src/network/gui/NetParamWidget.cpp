@@ -8,6 +8,7 @@
 #include "network/addressing/PcInterface.h"
 #include "network/qr/QrCodeImage.h"
 #include "ui/CMessageBox.h"
+#include "ui/NotAvailableYet.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ NetParamWidget::NetParamWidget(QWidget *parent)
     softVersionLine->setReadOnly(true);
     dateLine->setReadOnly(true);
     ModifyINetButton->setEnabled(false);
-    AdvanceButton->setEnabled(false);
+    markNotAvailableYet(AdvanceButton);   // until the advanced settings are built
     connect(AdminPswLine, &QLineEdit::textChanged, this, &NetParamWidget::InputChanged);
     QMetaObject::connectSlotsByName(this);
 }
@@ -159,7 +160,6 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
     SubMaskLine->setText(ipv4Text(net.Submask));
     GatewayLine->setText(ipv4Text(net.Gateway));
     ModifyINetButton->setEnabled(true);
-    AdvanceButton->setEnabled(true);
     if (pDevInfo->DeviceInfo.SoftwareVersion[0] != '\0') {
         softVersionLine->setText(fromLocalText(pDevInfo->DeviceInfo.SoftwareVersion));
         dateLine->setText(BuildDateText(pDevInfo->DeviceInfo.BuildTime));

@@ -1,6 +1,12 @@
-// The device panel's online upgrade button. Filled in by the online upgrade feature.
-#include "devices/gui/LeftWidget.h"
+#include "online/gui/OnlineUpgradePanel.h"
 
-void LeftWidget::on_onLineUpgradeButton_clicked()
+#include <QWidget>
+
+OnlineUpgradePanel::OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel)
+    : rows(rows), panel(panel)
+{
+}
+
+void OnlineUpgradePanel::start()
 {
 }

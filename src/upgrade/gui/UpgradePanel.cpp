@@ -1,11 +1,16 @@
-// The device panel's firmware upgrade from a file (Browse and Upgrade buttons). Filled in by the
-// upgrade feature.
-#include "devices/gui/LeftWidget.h"
+#include "upgrade/gui/UpgradePanel.h"
 
-void LeftWidget::on_BrowseButton_clicked()
+#include <QWidget>
+
+UpgradePanel::UpgradePanel(DeviceRowsAccess &rows, QWidget *panel)
+    : rows(rows), panel(panel)
 {
 }
 
-void LeftWidget::on_UpgradeButton_clicked()
+void UpgradePanel::browse()
+{
+}
+
+void UpgradePanel::upgrade()
 {
 }

@@ -81,6 +81,12 @@ private slots:
             LeftWidget panel;
             QCOMPARE(panel.findChild<QPushButton *>("SearchButton")->text(), QStringLiteral("Поиск"));
             QCOMPARE(panel.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP-адрес"));
+            // Buttons whose feature is not built yet are off and say so.
+            for (const char *name : {"BrowseButton", "UpgradeButton", "onLineUpgradeButton"}) {
+                const QPushButton *button = panel.findChild<QPushButton *>(name);
+                QVERIFY2(!button->isEnabled(), name);
+                QCOMPARE(button->toolTip(), QStringLiteral("Эта функция пока недоступна."));
+            }
             LoginDlg dialog;
             QCOMPARE(dialog.findChild<QPushButton *>("cancelButton")->text(), QStringLiteral("Отмена"));
             QCOMPARE(loginErrorText(-11307), QStringLiteral("Устройство не найдено"));

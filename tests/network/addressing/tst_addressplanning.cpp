@@ -1,7 +1,9 @@
 // Address planning without any network: the batch plan, the SameToPC candidates and gateway,
 // the choice of the PC's interface and the forms' reading of dotted addresses.
+#include "network/BatchAddressing.h"
 #include "network/addressing/AddressProposal.h"
 #include "network/addressing/BatchAddressPlan.h"
+#include "support/FakeDeviceRows.h"
 
 #include <QtTest>
 
@@ -92,6 +94,21 @@ void TestAddressPlanning::batchPlan()
     const BatchPlan plan = planBatchAddresses(rows, ip(start.toLatin1().constData()));
     QCOMPARE(int(plan.status), status);
     QCOMPARE(assignedTexts(plan), assigned);
+
+    // The same plan from a device table holding these rows.
+    FakeDeviceRows table;
+    for (const BatchRow &row : rows) {
+        if (!row.hasRecord) {
+            table.addRowWithoutRecord(row.checked);
+            continue;
+        }
+        DEV_INFO record{};
+        ipv4ToBytes(row.address, record.NetCommon.HostIP);
+        table.addRow(record, row.checked);
+    }
+    const BatchPlan fromTable = planBatchForRows(table, ip(start.toLatin1().constData()));
+    QCOMPARE(int(fromTable.status), status);
+    QCOMPARE(assignedTexts(fromTable), assigned);
 }
 
 void TestAddressPlanning::proposalCandidatesStayInTheSegment()

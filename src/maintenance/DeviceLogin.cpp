@@ -1,0 +1,37 @@
+#include "maintenance/DeviceLogin.h"
+
+#include "app/LocalText.h"
+#include "devices/DeviceRows.h"
+#include "maintenance/DeviceOperations.h"
+#include "maintenance/LoginErrors.h"
+
+bool DeviceLogin::loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn)
+{
+    DEV_INFO record{};
+    if (!rows.copyRowRecord(row, &record))
+        return false;
+    logoutDevice(record);
+    copyField(record.szUserName, user);
+    copyField(record.szPassword, password);
+    int error = 0;
+    const bool success = loginDevice(record, &error);
+    rows.storeRecord(record);
+    if (!success) {
+        rows.setRowText(row, COL_STATUS, loginErrorText(error));
+        return false;
+    }
+    rows.setRowText(row, COL_STATUS, tr("Login Success"));
+    rows.setRowText(row, COL_VERSION, fromLocalText(record.DeviceInfo.SoftwareVersion,
+                                                    sizeof record.DeviceInfo.SoftwareVersion));
+    rows.setRowText(row, COL_DATE, BuildDateText(record.DeviceInfo.BuildTime));
+    if (loggedIn)
+        *loggedIn = record;
+    return true;
+}
+
+DEV_INFO DeviceLogin::addedDeviceRecord(const DEV_INFO &fromDialog)
+{
+    DEV_INFO record = fromDialog;
+    copyField(record.szCloudID, fieldText(record.DeviceInfo.SerialNo));
+    return record;
+}

@@ -1,0 +1,110 @@
+#include "maintenance/DeviceMaintenance.h"
+
+#include "devices/DeviceRows.h"
+#include "maintenance/CResetConfigThread.h"
+#include "maintenance/DeviceOperations.h"
+#include "maintenance/LoginErrors.h"
+
+#include <QHostAddress>
+
+DeviceMaintenance::DeviceMaintenance(DeviceRowsAccess &rows, QObject *parent)
+    : QObject(parent), rows(rows), firstRun(new CResetConfigThread(this))
+{
+    firstRun->setTimeout(RESET_TIMEOUT_MS);
+    connect(firstRun, &CResetConfigThread::stop, this, &DeviceMaintenance::resetFinished);
+}
+
+DeviceMaintenance::~DeviceMaintenance()
+{
+    waitForResetRuns();
+}
+
+void DeviceMaintenance::rebootCheckedDevices(const std::function<void(RebootOutcome)> &report)
+{
+    for (int row : rows.checkedRows()) {
+        DEV_INFO record{};
+        if (!rows.copyRowRecord(row, &record))
+            continue;
+        if (record.lLoginID < 1) {
+            report(RebootOutcome::NotLoggedIn);
+            continue;
+        }
+        if (rebootDevice(record)) {
+            rows.storeRecord(record);
+            report(RebootOutcome::Rebooted);
+        } else {
+            report(RebootOutcome::Failed);
+        }
+    }
+}
+
+void DeviceMaintenance::resetCheckedDevices()
+{
+    for (int row : rows.checkedRows()) {
+        DEV_INFO record{};
+        if (!rows.copyRowRecord(row, &record))
+            continue;
+        if (record.lLoginID < 1) {
+            int error = 0;
+            const bool loggedIn = loginDevice(record, &error);
+            rows.storeRecord(record);
+            if (!loggedIn) {
+                rows.setRowText(row, COL_STATUS, loginErrorText(error));
+                return;   // the pass ends at the first device that cannot be logged in
+            }
+            rows.setRowText(row, COL_STATUS, tr("Login Success"));
+        }
+        startResetRun(record);
+    }
+}
+
+void DeviceMaintenance::startResetRun(const DEV_INFO &record)
+{
+    CResetConfigThread *run = firstRun;
+    if (run->isRunning()) {
+        run = new CResetConfigThread(this);
+        run->setTimeout(RESET_TIMEOUT_MS);
+        connect(run, &CResetConfigThread::stop, this, &DeviceMaintenance::resetFinished);
+        connect(run, &QThread::finished, run, &QObject::deleteLater);
+    }
+    run->setDevInfo(record);
+    rows.deviceList().beginJob();
+    run->start();
+}
+
+void DeviceMaintenance::resetFinished(int result, int row)
+{
+    rows.deviceList().endJob();
+    if (!factoryResetSucceeded(result)) {
+        rows.setRowText(row, COL_STATUS, tr("Reset config unsuccessful"));
+        return;
+    }
+    rows.setRowText(row, COL_STATUS, tr("Reset Config Success"));
+    DEV_INFO record{};
+    if (rows.copyRowRecord(row, &record) && record.lLoginID > 0) {
+        logoutDevice(record);
+        rows.storeRecord(record);
+    }
+}
+
+void DeviceMaintenance::waitForResetRuns()
+{
+    for (CResetConfigThread *run : findChildren<CResetConfigThread *>())
+        run->wait();
+}
+
+QList<QUrl> DeviceMaintenance::webPageUrls() const
+{
+    QList<QUrl> urls;
+    for (int row : rows.checkedRows()) {
+        DEV_INFO record{};
+        if (!rows.copyRowRecord(row, &record))
+            continue;
+        const QString address = QString::fromLatin1(fieldText(record.szIP));
+        const QHostAddress parsed(address);
+        if (parsed.protocol() != QAbstractSocket::IPv4Protocol || parsed.toString() != address)
+            continue;
+        urls << QUrl(QStringLiteral("http://%1:%2").arg(address).arg(record.NetCommon.HttpPort));
+    }
+    return urls;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Reboot, factory reset and web pages of the ticked devices of the device table. The device
+// panel's Reboot, ResetConfig and Web buttons call these through MaintenancePanel, which shows
+// the message boxes.
+#include "devices/DeviceRowsAccess.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class CResetConfigThread;
+
+class DeviceMaintenance : public QObject {
+    Q_OBJECT
+public:
+    enum class RebootOutcome { NotLoggedIn, Rebooted, Failed };
+
+    explicit DeviceMaintenance(DeviceRowsAccess &rows, QObject *parent = nullptr);
+    ~DeviceMaintenance() override;   // waits for the reset runs
+
+    // Reboots every ticked device in row order; a device that is not logged in is not tried.
+    // report is called for each device before the next one is rebooted. A rebooted device is
+    // logged out.
+    void rebootCheckedDevices(const std::function<void(RebootOutcome)> &report);
+
+    // Logs in every ticked device that is not logged in and starts a reset run for each, every
+    // run on its own copy of the record. The pass ends at the first device that cannot be logged
+    // in (its status column says why).
+    void resetCheckedDevices();
+    // A reset run for row ended with result: the status column says how; a reset device is
+    // logged out.
+    void resetFinished(int result, int row);
+    void waitForResetRuns();
+
+    // "http://address:port" of every ticked device, in row order; devices whose address is not
+    // a plain IPv4 address are left out (other text could change where the address leads).
+    QList<QUrl> webPageUrls() const;
+
+private:
+    void startResetRun(const DEV_INFO &record);
+
+    DeviceRowsAccess &rows;
+    CResetConfigThread *firstRun;   // serves when free; further runs get workers of their own
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The device panel's Export button: the device table appended to an Excel 97-2003 workbook the
+// user chooses (DeviceExport does the work).
+#include <QObject>
+
+class DeviceRowsAccess;
+class QWidget;
+
+class ExportPanel : public QObject {
+    Q_OBJECT
+public:
+    // panel: the device panel, parent of the file dialog; its window parents the message boxes.
+    ExportPanel(const DeviceRowsAccess &rows, QWidget *panel);
+
+    void exportTable();
+
+private:
+    const DeviceRowsAccess &rows;
+    QWidget *panel;
+};

@@ -1,0 +1,40 @@
+#include "network/BatchAddressing.h"
+
+#include "devices/sdk/DeviceSdk.h"
+#include "network/NetRecordWrite.h"
+
+BatchPlan planBatchForRows(const DeviceRowsAccess &rows, Ipv4Word start)
+{
+    const QList<int> checked = rows.checkedRows();
+    std::vector<BatchRow> table;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        DEV_INFO record{};
+        const bool hasRecord = rows.copyRowRecord(row, &record);
+        table.push_back({checked.contains(row), hasRecord,
+                         hasRecord ? ipv4FromBytes(record.NetCommon.HostIP) : 0});
+    }
+    return planBatchAddresses(table, start);
+}
+
+void writeBatchAddresses(const DeviceRowsAccess &rows, const BatchPlan &plan, Ipv4Word mask,
+                         Ipv4Word gateway, const QByteArray &password,
+                         const std::function<void(BatchStep)> &report)
+{
+    for (const BatchAssignment &assignment : plan.assignments) {
+        DEV_INFO record{};
+        if (!rows.copyRowRecord(assignment.row, &record))
+            continue;
+        const NET_COMMON_CONFIG net = batchNetRecord(record.NetCommon, assignment.address, mask,
+                                                     gateway, password);
+        if (!recordGatewayInSubnet(net))
+            report(BatchStep::GatewayOutsideSubnet);
+        report(BatchStep::Writing);
+        const int result = writeNetRecordWithoutLogin(net);
+        if (result == 0 || result == 1) {
+            report(BatchStep::Written);
+            deviceSdk().SdkLogout(record.lLoginID);
+        } else {
+            report(BatchStep::WriteRefused);
+        }
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The device panel's batch IP assignment (AutoconfigIP button): asks the start address, mask
+// and gateway (ModifyIP), then every ticked device gets the next address, written without
+// log-in (BatchAddressing). Refusals and failed writes are told in message boxes.
+#include <QObject>
+#include <QString>
+
+class DeviceRowsAccess;
+class ModifyIP;
+class QWidget;
+
+class BatchAddressPanel : public QObject {
+    Q_OBJECT
+public:
+    // panel: the device panel, parent of the dialog and the message boxes.
+    BatchAddressPanel(const DeviceRowsAccess &rows, QWidget *panel);
+
+    // True when the batch was written (the caller searches again to show the new addresses);
+    // false when cancelled or refused before any device changed.
+    bool run(const QString &adminPassword);
+
+private:
+    const DeviceRowsAccess &rows;
+    QWidget *panel;
+    ModifyIP *dialog = nullptr;   // kept, so the typed values stay for the next batch
+};
