@@ -1,18 +1,43 @@
-// Every text the shell's code passes through tr(), as lupdate extracts it, has a finished
-// translation in each language's .ts files.
+// Every text each subsystem's code passes through Qt translation, as lupdate extracts it from
+// src/<subsystem>/ (core, gui/ and forms), has a finished translation in each language's .ts
+// files, and the compiled language file gives it.
+#include "support/ProcessRun.h"
+
 #include <QDir>
 #include <QHash>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 namespace {
+
+struct Language {
+    const char *name;
+    const char *folder;
+    const char *qm;
+};
+const Language LANGUAGES[] = {{"Simplified Chinese", "zh_CN", "tolvane_zh.qm"},
+                              {"Russian", "ru", "Russian.qm"},
+                              {"Traditional Chinese", "zh_TW", "TradChinese.qm"}};
+
+// Every subsystem under src/ with the least number of texts lupdate must find there (a guard
+// against an extraction that silently finds nothing).
+struct Subsystem {
+    const char *folder;
+    int minimumTexts;
+};
+const Subsystem SUBSYSTEMS[] = {{"app", 0},     {"ui", 5},      {"devices", 20},
+                                {"maintenance", 30}, {"network", 30}, {"upgrade", 0},
+                                {"online", 0}};
+
 struct Message {
+    QString context;
+    QString source;
     QString translation;
     bool finished = false;
 };
-using Catalogue = QHash<QString, Message>; // "context|source" -> translation
+using Catalogue = QHash<QString, Message>;   // "context|source" -> message
 
 Catalogue readTs(const QString &path)
 {
@@ -21,69 +46,78 @@ Catalogue readTs(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return catalogue;
     QXmlStreamReader xml(&file);
-    QString context, source;
+    QString context;
     Message message;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) {
             if (xml.isEndElement() && xml.name() == QLatin1String("message"))
-                catalogue.insert(context + '|' + source, message);
+                catalogue.insert(context + '|' + message.source, message);
             continue;
         }
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
-            source.clear();
             message = Message();
+            message.context = context;
         } else if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
+            message.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
-            const QString type = xml.attributes().value("type").toString();
-            message.finished = type.isEmpty();
+            message.finished = xml.attributes().value("type").isEmpty();
             message.translation = xml.readElementText();
         }
     }
     return catalogue;
 }
+
 } // namespace
 
-class TestShellTranslations : public QObject {
+class TestTranslations : public QObject {
     Q_OBJECT
 private slots:
-    void everyShellTextIsTranslated_data()
+    void everyTextIsTranslated_data()
     {
+        QTest::addColumn<QString>("subsystem");
+        QTest::addColumn<int>("minimumTexts");
         QTest::addColumn<QString>("language");
-        QTest::newRow("Simplified Chinese") << "zh_CN";
-        QTest::newRow("Russian") << "ru";
-        QTest::newRow("Traditional Chinese") << "zh_TW";
+        QTest::addColumn<QString>("qm");
+        for (const Subsystem &subsystem : SUBSYSTEMS)
+            for (const Language &language : LANGUAGES)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(subsystem.folder, language.name)))
+                    << subsystem.folder << subsystem.minimumTexts << language.folder << language.qm;
     }
 
-    void everyShellTextIsTranslated()
+    void everyTextIsTranslated()
     {
+        QFETCH(QString, subsystem);
+        QFETCH(int, minimumTexts);
         QFETCH(QString, language);
+        QFETCH(QString, qm);
         const QString source = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
         QTemporaryDir dir;
         const QString extracted = dir.filePath("extracted.ts");
-        QProcess lupdate;
-        lupdate.start(QStringLiteral(LUPDATE_PATH),
-                      {"-silent", "-locations", "none", source + "/src/app", source + "/src/ui",
-                       "-ts", extracted});
-        QVERIFY(lupdate.waitForFinished(60000));
-        QCOMPARE(lupdate.exitCode(), 0);
+        const ProcessRun lupdate = runProcess(QStringLiteral(LUPDATE_PATH),
+                                              {"-silent", "-locations", "none",
+                                               source + "/src/" + subsystem, "-ts", extracted});
+        QVERIFY2(lupdate.succeeded(), lupdate.err.constData());
         const Catalogue texts = readTs(extracted);
-        QVERIFY(texts.size() >= 5);
+        QVERIFY2(texts.size() >= minimumTexts, qPrintable(QString::number(texts.size())));
 
         Catalogue translations;
         const QDir folder(source + "/translations/" + language);
         for (const QString &ts : folder.entryList({"*.ts"}, QDir::Files))
             translations.insert(readTs(folder.filePath(ts)));
+        QTranslator compiled;
+        QVERIFY(compiled.load(qEnvironmentVariable("QUILLMARK_BIN") + "/language/" + qm));
 
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
             const Message message = translations.value(it.key());
             QVERIFY2(message.finished && !message.translation.isEmpty(), qPrintable(it.key()));
+            QCOMPARE(compiled.translate(qPrintable(it->context), qPrintable(it->source)),
+                     message.translation);
         }
     }
 };
 
-QTEST_GUILESS_MAIN(TestShellTranslations)
+QTEST_GUILESS_MAIN(TestTranslations)
 #include "tst_translations.moc"

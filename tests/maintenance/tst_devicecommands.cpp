@@ -7,9 +7,8 @@
 #include "maintenance/DeviceMaintenance.h"
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceRows.h"
+#include "support/ProcessRun.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -27,22 +26,19 @@ struct CliRun {
 CliRun runCli(const QStringList &args, const QByteArray &stdinText = QByteArray(),
               const QByteArray &envPassword = QByteArray())
 {
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QUILLMARK_PASSWORD"));
-    if (!envPassword.isNull())
-        env.insert(QStringLiteral("QUILLMARK_PASSWORD"), QString::fromLatin1(envPassword));
-    cli.setProcessEnvironment(env);
-    cli.start(QDir(qEnvironmentVariable("QUILLMARK_BIN")).filePath(QStringLiteral("quillmark-cli")),
-              args);
-    cli.write(stdinText);
-    cli.closeWriteChannel();
+    ProcessOptions options;
+    options.input = stdinText;
+    options.environment = {envPassword.isNull()
+                               ? QStringLiteral("QUILLMARK_PASSWORD")
+                               : QStringLiteral("QUILLMARK_PASSWORD=") + QString::fromLatin1(envPassword)};
+    options.timeoutMs = 30000;
+    const ProcessRun process = runProcess(quillmarkCli(), args, options);
     CliRun run;
-    if (!cli.waitForFinished(30000))
+    if (!process.finished)
         return run;
-    run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;
-    run.out = QString::fromUtf8(cli.readAllStandardOutput());
-    run.err = QString::fromUtf8(cli.readAllStandardError());
+    run.status = process.exitCode < 0 ? -2 : process.exitCode;
+    run.out = QString::fromUtf8(process.out);
+    run.err = QString::fromUtf8(process.err);
     return run;
 }
 
@@ -139,8 +135,7 @@ private slots:
         const CliRun run = runCli(args, stdinText, envPassword);
         QCOMPARE(run.out, out);
         QCOMPARE(run.status, status);
-        if (status == 2)
-            QVERIFY(!run.err.isEmpty());
+        QCOMPARE(!run.err.isEmpty(), status == 2);   // a refused command line says why
     }
 
     void theDevicesSawWhatTheCommandsDid()

@@ -214,6 +214,22 @@ QString DeviceSimProcess::log() const
     return QString::fromLocal8Bit(file.readAll());
 }
 
+bool DeviceSimProcess::waitForRestart(int index, qsizetype mark, int timeoutMs) const
+{
+    const QString device = QLatin1Char(' ') + deviceAddress(index) + QLatin1Char(' ');
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const QString since = log().mid(mark);
+        const qsizetype restart = since.indexOf(device + QLatin1String("restarting ("));
+        if (restart >= 0 && since.indexOf(device + QLatin1String("up at "), restart) > restart)
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
 bool DeviceSimProcess::waitForLog(const QString &text, int timeoutMs) const
 {
     QElapsedTimer timer;

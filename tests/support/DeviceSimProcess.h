@@ -62,6 +62,9 @@ public:
     QString log() const;
     // Waits until the log contains text; false after timeoutMs.
     bool waitForLog(const QString &text, int timeoutMs = 5000) const;
+    // Waits until device index, having restarted after log position mark (log().size() taken
+    // before the operation), is up again; false after timeoutMs.
+    bool waitForRestart(int index, qsizetype mark, int timeoutMs = 10000) const;
     // Standard error of the process (messages about bad options and the like).
     QString standardError();
 

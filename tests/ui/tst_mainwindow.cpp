@@ -131,10 +131,8 @@ private slots:
         QCOMPARE(seen.boxGeometry, geometry);
         QCOMPARE(window.isVisible(), !closes);
         QCOMPARE(other.isVisible(), !closes);
-        if (!closes) {
-            QCOMPARE(window.geometry(), geometry);
-            QCOMPARE(window.windowState(), Qt::WindowNoState);
-        }
+        QCOMPARE(window.geometry(), geometry);
+        QCOMPARE(window.windowState(), Qt::WindowNoState);
     }
 };
 

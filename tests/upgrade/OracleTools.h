@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the upgrade tests: run the independent tools that read our files, and describe
 // folder trees so they can be compared.
+#include "support/ProcessRun.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -9,69 +11,27 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <vector>
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using ToolRun = ProcessRun;
 
 inline QString findTool(const QString &name)
 {
-    QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin"});
-    return path;
+    return findProgram(name);
 }
 
-// Runs a tool to its end, its output captured in temporary files. posix_spawn rather than
-// QProcess: ThreadSanitizer refuses a child that starts threads after a fork.
+// Runs a reference tool to its end in the C locale and the given time zone.
 inline ToolRun runTool(const QString &name, const QStringList &arguments, const QByteArray &timeZone = "UTC")
 {
-    ToolRun run;
-    const QString program = findTool(name);
-    QTemporaryFile out, err;
-    if (program.isEmpty() || !out.open() || !err.open()) {
-        run.err = "cannot run " + name.toUtf8();
-        return run;
-    }
-    std::vector<QByteArray> argStore{QFile::encodeName(program)};
-    for (const QString &argument : arguments)
-        argStore.push_back(QFile::encodeName(argument));
-    std::vector<char *> argv;
-    for (QByteArray &argument : argStore)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    QByteArray tz = "TZ=" + timeZone;
-    char *envp[] = {tz.data(), const_cast<char *>("LC_ALL=C"), const_cast<char *>("PATH=/usr/sbin:/usr/bin:/sbin:/bin"), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out.handle(), 1);
-    posix_spawn_file_actions_adddup2(&actions, err.handle(), 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid) {
-        run.err = "cannot run " + name.toUtf8();
-        return run;
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    out.seek(0);
-    err.seek(0);
-    run.out = out.readAll();
-    run.err = err.readAll();
-    return run;
+    ProcessOptions options;
+    options.inheritEnvironment = false;
+    options.environment = {"TZ=" + QString::fromLatin1(timeZone), "LC_ALL=C",
+                           "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+    return runProcess(name, arguments, options);
 }
 
 inline QString cliPath()
 {
-    return qEnvironmentVariable("QUILLMARK_BIN") + "/quillmark-cli";
+    return quillmarkCli();
 }
 
 // A folder tree as relative path -> contents; folders map to "<dir>".

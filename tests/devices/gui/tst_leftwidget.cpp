@@ -157,6 +157,7 @@ private slots:
         auto panel = panelFor(sim);
         QVERIFY(search(*panel, 6));
         QSignalSpy loggedIn(panel.get(), &LeftWidget::sendloginSignal);
+        const QString searchedVersion = cell(*panel, row, 6);
         loginByDoubleClick(*panel, row, user, password);
         QCOMPARE(cell(*panel, row, 3), status);
         const bool success = status == QLatin1String("Login Success");
@@ -165,8 +166,9 @@ private slots:
         DEV_INFO record{};
         QVERIFY(panel->copyRowRecord(row, &record));
         QCOMPARE(QString::fromLatin1(record.szUserName), user);   // kept even on failure
-        if (success)
-            QCOMPARE(cell(*panel, row, 6), QStringLiteral("V2.20.R06.00000000.10000.000000"));
+        // The version the log-in read replaces the searched one; a failed log-in leaves it.
+        QCOMPARE(cell(*panel, row, 6),
+                 success ? QStringLiteral("V2.20.R06.00000000.10000.000000") : searchedVersion);
     }
 
     void doubleClickOnALoggedInDeviceLogsOutFirst()
@@ -252,6 +254,7 @@ private slots:
 
     void rebootReportsEachDeviceInABox()
     {
+        const qsizetype mark = sim.log().size();
         auto panel = panelFor(sim);
         QVERIFY(search(*panel, 6));
         loginByDoubleClick(*panel, 1, "admin", ADMIN_PASSWORD);
@@ -275,11 +278,14 @@ private slots:
         MessageBoxCollector none;
         press(*panel, "RebootButton");
         QCOMPARE(none.seen, QStringList());
-        QTest::qWait(400);   // let the rebooted devices come back for the next test
+        // The rebooted devices are back for the next test.
+        QVERIFY(sim.waitForRestart(1, mark));
+        QVERIFY(sim.waitForRestart(2, mark));
     }
 
     void resetStopsAtTheFirstFailedLogin()
     {
+        const qsizetype mark = sim.log().size();
         auto panel = panelFor(sim);
         QVERIFY(search(*panel, 6));
         loginByDoubleClick(*panel, 3, "admin", ADMIN_PASSWORD);
@@ -300,30 +306,33 @@ private slots:
         QCOMPARE(loginIdOf(*panel, 1), 0);
         QVERIFY(sim.waitForLog(sim.deviceAddress(1) + " CONFIG_SET command=33"));
         QVERIFY(!sim.log().contains(sim.deviceAddress(3) + " CONFIG_SET command=33"));
-        QTest::qWait(500);   // the reset device restarts; let it come back for the next test
+        QVERIFY(sim.waitForRestart(1, mark));   // the reset device is back for the next test
     }
 
     void resetRunsForEveryTickedDeviceAndSearchWaitsForThem()
     {
+        const qsizetype mark = sim.log().size();
         auto panel = panelFor(sim);
         QVERIFY(search(*panel, 6));
         for (int row : {0, 1, 2, 3})
             loginByDoubleClick(*panel, row, "admin", ADMIN_PASSWORD);
         tickRows(*panel, {0, 1, 2, 3});
-        press(*panel, "ResetButton");
+        panel->on_ResetButton_clicked();
         {
-            // While the runs work on the listed devices a search is refused.
+            // While the runs work on the listed devices a search is refused. A run ends only
+            // through the event loop, so they all still run when Search follows at once.
+            QVERIFY(panel->deviceList().jobsRunning());
             MessageBoxCollector boxes;
-            press(*panel, "SearchButton");
-            if (panel->deviceList().jobsRunning())
-                QCOMPARE(boxes.seen.size(), 1);
+            panel->on_SearchButton_clicked();
+            QCOMPARE(boxes.seen.size(), 1);
         }
         QVERIFY(QTest::qWaitFor([&] {
             return columnTexts(*panel, 3).mid(0, 4) == QStringList(4, "Reset Config Success");
         }, 15000));
-        for (int row : {0, 1, 2, 3})
+        for (int row : {0, 1, 2, 3}) {
             QCOMPARE(loginIdOf(*panel, row), 0);
-        QTest::qWait(500);
+            QVERIFY(sim.waitForRestart(row, mark));
+        }
     }
 
     void resetOutcomeArrivesInTheStatusColumn()

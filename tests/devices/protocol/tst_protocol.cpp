@@ -98,8 +98,7 @@ private slots:
         QFETCH(bool, accepted);
         Frame f;
         QCOMPARE(decodeDatagram(datagram.constData(), size_t(datagram.size()), &f), accepted);
-        if (accepted)
-            QCOMPARE(f.payload.size(), datagram.size() - kHeaderSize);
+        QCOMPARE(f.payload.size(), accepted ? datagram.size() - kHeaderSize : 0);
     }
 
     void frameBufferReassemblesAnySplit()
@@ -237,8 +236,8 @@ private slots:
         QFETCH(QString, result);
         Endpoint e;
         QCOMPARE(Endpoint::parse(text.toStdString(), 34569, &e), ok);
-        if (ok)
-            QCOMPARE(QString::fromStdString(e.toString()), result);
+        // A refused text leaves the endpoint as it was.
+        QCOMPARE(QString::fromStdString(e.toString()), ok ? result : QString::fromStdString(Endpoint().toString()));
     }
 
     void hmacMatchesPublishedVector()

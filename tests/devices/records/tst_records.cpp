@@ -1,7 +1,7 @@
 // Conversion of search records, cloud IDs, build dates and meta-type copies.
 #include "devices/records/DeviceRecords.h"
+#include "support/ProcessRun.h"
 
-#include <QProcess>
 #include <QTest>
 
 class TestRecords : public QObject {
@@ -131,15 +131,14 @@ private slots:
 
     void cliPrintsCloudId()
     {
-        QProcess cli;
-        cli.start(qEnvironmentVariable("QUILLMARK_BIN") + "/quillmark-cli", {"cloudid", "ff:ff:ff:ff:ff:ff"});
-        QVERIFY(cli.waitForFinished(10000));
-        QCOMPARE(cli.exitCode(), 0);
-        QCOMPARE(cli.readAllStandardOutput(), QByteArray("23d90250629f4c95\n"));
+        ProcessRun cli = runProcess(quillmarkCli(), {"cloudid", "ff:ff:ff:ff:ff:ff"});
+        QVERIFY(cli.finished);
+        QCOMPARE(cli.exitCode, 0);
+        QCOMPARE(cli.out, QByteArray("23d90250629f4c95\n"));
 
-        cli.start(qEnvironmentVariable("QUILLMARK_BIN") + "/quillmark-cli", {"cloudid"});
-        QVERIFY(cli.waitForFinished(10000));
-        QVERIFY(cli.exitCode() != 0);
+        cli = runProcess(quillmarkCli(), {"cloudid"});
+        QVERIFY(cli.finished);
+        QVERIFY(cli.exitCode != 0);
     }
 };
 

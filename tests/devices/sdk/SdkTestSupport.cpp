@@ -1,8 +1,9 @@
 #include "SdkTestSupport.h"
 
+#include "support/ProcessRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 
 std::unique_ptr<NetworkDeviceSdk> sdkFor(const DeviceSimProcess &sim, int upgradeIdleTimeoutMs)
@@ -51,7 +52,7 @@ QString makeProgram(const QString &dir, const QByteArray &hardware, const QByteA
     part.close();
     // The archive comes from the system's zip tool, not from our own writer.
     const QString program = work + ".bin";
-    if (QProcess::execute("zip", {"-q", "-j", program, work + "/InstallDesc", work + "/romfs.bin"}) != 0)
+    if (!runProcess("zip", {"-q", "-j", program, work + "/InstallDesc", work + "/romfs.bin"}).succeeded())
         return QString();
     return program;
 }

@@ -188,16 +188,17 @@ private slots:
     {
         DeviceList list;
         std::atomic<bool> done{false};
+        std::atomic<int> misplaced{0};   // shared records whose nIndex is not their row
         std::vector<std::thread> workers;
         for (int w = 0; w < 3; ++w) {
-            workers.emplace_back([&list, &done, w] {
+            workers.emplace_back([&list, &done, &misplaced, w] {
                 DEV_INFO copy{};
                 while (!done.load()) {
                     list.copyRow(w, &copy);
                     list.modifyRow(w, [](DEV_INFO &live) { ++live.lLoginID; });
                     DeviceList::Record held = list.share(w);
-                    if (held)
-                        QVERIFY(held->nIndex == w);
+                    if (held && held->nIndex != w)
+                        misplaced.fetch_add(1);
                 }
             });
         }
@@ -209,6 +210,7 @@ private slots:
         done = true;
         for (std::thread &t : workers)
             t.join();
+        QCOMPARE(misplaced.load(), 0);
     }
 };
 

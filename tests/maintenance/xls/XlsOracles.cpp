@@ -1,10 +1,11 @@
 #include "XlsOracles.h"
 
+#include "support/ProcessRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -16,13 +17,12 @@ QString dumpScript()
 
 QByteArray runPython(const QStringList &args, QString *error)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{dumpScript()} + args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("xlrd failed on %1: %2").arg(args.value(1), QString::fromUtf8(p.readAllStandardError()));
+    const ProcessRun p = runProcess(QStringLiteral("/usr/bin/python3"), QStringList{dumpScript()} + args);
+    if (!p.succeeded()) {
+        *error = QStringLiteral("xlrd failed on %1: %2").arg(args.value(1), QString::fromUtf8(p.err));
         return QByteArray();
     }
-    return p.readAllStandardOutput();
+    return p.out;
 }
 
 QVector<QStringList> parseCsv(const QString &text)
@@ -63,13 +63,15 @@ QVector<QStringList> parseCsv(const QString &text)
 
 bool runOffice(const QStringList &args, const QString &profileDir, QString *error)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("soffice"),
-            QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
-                        QStringLiteral("--headless"), QStringLiteral("--norestore")} + args);
-    if (!p.waitForFinished(180000) || p.exitCode() != 0) {
-        *error = QStringLiteral("LibreOffice failed: ") + QString::fromUtf8(p.readAll());
+    ProcessOptions options;
+    options.timeoutMs = 180000;
+    const ProcessRun p = runProcess(
+        QStringLiteral("soffice"),
+        QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
+                    QStringLiteral("--headless"), QStringLiteral("--norestore")} + args,
+        options);
+    if (!p.finished || p.exitCode != 0) {
+        *error = QStringLiteral("LibreOffice failed: ") + QString::fromUtf8(p.out + p.err);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // Export of the device list to Excel 97-2003 workbooks, checked with independent readers
 // (xlrd and LibreOffice) rather than with our own reader.
 #include "XlsOracles.h"
+#include "support/ProcessRun.h"
 #include "maintenance/xls/CompoundFile.h"
 #include "maintenance/DeviceExport.h"
 #include "maintenance/xls/XlsBook.h"
@@ -8,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -345,14 +345,12 @@ private slots:
 
     void cliAppendsLikeTheExport()
     {
-        const QString cli = qEnvironmentVariable("QUILLMARK_BIN") + QStringLiteral("/quillmark-cli");
         const QString viaCli = path(QStringLiteral("cli.xls"));
         const QString viaExport = path(QStringLiteral("cli-reference.xls"));
         for (const DeviceExportRow &r : sampleDevices()) {
-            QProcess p;
-            p.start(cli, QStringList{QStringLiteral("xls-append"), viaCli} + columnsOf(r));
-            QVERIFY(p.waitForFinished(30000));
-            QCOMPARE(p.exitCode(), 0);
+            const ProcessRun p = runProcess(quillmarkCli(), QStringList{QStringLiteral("xls-append"), viaCli} + columnsOf(r));
+            QVERIFY(p.finished);
+            QCOMPARE(p.exitCode, 0);
             QCOMPARE(exportDevices(viaExport, {r}).status, DeviceExportResult::Saved);
         }
         QCOMPARE(fileBytes(viaCli), fileBytes(viaExport));
@@ -360,16 +358,15 @@ private slots:
         // A file that is not a workbook: refused, named, untouched.
         const QString notes = path(QStringLiteral("notes.xls"));
         QVERIFY(writeFile(notes, "not a workbook"));
-        QProcess p;
-        p.start(cli, QStringList{QStringLiteral("xls-append"), notes} + columnsOf(sampleDevices()[0]));
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(notes));
+        ProcessRun p = runProcess(quillmarkCli(), QStringList{QStringLiteral("xls-append"), notes} + columnsOf(sampleDevices()[0]));
+        QVERIFY(p.finished);
+        QCOMPARE(p.exitCode, 1);
+        QVERIFY(QString::fromUtf8(p.err).contains(notes));
         QCOMPARE(fileBytes(notes), QByteArray("not a workbook"));
 
-        p.start(cli, {QStringLiteral("xls-append"), notes, QStringLiteral("1.2.3.4")});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 2);
+        p = runProcess(quillmarkCli(), {QStringLiteral("xls-append"), notes, QStringLiteral("1.2.3.4")});
+        QVERIFY(p.finished);
+        QCOMPARE(p.exitCode, 2);
     }
 
     void compoundFileReadsBack_data()

@@ -85,7 +85,7 @@ void TestBatchIp::search()
     panel->on_SearchButton_clicked();
     QTRY_VERIFY_WITH_TIMEOUT(panel->model()->rowCount() > 0, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(panel->searchThread()->isFinished(), 5000);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();   // the rows the finished search has queued
 }
 
 void TestBatchIp::consecutiveAddressesAroundUncheckedDevicesThenANewSearch()
@@ -123,41 +123,39 @@ void TestBatchIp::refusals_data()
 {
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QString>("begin");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("one device") << QList<int>{2} << "20" << "Need to choose more than two devices!";
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("one device") << QList<int>{2} << "20"
+                                << QStringList{"Prompt|Need to choose more than two devices!"};
     // .253 and .254 are there, the third would need .255.
-    QTest::newRow("no address beyond .254") << QList<int>{0, 1, 2} << "253" << "IP address shortage!";
-    QTest::newRow("cancelled") << QList<int>{0, 1} << "" << "";
+    QTest::newRow("no address beyond .254") << QList<int>{0, 1, 2} << "253"
+                                            << QStringList{"Prompt|IP address shortage!"};
+    QTest::newRow("cancelled") << QList<int>{0, 1} << "" << QStringList();
 }
 
 void TestBatchIp::refusals()
 {
     QFETCH(QList<int>, rows);
     QFETCH(QString, begin);
-    QFETCH(QString, text);
+    QFETCH(QStringList, boxes);
     tickRows(*panel, rows);
     const QStringList before = columnTexts(*panel, 1);
-    MessageBoxSeen seen;
-    if (!text.isEmpty())
-        answerNextMessageBox("OK", &seen);
-    whenModifyIPOpens(begin.isEmpty() ? QString() : at(begin.toInt()), "255.255.255.0", at(1));
-    panel->on_AutoconfigIP_clicked();
-    if (!text.isEmpty()) {
-        QTRY_VERIFY(seen.shown);
-        QCOMPARE(seen.title, QString("Prompt"));
-        QCOMPARE(seen.text, text);
+    const QString untouched = ModifyIP().beginEdit()->text();
+    {
+        MessageBoxCollector seen;
+        whenModifyIPOpens(begin.isEmpty() ? QString() : at(begin.toInt()), "255.255.255.0", at(1));
+        panel->on_AutoconfigIP_clicked();
+        QCOMPARE(seen.seen, boxes);
     }
-    // Nothing was written and no new search started: the table is as it was.
-    QTest::qWait(200);
+    // The batch runs within the click: nothing was written and no new search started, so the
+    // table is as it was.
     QVERIFY(!sim->log().contains("NOLOGIN_WRITE"));
     QVERIFY(panel->searchThread()->isFinished());
     QCOMPARE(columnTexts(*panel, 1), before);
 
-    // The dialog keeps what was typed for the next batch.
+    // The dialog keeps what was typed for the next batch (a cancel types nothing).
     auto *dialog = panel->findChild<ModifyIP *>();
     QVERIFY(dialog);
-    if (!begin.isEmpty())
-        QCOMPARE(dialog->beginEdit()->text(), at(begin.toInt()));
+    QCOMPARE(dialog->beginEdit()->text(), begin.isEmpty() ? untouched : at(begin.toInt()));
 }
 
 QTEST_MAIN(TestBatchIp)

@@ -322,8 +322,7 @@ void TestNetParamWidget::restartNeeded()
     if (applied) {
         // The log-in went to where the device is until it restarts; it comes back at the
         // new address, and the record handed back says so, without a handle.
-        if (!loggedIn)
-            QVERIFY(sdk->calls[1].startsWith("SdkLogin(" + sim.deviceAddress(index) + ","));
+        QCOMPARE(sdk->calls[1].startsWith("SdkLogin(" + sim.deviceAddress(index) + ","), !loggedIn);
         const DEV_INFO back = updated.records.first();
         QCOMPARE(back.lLoginID, 0);
         QCOMPARE(QString(back.szIP), newAddress);

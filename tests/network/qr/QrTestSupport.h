@@ -3,9 +3,9 @@
 // decoder as an outside oracle.
 #include "network/qr/QrCodeEncoder.h"
 #include "network/qr/QrCodeTables.h"
+#include "support/ProcessRun.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -128,12 +128,8 @@ inline Stream readStream(const CQrCodeEncoder &encoder)
 // when it finds no symbol.
 inline QByteArray zbarDecode(const QString &pngPath)
 {
-    QProcess zbar;
-    zbar.start("zbarimg", {"--raw", "-q", "--nodbus", "-Sbinary", pngPath});
-    if (!zbar.waitForFinished(30000) || zbar.exitStatus() != QProcess::NormalExit
-        || zbar.exitCode() != 0)
-        return QByteArray();
-    return zbar.readAllStandardOutput();
+    const ProcessRun zbar = runProcess("zbarimg", {"--raw", "-q", "--nodbus", "-Sbinary", pngPath});
+    return zbar.succeeded() ? zbar.out : QByteArray();
 }
 
 } // namespace qrtest

@@ -62,9 +62,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QProcess probe;
-        probe.start("zbarimg", {"--version"});
-        QVERIFY2(probe.waitForFinished(10000) && probe.exitCode() == 0, "zbarimg (zbar-tools) is needed");
+        QVERIFY2(runProcess("zbarimg", {"--version"}).succeeded(), "zbarimg (zbar-tools) is needed");
     }
 
     void texts_data()

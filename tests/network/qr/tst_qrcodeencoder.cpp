@@ -154,10 +154,8 @@ private slots:
         const auto encoder = std::make_unique<CQrCodeEncoder>();
         const bool ok = encoder->encode(level, requested, allowGrowth, 0, text.constData(), textLength);
         QCOMPARE(ok, expected != 0);
-        if (ok) {
-            QCOMPARE(encoder->version, expected);
-            QCOMPARE(readStream(*encoder).text(), text);
-        }
+        QCOMPARE(encoder->version, expected);
+        QCOMPARE(ok ? readStream(*encoder).text() : QByteArray(), ok ? text : QByteArray());
     }
 
     void maskOutOfRangeFails()

@@ -1,6 +1,7 @@
 // The cloud ID's picture as the network panel shows it, and quillmark-cli qr.
 #include "QrTestSupport.h"
 #include "network/qr/QrCodeImage.h"
+#include "support/ProcessRun.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,20 +27,9 @@ bool onlyPanelColours(const QImage &image)
     return true;
 }
 
-struct CliResult {
-    int exitCode = -1;
-    QByteArray errors;
-};
-
-CliResult runCli(const QStringList &args)
+ProcessRun runCli(const QStringList &args)
 {
-    QProcess cli;
-    cli.start(QDir(qEnvironmentVariable("QUILLMARK_BIN")).filePath("quillmark-cli"), args);
-    CliResult result;
-    if (cli.waitForFinished(30000) && cli.exitStatus() == QProcess::NormalExit)
-        result.exitCode = cli.exitCode();
-    result.errors = cli.readAllStandardError();
-    return result;
+    return runProcess(quillmarkCli(), args);
 }
 
 } // namespace
@@ -127,18 +117,18 @@ private slots:
         QFETCH(int, exitCode);
         const QString path = dir.filePath("rejected.png");
         args.replaceInStrings("@", path);
-        const CliResult result = runCli(args);
+        const ProcessRun result = runCli(args);
         QCOMPARE(result.exitCode, exitCode);
-        QVERIFY(!result.errors.isEmpty());
+        QVERIFY(!result.err.isEmpty());
         QVERIFY(!QFile::exists(path));
     }
 
     void cliReportsUnwritableFile()
     {
         const QString path = dir.filePath("missing-folder/qr.png");
-        const CliResult result = runCli({"qr", "abc", "--png", path});
+        const ProcessRun result = runCli({"qr", "abc", "--png", path});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY(result.errors.contains("cannot write"));
+        QVERIFY(result.err.contains("cannot write"));
     }
 };
 

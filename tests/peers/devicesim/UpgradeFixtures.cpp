@@ -1,8 +1,9 @@
 #include "UpgradeFixtures.h"
 
+#include "support/ProcessRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -12,12 +13,12 @@ namespace {
 
 bool run(const QString &program, const QStringList &args, const QString &folder = QString())
 {
-    QProcess p;
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    p.start(program, args);
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
+    ProcessOptions options;
+    options.workingDirectory = folder;
+    options.timeoutMs = 20000;
+    const ProcessRun p = runProcess(program, args, options);
+    if (!p.succeeded()) {
+        qWarning("%s failed: %s", qPrintable(program), p.err.constData());
         return false;
     }
     return true;
