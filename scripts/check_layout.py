@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Checks the rule of the source tree: every <subsystem>/gui/ folder and src/ui/ are the GUI
 library, everything else under src/ is core. A core file must not include a Qt Widgets header,
-a gui/ or ui/ header, or a form header (ui_*.h); and the core folders, linked by their includes,
-must form no cycle.
+a gui/ or ui/ header, or a form header (ui_*.h); the core folders, linked by their includes,
+must form no cycle; and the tree on docs/architecture.md ("### The tree") must list exactly the
+folders of src/ and peers/.
 
   scripts/check_layout.py [--graph] [--widgets-dir DIR]
 
@@ -48,6 +49,26 @@ def core_files():
             rel = os.path.relpath(os.path.join(base, name), SRC).replace(os.sep, '/')
             if not is_gui(rel):
                 yield rel
+
+
+def documented_folders():
+    """The folders the tree block of docs/architecture.md lists (first word of each line)."""
+    with open(os.path.join(ROOT, 'docs', 'architecture.md'), encoding='utf-8') as f:
+        text = f.read()
+    block = re.search(r'### The tree\n.*?```\n(.*?)```', text, re.S)
+    if not block:
+        return None
+    return {line.split()[0].rstrip('/') for line in block.group(1).splitlines() if line.strip()}
+
+
+def actual_folders():
+    folders = set()
+    for top in ('src', 'peers'):
+        for base, dirs, _ in os.walk(os.path.join(ROOT, top)):
+            rel = os.path.relpath(base, ROOT).replace(os.sep, '/')
+            if rel.count('/') >= 1:
+                folders.add(rel)
+    return folders
 
 
 def find_cycles(graph):
@@ -107,6 +128,16 @@ def main(argv):
     for cycle in find_cycles(graph):
         problems.append('include cycle between core folders: ' + ' -> '.join(cycle))
 
+    documented = documented_folders()
+    if documented is None:
+        problems.append('docs/architecture.md: no "### The tree" block')
+    else:
+        actual = actual_folders()
+        for folder in sorted(actual - documented):
+            problems.append(f'{folder}/: not in the tree of docs/architecture.md')
+        for folder in sorted(documented - actual):
+            problems.append(f'{folder}/: in the tree of docs/architecture.md but not in the source')
+
     if '--graph' in argv:
         for folder in sorted(graph):
             print(f'{folder} -> {", ".join(sorted(graph[folder])) or "(nothing)"}')
@@ -114,7 +145,8 @@ def main(argv):
         print(problem, file=sys.stderr)
     if not problems:
         print(f'layout: {sum(1 for _ in core_files())} core files in {len(graph)} folders; '
-              'no Widgets or gui/ includes, no include cycle between folders')
+              'no Widgets or gui/ includes, no include cycle between folders; the tree matches '
+              'docs/architecture.md')
     return 1 if problems else 0
 
 
