@@ -2,6 +2,7 @@
 // Helpers for the upgrade tests: run the independent tools that read our files, and describe
 // folder trees so they can be compared.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,8 +30,10 @@ inline QString findTool(const QString &name)
 }
 
 // Runs a tool to its end, its output captured in temporary files. posix_spawn rather than
-// QProcess: ThreadSanitizer refuses a child that starts threads after a fork.
-inline ToolRun runTool(const QString &name, const QStringList &arguments, const QByteArray &timeZone = "UTC")
+// QProcess: ThreadSanitizer refuses a child that starts threads after a fork. The tool sees TZ,
+// LC_ALL=C and PATH, after any "NAME=value" entries of environment (which take precedence).
+inline ToolRun runTool(const QString &name, const QStringList &arguments, const QByteArray &timeZone = "UTC",
+                       QByteArrayList environment = {})
 {
     ToolRun run;
     const QString program = findTool(name);
@@ -46,15 +49,18 @@ inline ToolRun runTool(const QString &name, const QStringList &arguments, const 
     for (QByteArray &argument : argStore)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    QByteArray tz = "TZ=" + timeZone;
-    char *envp[] = {tz.data(), const_cast<char *>("LC_ALL=C"), const_cast<char *>("PATH=/usr/sbin:/usr/bin:/sbin:/bin"), nullptr};
+    environment << "TZ=" + timeZone << "LC_ALL=C" << "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    std::vector<char *> envp;
+    for (QByteArray &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out.handle(), 1);
     posix_spawn_file_actions_adddup2(&actions, err.handle(), 2);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (spawned != 0 || ::waitpid(pid, &status, 0) != pid) {
