@@ -142,6 +142,8 @@ int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QStri
     if (!folderLock.tryLock(60 * 1000)) {
         if (folderLock.error() == QLockFile::LockFailedError)
             return failed(kLogoBuildFailed, QStringLiteral("%1: another logo build is running").arg(workFolder));
+        // No build holds the folder: the earlier program goes, as with any failed build.
+        QFile::remove(program);
         return failed(kLogoBuildFailed, QStringLiteral("%1/.logo-build.lock: the lock file cannot be written "
                                                        "(is the disk full or the folder read-only?)")
                                             .arg(workFolder));

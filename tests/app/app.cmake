@@ -8,3 +8,9 @@ if(TARGET Qt6::lupdate)
   target_compile_definitions(test_shelltranslations PRIVATE LUPDATE_PATH="$<TARGET_FILE:Qt6::lupdate>")
 endif()
 quillmark_test(NAME test_atomicfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_atomicfile.cpp)
+# Every file writer of quillmark-cli on a full tmpfs, in a private mount namespace.
+if(TARGET quillmark-cli)
+  add_test(NAME test_fulldisk_writers
+    COMMAND /bin/bash ${CMAKE_CURRENT_LIST_DIR}/full_disk_writers.sh $<TARGET_FILE:quillmark-cli>)
+  set_tests_properties(test_fulldisk_writers PROPERTIES LABELS core TIMEOUT 300)
+endif()

@@ -294,24 +294,27 @@ private slots:
             QVERIFY2(!entries(imageFolder).join(' ').contains(".image."), qPrintable(entries(imageFolder).join(' ')));
     }
 
-    // The largest file the format holds, and data that does not compress: every block then
-    // takes a little more than 4096 bytes, which the image buffer must allow for.
+    // The largest file the format holds; and data that does not compress, where every block
+    // takes a little more than 4096 bytes, which the image buffer must allow for. Each in an
+    // image of its own: the zeros of the large file would leave room to spare.
     void storesLargestFileAndIncompressibleData()
     {
         QTemporaryDir dir;
-        QFile file(dir.filePath("src/big"));
-        QVERIFY(QDir().mkpath(dir.filePath("src")));
+        QFile file(dir.filePath("large/big"));
+        QVERIFY(QDir().mkpath(dir.filePath("large")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(16777215));
         QVERIFY(file.seek(16777213) && file.write("KD") == 2);
         file.close();
-        QVERIFY(writeFile(dir.filePath("src/noise"), patternBytes(3 * 1024 * 1024, 4, true)));
+        QVERIFY(writeFile(dir.filePath("noise/noise"), patternBytes(3 * 1024 * 1024, 4, true)));
 
-        const QString image = dir.filePath("image");
-        QString error;
-        QCOMPARE(makeCramfs(dir.filePath("src"), image, {}, &error), 0);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(checkAndExtract(image, dir.filePath("out")));
-        QCOMPARE(snapshotTree(dir.filePath("out")), snapshotTree(dir.filePath("src")));
+        for (const char *source : {"large", "noise"}) {
+            const QString image = dir.filePath("image");
+            QString error;
+            QCOMPARE(makeCramfs(dir.filePath(source), image, {}, &error), 0);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(checkAndExtract(image, dir.filePath("out")));
+            QCOMPARE(snapshotTree(dir.filePath("out")), snapshotTree(dir.filePath(source)));
+        }
     }
 
     void listsEntriesWhenAsked()
