@@ -69,7 +69,7 @@ int runQr(const QStringList &args)
     }
     QString error;
     if (!writeFileAtomically(pngPath, png, &error)) {
-        cliErr(QStringLiteral("qr: %1\n").arg(error));
+        cliErr(QStringLiteral("qr: cannot write %1\n").arg(error));
         return 1;
     }
     return 0;

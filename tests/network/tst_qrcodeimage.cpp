@@ -138,7 +138,7 @@ private slots:
         const QString path = dir.filePath("missing-folder/qr.png");
         const CliResult result = runCli({"qr", "abc", "--png", path});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY(result.errors.contains("cannot write"));
+        QVERIFY(result.errors.contains(("cannot write " + path + ": ").toUtf8()));
     }
 };
 
