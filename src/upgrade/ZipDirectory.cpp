@@ -87,10 +87,7 @@ private:
 // Writes the entries into the archive's temporary file; messages name the archive itself.
 class ZipWriter {
 public:
-    ZipWriter(const QString &archivePath, const struct stat &archiveFile, QString &error)
-        : archivePath(archivePath), archiveFile(archiveFile), error(error)
-    {
-    }
+    ZipWriter(const QString &archivePath, QString &error) : archivePath(archivePath), error(error) {}
     ~ZipWriter()
     {
         if (zip)
@@ -111,8 +108,6 @@ public:
         struct stat st;
         if (!file.isOpen() || ::fstat(file.get(), &st) != 0)
             return fail(systemErrorText(path));
-        if (st.st_dev == archiveFile.st_dev && st.st_ino == archiveFile.st_ino)
-            return fail(QStringLiteral("%1: is the archive being written").arg(source.path));
         if (!S_ISREG(st.st_mode))
             return fail(QStringLiteral("%1: not a regular file").arg(source.path));
 
@@ -177,7 +172,6 @@ private:
     }
 
     const QString archivePath;
-    const struct stat &archiveFile;
     QString &error;
     zipFile zip = nullptr;
 };
@@ -197,18 +191,18 @@ int zipDirectory(const QString &folder, const QString &archivePath, QString *err
     if (isInsideFolder(archivePath, folder))
         return failed(QStringLiteral("%1: the archive would be written inside the folder it packs (%2)")
                           .arg(archivePath, folder));
-    // Every source is listed and checked before the archive file is touched.
+    // Every source is listed and checked before the archive file is touched, so the temporary
+    // file is never among them.
     SourceList list(reason);
     if (!list.addFolder(folder))
         return failed(reason);
 
     AtomicFile out(archivePath);
-    struct stat archiveFile {};
-    if (!out.open() || ::fstat(out.descriptor(), &archiveFile) != 0)
+    if (!out.open())
         return failed(out.errorText());
     bool ok;
     {
-        ZipWriter writer(archivePath, archiveFile, reason);
+        ZipWriter writer(archivePath, reason);
         ok = writer.open(out.tempPath());
         for (size_t i = 0; ok && i < list.sources.size(); ++i)
             ok = writer.add(list.sources[i]);
