@@ -12,7 +12,7 @@ packages=(
   # libraries
   zlib1g-dev libminizip-dev libjsoncpp-dev libcurl4-openssl-dev libfreexl-dev
   # test oracles and helpers
-  util-linux-extra file u-boot-tools zbar-tools libqrencode-dev unzip zip python3 python3-xlrd
+  util-linux util-linux-extra file u-boot-tools zbar-tools libqrencode-dev unzip zip python3 python3-xlrd
   libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
 )
 

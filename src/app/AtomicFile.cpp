@@ -67,17 +67,27 @@ AtomicFile::~AtomicFile()
         discard();
 }
 
-bool AtomicFile::failWithErrno(const QString &what)
+bool AtomicFile::failBecause(const QString &why)
 {
-    const int code = errno;
-    fail(QStringLiteral("%1: %2").arg(what, errnoText(code)));
+    if (!failed) {
+        error = QStringLiteral("%1: %2").arg(target, why);
+        reason = why;
+    }
+    failed = true;
     return false;
 }
 
-void AtomicFile::fail(const QString &reason)
+bool AtomicFile::failWithErrno()
 {
-    if (!failed)
-        error = reason;
+    return failBecause(errnoText(errno));
+}
+
+void AtomicFile::fail(const QString &why)
+{
+    if (!failed) {
+        error = why;
+        reason = why;
+    }
     failed = true;
 }
 
@@ -87,35 +97,32 @@ bool AtomicFile::open()
         return !failed;
     const QFileInfo info(target);
     if (info.isDir()) {
-        fail(QStringLiteral("%1: %2").arg(target, errnoText(EISDIR)));
-        return false;
+        errno = EISDIR;
+        return failWithErrno();
     }
     const QString folder = info.absolutePath();
     QByteArray pattern = QFile::encodeName(folder + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
     fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return failWithErrno(target);
+        return failWithErrno();
     temporaryPath = QFile::decodeName(pattern);
     return true;
 }
 
 bool AtomicFile::write(const void *data, size_t length)
 {
-    if (failed || fd < 0) {
-        if (!failed)
-            fail(QStringLiteral("%1: not open").arg(target));
-        return false;
-    }
+    if (failed || fd < 0)
+        return failBecause(QStringLiteral("not open"));
     auto *bytes = static_cast<const char *>(data);
     while (length > 0) {
         const ssize_t n = ::write(fd, bytes, length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return failWithErrno(target);
+            return failWithErrno();
         if (n == 0) {
             errno = ENOSPC;
-            return failWithErrno(target);
+            return failWithErrno();
         }
         bytes += n;
         length -= size_t(n);
@@ -125,21 +132,18 @@ bool AtomicFile::write(const void *data, size_t length)
 
 bool AtomicFile::writeAt(uint64_t offset, const void *data, size_t length)
 {
-    if (failed || fd < 0) {
-        if (!failed)
-            fail(QStringLiteral("%1: not open").arg(target));
-        return false;
-    }
+    if (failed || fd < 0)
+        return failBecause(QStringLiteral("not open"));
     auto *bytes = static_cast<const char *>(data);
     while (length > 0) {
         const ssize_t n = ::pwrite(fd, bytes, length, off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return failWithErrno(target);
+            return failWithErrno();
         if (n == 0) {
             errno = ENOSPC;
-            return failWithErrno(target);
+            return failWithErrno();
         }
         bytes += n;
         offset += uint64_t(n);
@@ -152,8 +156,8 @@ bool AtomicFile::commit()
 {
     if (committed)
         return true;
-    if (fd < 0 && !failed)
-        fail(QStringLiteral("%1: not open").arg(target));
+    if (fd < 0)
+        failBecause(QStringLiteral("not open"));
     if (failed) {
         discard();
         return false;
@@ -162,14 +166,14 @@ bool AtomicFile::commit()
     const QByteArray targetName = QFile::encodeName(target);
     const mode_t mode = ::stat(targetName.constData(), &existing) == 0 ? (existing.st_mode & 07777)
                                                                        : (0666 & ~currentUmask());
-    bool ok = ::fchmod(fd, mode) == 0 || failWithErrno(target);
-    ok = ok && (::fsync(fd) == 0 || failWithErrno(target));
+    bool ok = ::fchmod(fd, mode) == 0 || failWithErrno();
+    ok = ok && (::fsync(fd) == 0 || failWithErrno());
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0 && ok)
-        ok = failWithErrno(target);
+        ok = failWithErrno();
     if (ok && ::rename(QFile::encodeName(temporaryPath).constData(), targetName.constData()) != 0)
-        ok = failWithErrno(target);
+        ok = failWithErrno();
     if (!ok) {
         discard();
         return false;
@@ -191,8 +195,8 @@ void AtomicFile::discard()
         ::unlink(QFile::encodeName(temporaryPath).constData());
         temporaryPath.clear();
     }
-    if (!committed && !failed)
-        fail(QStringLiteral("%1: discarded").arg(target));
+    if (!committed)
+        failBecause(QStringLiteral("discarded"));
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
@@ -222,7 +226,7 @@ bool isInsideFolder(const QString &path, const QString &folder)
     // Walk up to the deepest part of path that exists, then resolve it.
     QFileInfo probe(QFileInfo(path).absoluteFilePath());
     QString rest;
-    while (!probe.exists() && !probe.isSymLink()) {
+    while (!probe.exists()) {   // exists() follows links: a link to nothing counts as missing
         const QString parent = probe.absolutePath();
         if (parent == probe.absoluteFilePath())
             return false;

@@ -38,17 +38,21 @@ public:
     QString tempPath() const { return temporaryPath; }
     QString targetPath() const { return target; }
     QString errorText() const { return error; }
+    // The reason alone, without the target's path, for messages that name the file themselves.
+    QString errorReason() const { return reason; }
 
     // Records a failure found by a caller writing through tempPath() or descriptor(); the next
     // commit() then refuses.
     void fail(const QString &reason);
 
 private:
-    bool failWithErrno(const QString &what);
+    bool failBecause(const QString &why);   // why without the path; the first failure is kept
+    bool failWithErrno();
 
     QString target;
     QString temporaryPath;
     QString error;
+    QString reason;
     int fd = -1;
     bool failed = false;
     bool committed = false;
@@ -61,5 +65,6 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 bool isSameFile(const QString &first, const QString &second);
 
 // True when path is folder or lies inside it, after resolving both (links included); a path
-// that does not exist yet is judged by its existing parent folder.
+// that does not exist yet, or a link to nothing (AtomicFile replaces such a link), is judged by
+// its existing parent folder.
 bool isInsideFolder(const QString &path, const QString &folder);

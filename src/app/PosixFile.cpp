@@ -33,20 +33,6 @@ bool readFully(int fd, uint64_t offset, uint8_t *target, size_t length)
     return true;
 }
 
-bool writeFully(int fd, const uint8_t *source, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, source, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        source += n;
-        length -= size_t(n);
-    }
-    return true;
-}
-
 QString systemErrorText(const QByteArray &path)
 {
     return QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));

@@ -1,5 +1,6 @@
 #pragma once
-// Small wrappers over POSIX file calls: an owning descriptor, whole reads and writes.
+// Small wrappers over POSIX file calls: an owning descriptor, whole reads. Files are written
+// through AtomicFile (app/AtomicFile.h).
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -22,9 +23,6 @@ private:
 
 // Reads exactly length bytes at offset; false on an error or an early end of file.
 bool readFully(int fd, uint64_t offset, uint8_t *target, size_t length);
-
-// Writes all bytes at the current position; false on an error.
-bool writeFully(int fd, const uint8_t *source, size_t length);
 
 // "path: reason" for the current errno.
 QString systemErrorText(const QByteArray &path);

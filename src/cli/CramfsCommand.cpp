@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "upgrade/cramfs/BlockCompressor.h"
 #include "upgrade/cramfs/Cramfs.h"
 
 static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMAGE", [](const QStringList &arguments) {
@@ -10,8 +11,9 @@ static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMA
     if (threadsAt >= 0) {
         bool ok = false;
         options.nThreads = args.value(threadsAt + 1).toInt(&ok);
-        if (!ok || options.nThreads < 0) {
-            cliErr(QStringLiteral("cramfs: --threads needs a number\n"));
+        if (!ok || options.nThreads < 0 || options.nThreads > BlockCompressor::kMaxThreads) {
+            cliErr(QStringLiteral("cramfs: --threads takes a number from 0 (one per core) to %1\n")
+                       .arg(BlockCompressor::kMaxThreads));
             return 2;
         }
         args.remove(threadsAt, 2);

@@ -1,10 +1,12 @@
 // quillmark-cli qr TEXT --png FILE [--scale N]
 // Writes the QR Code of TEXT as the network panel shows it (99 x 99 pixels), or with --scale N
 // the whole symbol and its margin at N pixels per module.
+#include "app/AtomicFile.h"
 #include "cli/CliCommand.h"
 #include "network/qr/QrCodeEncoder.h"
 #include "network/qr/QrCodeImage.h"
 
+#include <QBuffer>
 #include <memory>
 
 namespace {
@@ -59,8 +61,15 @@ int runQr(const QStringList &args)
         cliErr("qr: the text is empty or too long for a QR code\n");
         return 1;
     }
-    if (!image.save(pngPath, "PNG")) {
-        cliErr(QStringLiteral("qr: cannot write %1\n").arg(pngPath));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        cliErr("qr: the picture cannot be encoded as PNG\n");
+        return 1;
+    }
+    QString error;
+    if (!writeFileAtomically(pngPath, png, &error)) {
+        cliErr(QStringLiteral("qr: cannot write %1\n").arg(error));
         return 1;
     }
     return 0;

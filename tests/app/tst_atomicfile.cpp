@@ -83,6 +83,12 @@ private slots:
         QVERIFY2(error.contains("x.bin"), qPrintable(error));
         QVERIFY(!writeFileAtomically(dir.path(), "x", &error));
         QVERIFY(QFileInfo(dir.path()).isDir());
+
+        // The reason alone, for messages that name the file themselves.
+        AtomicFile out(dir.filePath("no/such/folder/y.bin"));
+        QVERIFY(!out.open());
+        QCOMPARE(out.errorText(), dir.filePath("no/such/folder/y.bin") + ": " + out.errorReason());
+        QVERIFY2(!out.errorReason().isEmpty() && !out.errorReason().contains("y.bin"), qPrintable(out.errorReason()));
     }
 
     void linkIsWrittenThrough()
@@ -105,6 +111,7 @@ private slots:
         const QString file = dir.filePath("src/a.txt");
         writePlain(file, "a");
         QVERIFY(QFile::link(dir.filePath("src"), dir.filePath("alias")));
+        QVERIFY(QFile::link(dir.filePath("elsewhere/missing.zip"), dir.filePath("src/dangling.zip")));
 
         QVERIFY(isSameFile(file, dir.filePath("src/sub/../a.txt")));
         QVERIFY(isSameFile(file, dir.filePath("alias/a.txt")));
@@ -119,6 +126,7 @@ private slots:
             {"src/sub/new.zip", true},          // not there yet: judged by its folder
             {"src/sub/new/deeper.zip", true},
             {"alias/new.zip", true},            // through a link
+            {"src/dangling.zip", true},         // a link to nothing is replaced where it lies
             {"src-other/x.zip", false},         // a name that only starts like the folder
             {"out.zip", false},
             {"src/../out.zip", false},

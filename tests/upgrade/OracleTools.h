@@ -19,13 +19,16 @@ inline QString findTool(const QString &name)
     return findProgram(name);
 }
 
-// Runs a reference tool to its end in the C locale and the given time zone.
-inline ToolRun runTool(const QString &name, const QStringList &arguments, const QByteArray &timeZone = "UTC")
+// Runs a reference tool to its end in the C locale and the given time zone. The tool sees TZ,
+// LC_ALL=C and PATH, after any "NAME=value" entries of environment (which take precedence).
+inline ToolRun runTool(const QString &name, const QStringList &arguments, const QByteArray &timeZone = "UTC",
+                       const QStringList &environment = {})
 {
     ProcessOptions options;
     options.inheritEnvironment = false;
-    options.environment = {"TZ=" + QString::fromLatin1(timeZone), "LC_ALL=C",
-                           "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+    options.environment = QStringList{"TZ=" + QString::fromLatin1(timeZone), "LC_ALL=C",
+                                      "PATH=/usr/sbin:/usr/bin:/sbin:/bin"}
+                          + environment;
     return runProcess(name, arguments, options);
 }
 

@@ -1,9 +1,8 @@
 #include "maintenance/xls/XlsBook.h"
 
+#include "app/AtomicFile.h"
 #include "maintenance/xls/BiffWriter.h"
 #include "maintenance/xls/CompoundFile.h"
-
-#include <QSaveFile>
 
 int XlsSheet::firstFreeRow() const
 {
@@ -100,10 +99,10 @@ QByteArray XlsBook::workbookStream() const
 bool XlsBook::save(const QString &path, QString *error) const
 {
     const QByteArray file = buildCompoundFile(QStringLiteral("Workbook"), workbookStream());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
+    AtomicFile out(path);
+    if (!out.open() || !out.write(file) || !out.commit()) {
         if (error)
-            *error = out.errorString();
+            *error = out.errorReason();
         return false;
     }
     return true;

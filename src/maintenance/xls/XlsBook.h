@@ -72,7 +72,8 @@ public:
     QByteArray workbookStream() const;
 
     // Writes the book to path through a temporary file beside it that replaces path only once
-    // it is complete, so a failed save leaves an existing file as it was.
+    // it is complete and synced (AtomicFile), so a failed save, a full disk included, leaves an
+    // existing file as it was. error gets the reason alone (the caller names the file).
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "upgrade/cramfs/BlockCompressor.h"
 
+#include <algorithm>
+#include <system_error>
 #include <zlib.h>
 
 namespace {
@@ -17,8 +19,15 @@ BlockCompressor::BlockCompressor(int threads, int level) : level(level)
 {
     if (threads <= 0)
         threads = int(std::thread::hardware_concurrency());
-    for (int i = 1; i < threads; ++i)
-        workers.emplace_back(&BlockCompressor::workerLoop, this);
+    threads = std::clamp(threads, 1, kMaxThreads);
+    workers.reserve(size_t(threads - 1));
+    for (int i = 1; i < threads; ++i) {
+        try {
+            workers.emplace_back(&BlockCompressor::workerLoop, this);
+        } catch (const std::system_error &) {
+            break;   // the system has no thread to spare: work with the ones started
+        }
+    }
 }
 
 BlockCompressor::~BlockCompressor()

@@ -18,7 +18,10 @@ public:
         bool ok = false;
     };
 
-    // threads counts the caller too; 0 picks the number of cores.
+    static constexpr int kMaxThreads = 64;
+
+    // threads counts the caller too; 0 picks the number of cores. At most kMaxThreads are used,
+    // and fewer when the system refuses to start more: the caller alone still does all the work.
     explicit BlockCompressor(int threads = 0, int level = 9);
     ~BlockCompressor();
     BlockCompressor(const BlockCompressor &) = delete;
@@ -26,6 +29,9 @@ public:
 
     // Compresses every job; returns when all are done. False when any failed.
     bool compress(std::vector<Job> &jobs);
+
+    // Threads at work on a batch, the caller included.
+    int threadCount() const { return int(workers.size()) + 1; }
 
 private:
     void workerLoop();

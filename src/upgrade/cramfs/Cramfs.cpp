@@ -1,5 +1,6 @@
 #include "upgrade/cramfs/Cramfs.h"
 
+#include "app/AtomicFile.h"
 #include "upgrade/cramfs/BlockCompressor.h"
 #include "upgrade/cramfs/CramfsSameFiles.h"
 #include "upgrade/cramfs/CramfsTree.h"
@@ -156,7 +157,7 @@ bool ImageBuilder::queueFile(int index)
     FileDescriptor fd(::open(node.path.constData(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)
-        || std::min<uint64_t>(uint64_t(st.st_size), kCramfsMaxFileSize) != node.size)
+        || uint64_t(st.st_size) != node.size)
         return fileChanged(node);
     const uint32_t blocks = node.blockCount();
     for (uint32_t block = 0; block < blocks; ++block) {
@@ -262,14 +263,14 @@ int makeCramfs(const QString &sourceDir, const QString &imagePath, const CramfsO
             *error = why;
         return -1;
     };
-    const QByteArray imageName = QFile::encodeName(imagePath);
-    FileDescriptor out(::open(imageName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!out.isOpen())
-        return failed(systemErrorText(imageName));
-
+    // Everything is read and built before the image file is touched.
     CramfsTree tree;
     if (!walkCramfsTree(sourceDir, tree, reason))
         return failed(reason);
+    // The image is never part of the tree it is made from.
+    if (isInsideFolder(imagePath, sourceDir))
+        return failed(QStringLiteral("%1: the image would be written inside the folder it is made from (%2)")
+                          .arg(imagePath, sourceDir));
     ImageBuilder builder(tree, options, reason);
     if (!builder.allocate())
         return failed(reason);
@@ -277,10 +278,8 @@ int makeCramfs(const QString &sourceDir, const QString &imagePath, const CramfsO
     if (!builder.writeFileData())
         return failed(reason);
     const uint32_t length = builder.finish();
-    if (!writeFully(out.get(), builder.data(), length) || !out.close()) {
-        const QString why = systemErrorText(imageName);
-        ::truncate(imageName.constData(), 0);   // never leave a partial image behind
-        return failed(why);
-    }
+    AtomicFile out(imagePath);
+    if (!out.open() || !out.write(builder.data(), length) || !out.commit())
+        return failed(out.errorText());
     return 0;
 }

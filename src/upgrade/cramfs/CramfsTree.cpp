@@ -3,6 +3,7 @@
 #include "app/PosixFile.h"
 
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -75,11 +76,16 @@ private:
             QByteArray name(entry->d_name);
             if (!skippedName(name))
                 names.push_back(name);
+            if (names.size() >= kCramfsMaxEntries)
+                break;
             errno = 0;
         }
-        const bool ok = errno == 0;
+        bool ok = errno == 0;
         if (!ok)
             fail(systemErrorText(dirPath));
+        else if (names.size() >= kCramfsMaxEntries)
+            ok = fail(QStringLiteral("%1: more than %2 entries for one cramfs image")
+                          .arg(QFile::decodeName(dirPath)).arg(kCramfsMaxEntries - 1));
         ::closedir(dir);
         std::sort(names.begin(), names.end(), byteLess);
         return ok;
@@ -93,6 +99,7 @@ private:
 
         uint64_t listSize = 0;
         int previous = -1;
+        QSet<QByteArray> storedNames;   // names as stored: cutting can make two alike
         for (const QByteArray &sourceName : names) {
             const QByteArray path = dirPath + '/' + sourceName;
             QByteArray name = sourceName;
@@ -105,9 +112,16 @@ private:
                 return fail(systemErrorText(path));
             if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
                 continue;   // only folders and regular files are stored
-            if (previous >= 0 && tree.nodes[size_t(previous)].name == name)
+            if (storedNames.contains(name))
                 return fail(QStringLiteral("%1: two names in this folder are the same once cut to %2 bytes")
                                 .arg(QFile::decodeName(dirPath)).arg(kCramfsMaxNameLength));
+
+            if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kCramfsMaxFileSize)
+                return fail(QStringLiteral("%1: %2 bytes; a cramfs image holds files of at most %3 bytes")
+                                .arg(QFile::decodeName(path)).arg(qint64(st.st_size)).arg(kCramfsMaxFileSize));
+            if (tree.nodes.size() >= kCramfsMaxEntries)
+                return fail(QStringLiteral("%1: more than %2 entries for one cramfs image")
+                                .arg(QFile::decodeName(path)).arg(kCramfsMaxEntries - 1));
 
             CramfsNode node;
             node.name = name;
@@ -115,7 +129,7 @@ private:
             node.uid = st.st_uid;
             node.gid = st.st_gid;
             if (S_ISREG(st.st_mode)) {
-                node.size = uint32_t(std::min<uint64_t>(uint64_t(st.st_size), kCramfsMaxFileSize));
+                node.size = uint32_t(st.st_size);
                 if (node.size > 0) {
                     node.path = path;
                     bound += 30ull * node.blockCount() + node.size + 3;
@@ -127,6 +141,7 @@ private:
             if (bound > kCramfsMaxImageBound)
                 return tooLarge();
 
+            storedNames.insert(name);
             const int index = int(tree.nodes.size());
             tree.nodes.push_back(node);
             if (previous >= 0)

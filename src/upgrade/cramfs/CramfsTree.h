@@ -6,9 +6,10 @@
 #include <vector>
 
 constexpr uint32_t kCramfsBlockSize = 4096;
-constexpr uint32_t kCramfsMaxFileSize = 16777215;      // the 24-bit size field
+constexpr uint32_t kCramfsMaxFileSize = 16777215;      // the 24-bit size field; larger files are refused
 constexpr uint32_t kCramfsMaxNameLength = 252;         // 63 units of 4 bytes
 constexpr uint64_t kCramfsMaxImageBound = 285229051;   // largest image buffer we allocate
+constexpr size_t kCramfsMaxEntries = 1 << 20;           // entries of one image, the root included
 
 struct CramfsNode {
     QByteArray name;        // as stored: cut to at most 252 bytes, no terminator
@@ -44,6 +45,7 @@ bool cutCramfsName(QByteArray &name);
 QString cramfsFileChangedText(const CramfsNode &node);
 
 // Walks sourceDir into tree. False with a reason in error when the tree cannot be stored:
-// an unreadable entry, a name that cannot be stored, a directory list over 16 MiB or an
-// image bound over kCramfsMaxImageBound.
+// an unreadable entry, a name that cannot be stored, a file over kCramfsMaxFileSize bytes
+// (the format would cut it), more than kCramfsMaxEntries entries, a directory list over
+// 16 MiB or an image bound over kCramfsMaxImageBound.
 bool walkCramfsTree(const QString &sourceDir, CramfsTree &tree, QString &error);

@@ -1,5 +1,6 @@
 #include "upgrade/logo/BootImage.h"
 
+#include "app/AtomicFile.h"
 #include "app/PosixFile.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -47,16 +47,14 @@ int wrapBootImage(const QString &inputPath, const QString &outputPath, uint32_t 
                   QString *error)
 {
     const QByteArray inName = QFile::encodeName(inputPath);
-    const QByteArray outName = QFile::encodeName(outputPath);
     auto failed = [&](const QString &why) {
         if (error)
             *error = why;
         return -1;
     };
+    if (isSameFile(inputPath, outputPath))
+        return failed(QStringLiteral("%1: the output is the input file").arg(outputPath));
 
-    FileDescriptor out(::open(outName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!out.isOpen())
-        return failed(systemErrorText(outName));
     FileDescriptor in(::open(inName.constData(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (!in.isOpen() || ::fstat(in.get(), &st) != 0)
@@ -73,10 +71,8 @@ int wrapBootImage(const QString &inputPath, const QString &outputPath, uint32_t 
         return failed(QStringLiteral("%1: cannot be read whole").arg(inputPath));
     fillHeader(image.data(), uint32_t(st.st_mtime), uint32_t(length), loadAddress, entryPoint, crc32Of(data, length));
 
-    if (!writeFully(out.get(), image.data(), image.size()) || !out.close()) {
-        const QString why = systemErrorText(outName);
-        ::truncate(outName.constData(), 0);
-        return failed(why);
-    }
+    AtomicFile out(outputPath);
+    if (!out.open() || !out.write(image.data(), image.size()) || !out.commit())
+        return failed(out.errorText());
     return 0;
 }

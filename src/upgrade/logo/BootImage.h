@@ -8,8 +8,9 @@
 constexpr int kBootImageHeaderSize = 64;
 constexpr qint64 kBootImageMaxData = 32 * 1024 * 1024 - kBootImageHeaderSize;
 
-// Writes inputPath behind the header to outputPath. 0 on success; -1 when a file cannot be
-// opened, read or written or the input is longer than kBootImageMaxData, with the reason in
-// *error when given. On failure the output file is left empty.
+// Writes inputPath behind the header to outputPath through a temporary file (AtomicFile).
+// 0 on success; -1 when the output is the input, a file cannot be opened, read or written or
+// the input is longer than kBootImageMaxData, with the reason in *error when given. On failure
+// an existing output file is left as it was.
 int wrapBootImage(const QString &inputPath, const QString &outputPath, uint32_t loadAddress, uint32_t entryPoint,
                   QString *error = nullptr);

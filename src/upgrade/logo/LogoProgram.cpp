@@ -1,17 +1,17 @@
 #include "upgrade/logo/LogoProgram.h"
 
 #include "app/AppConfig.h"
+#include "app/AtomicFile.h"
 #include "upgrade/logo/BootImage.h"
 #include "upgrade/cramfs/Cramfs.h"
+#include "upgrade/cramfs/CramfsTree.h"
 #include "upgrade/logo/ZipDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <cstring>
 #include <mutex>
 
@@ -45,18 +45,25 @@ QByteArray jsonEscaped(const QByteArray &text)
     return out;
 }
 
-// A picture picked from the working folders themselves would go with their clearing: copy it
-// to a temporary file first and name that as the source.
-bool holdPictureOutside(const QString &picturePath, const QString &workFolder, QTemporaryFile &held, QString &source)
+// The picture, read whole before the working folders are emptied (it may lie in one of them).
+// A picture over kCramfsMaxFileSize bytes could not be stored in the image anyway.
+bool readPicture(const QString &picturePath, QByteArray &bytes, QString &error)
 {
-    const QString canonicalWork = QFileInfo(workFolder).canonicalFilePath();
-    if (canonicalWork.isEmpty() || !QFileInfo(picturePath).canonicalFilePath().startsWith(canonicalWork + "/"))
-        return true;
     QFile picture(picturePath);
-    if (!held.open() || !picture.open(QIODevice::ReadOnly) || held.write(picture.readAll()) != picture.size()
-        || !held.flush())
+    if (!picture.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: %2").arg(picturePath, picture.errorString());
         return false;
-    source = held.fileName();
+    }
+    if (picture.size() > qint64(kCramfsMaxFileSize)) {
+        error = QStringLiteral("%1: %2 bytes; a logo picture has at most %3")
+                    .arg(picturePath).arg(picture.size()).arg(kCramfsMaxFileSize);
+        return false;
+    }
+    bytes = picture.read(qint64(kCramfsMaxFileSize) + 1);
+    if (picture.error() != QFileDevice::NoError || bytes.size() != picture.size()) {
+        error = QStringLiteral("%1: cannot be read whole").arg(picturePath);
+        return false;
+    }
     return true;
 }
 
@@ -90,11 +97,9 @@ QByteArray installDescText(const UPGRADE_INFO &info)
         + "\",\n\t\"CompatibleVersion\" : -1\n}\n";
 }
 
-bool writeInstallDesc(const QString &path, const UPGRADE_INFO &info)
+bool writeInstallDesc(const QString &path, const UPGRADE_INFO &info, QString *error)
 {
-    QSaveFile file(path);
-    const QByteArray text = installDescText(info);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    return writeFileAtomically(path, installDescText(info), error);
 }
 
 QString logoWorkFolder(const QString &applicationFolder)
@@ -134,27 +139,32 @@ int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QStri
     QDir().mkpath(workFolder);
     QLockFile folderLock(workFolder + "/.logo-build.lock");
     folderLock.setStaleLockTime(10 * 60 * 1000);
-    if (!folderLock.tryLock(60 * 1000))
-        return failed(kLogoBuildFailed, QStringLiteral("%1: another logo build is running").arg(workFolder));
+    if (!folderLock.tryLock(60 * 1000)) {
+        if (folderLock.error() == QLockFile::LockFailedError)
+            return failed(kLogoBuildFailed, QStringLiteral("%1: another logo build is running").arg(workFolder));
+        // No build holds the folder: the earlier program goes, as with any failed build.
+        QFile::remove(program);
+        return failed(kLogoBuildFailed, QStringLiteral("%1/.logo-build.lock: the lock file cannot be written "
+                                                       "(is the disk full or the folder read-only?)")
+                                            .arg(workFolder));
+    }
 
     if (QFile::exists(program) && !QFile::remove(program))
         return failed(kLogoBuildFailed, QStringLiteral("%1: the earlier program cannot be removed").arg(program));
     if (!namesLogoPicture(picturePath) || !QFileInfo(picturePath).isFile())
         return failed(kLogoBuildFailed, QStringLiteral("%1: not a logo picture (.gif, .jpg, .bmp)").arg(picturePath));
-    QTemporaryFile held;
-    QString source = picturePath;
-    if (!holdPictureOutside(picturePath, workFolder, held, source))
-        return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be read").arg(picturePath));
+    QByteArray picture;
+    if (!readPicture(picturePath, picture, reason))
+        return failed(kLogoBuildFailed, reason);
     // Emptied completely, hidden entries too: whatever stays in "Logo" goes to the next device.
     for (const QString &dir : {logoDir, imageDir, tmpDir}) {
         if (!QDir(dir).removeRecursively() || !QDir().mkpath(dir))
             return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be made or emptied").arg(dir));
     }
 
-    if (!QFile::copy(source, logoDir + "/" + QFileInfo(picturePath).fileName()))
-        return failed(kLogoBuildFailed, QStringLiteral("%1: cannot be copied").arg(picturePath));
-    if (!writeInstallDesc(imageDir + "/InstallDesc", info))
-        return failed(kLogoBuildFailed, QStringLiteral("%1/InstallDesc: cannot be written").arg(imageDir));
+    if (!writeFileAtomically(logoDir + "/" + QFileInfo(picturePath).fileName(), picture, &reason)
+        || !writeInstallDesc(imageDir + "/InstallDesc", info, &reason))
+        return failed(kLogoBuildFailed, reason);
     if (makeCramfs(logoDir, cramfsPath, {}, &reason) != 0)
         return failed(kLogoBuildFailed, reason);
     const LogoPartition partition = logoPartition(info);

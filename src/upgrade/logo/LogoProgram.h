@@ -25,7 +25,7 @@ LogoPartition logoPartition(const UPGRADE_INFO &info);
 // The installation description for the device: the burn command for "logo-x.cramfs.img", the
 // board and vendor names as JSON strings and compatible version -1.
 QByteArray installDescText(const UPGRADE_INFO &info);
-bool writeInstallDesc(const QString &path, const UPGRADE_INFO &info);
+bool writeInstallDesc(const QString &path, const UPGRADE_INFO &info, QString *error = nullptr);
 
 // Where the working folders go: the application folder, or the user's application data
 // folder when the application folder is not writable.

@@ -130,6 +130,8 @@ private slots:
         QTest::newRow("smallest that fits") << 0 << 0 << 0 << 17 << 1;
         QTest::newRow("one byte more grows") << 0 << 0 << 0 << 18 << 2;
         QTest::newRow("larger request is kept") << 0 << 5 << 0 << 17 << 5;
+        QTest::newRow("exact request is kept") << 0 << 1 << 0 << 17 << 1;
+        QTest::newRow("exact request in the second group") << 0 << 10 << 0 << 271 << 10;
         QTest::newRow("request in the second group") << 0 << 15 << 0 << 17 << 15;
         QTest::newRow("request in the last group") << 0 << 33 << 0 << 17 << 33;
         QTest::newRow("too small without growth fails") << 0 << 1 << 0 << 18 << 0;

@@ -128,7 +128,7 @@ private slots:
         const QString path = dir.filePath("missing-folder/qr.png");
         const ProcessRun result = runCli({"qr", "abc", "--png", path});
         QCOMPARE(result.exitCode, 1);
-        QVERIFY(result.err.contains("cannot write"));
+        QVERIFY(result.err.contains(("cannot write " + path + ": ").toUtf8()));
     }
 };
 

@@ -47,6 +47,23 @@ bool checkAndExtract(const QString &image, const QString &target, QByteArray *ve
     return run.exitCode == 0;
 }
 
+// The top-level names in the order fsck.cramfs walks the image (its verbose listing).
+QStringList topLevelOrder(const QByteArray &listing)
+{
+    QStringList names;
+    for (const QByteArray &line : listing.split('\n')) {
+        const QRegularExpressionMatch m = QRegularExpression("/out/([^/]+)$").match(QString::fromUtf8(line));
+        if (m.hasMatch())
+            names << m.captured(1);
+    }
+    return names;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 class TestCramfs : public QObject {
@@ -112,13 +129,7 @@ private slots:
         QCOMPARE(snapshotTree(dir.filePath("out")), expected);
 
         // Names in byte order: ".hidden", "B", "C", "a", ... as fsck.cramfs walks the image.
-        QStringList topLevel;
-        for (const QByteArray &line : order.split('\n')) {
-            const QRegularExpressionMatch m = QRegularExpression("/out/([^/]+)$").match(QString::fromUtf8(line));
-            if (m.hasMatch())
-                topLevel << m.captured(1).left(12);
-        }
-        QCOMPARE(topLevel.mid(0, 5), QStringList({".hidden", "B", "C", "a", "block4096"}));
+        QCOMPARE(topLevelOrder(order).mid(0, 5), QStringList({".hidden", "B", "C", "a", "block4096"}));
 
         // 21 entries plus the root; blocks: 3 for the shared file once, 1 + 2 for the
         // 4096/4097-byte files, 5 for "text", 1 for each of the other 9 files with data.
@@ -127,6 +138,24 @@ private slots:
         QCOMPARE(summary.blocks, 3 + 1 + 2 + 5 + 9);
         QCOMPARE(summary.size, QFileInfo(image).size());
         QCOMPARE(summary.size % 4096, 0);
+    }
+
+    // Where one name starts another, the shorter comes first; bytes compare unsigned, and a
+    // folder sorts by its own name, not by the paths inside it.
+    void namesInByteOrderWhenOneStartsAnother()
+    {
+        QTemporaryDir dir;
+        const QString src = dir.filePath("src");
+        const QStringList expected = {"a", "a-b", "a.b", "a.b.c", "ab", QString::fromUtf8("a\xC3\xA9")};
+        QVERIFY(writeFile(src + "/a/x", "in the folder"));
+        for (const QString &name : expected.mid(1))
+            QVERIFY(writeFile(src + "/" + name, name.toUtf8()));
+        const QString image = dir.filePath("image");
+        QCOMPARE(makeCramfs(src, image), 0);
+        QByteArray listing;
+        QVERIFY(checkAndExtract(image, dir.filePath("out"), &listing));
+        QCOMPARE(topLevelOrder(listing), expected);
+        QCOMPARE(snapshotTree(dir.filePath("out")), snapshotTree(src));
     }
 
     void emptyTreeAndOneImageAfterAnother()
@@ -184,24 +213,33 @@ private slots:
             QCOMPARE(name, stored);
     }
 
+    // Every refusal names its cause and leaves the earlier image as it was.
     void refusesTreesItCannotStore_data()
     {
         QTest::addColumn<QString>("setup");
-        QTest::newRow("missing source") << "missing";
-        QTest::newRow("source is a file") << "file";
-        QTest::newRow("name with no boundary to cut at") << "badname";
-        QTest::newRow("names equal once cut") << "twins";
-        QTest::newRow("tree beyond the image bound") << "huge";
-        QTest::newRow("image folder missing") << "noimagedir";
+        QTest::addColumn<QString>("mentions");   // in the reason
+        QTest::newRow("missing source") << "missing" << "nothing";
+        QTest::newRow("source is a file") << "file" << "not a folder";
+        QTest::newRow("name with no boundary to cut at") << "badname" << "cannot be stored";
+        QTest::newRow("names equal once cut") << "twins" << "same once cut";
+        QTest::newRow("names equal once cut, not neighbours") << "twins apart" << "same once cut";
+        QTest::newRow("file of 16 MiB") << "16mib" << "src/sub/big.bin: 16777216 bytes";
+        QTest::newRow("tree beyond the image bound") << "huge" << "too much data";
+        QTest::newRow("image inside the source") << "inside" << "inside the folder";
+        QTest::newRow("image is a file of the source") << "source file" << "inside the folder";
+        QTest::newRow("image folder missing") << "noimagedir" << "No such file or directory";
     }
 
     void refusesTreesItCannotStore()
     {
         QFETCH(QString, setup);
+        QFETCH(QString, mentions);
         QTemporaryDir dir;
         QString src = dir.filePath("src");
         QString image = dir.filePath("image");
         QVERIFY(QDir().mkpath(src));
+        QVERIFY(writeFile(src + "/keep.txt", "a file of the source"));
+        const QString cut251 = QString(251, 'a');
         if (setup == "missing") {
             src = dir.filePath("nothing");
         } else if (setup == "file") {
@@ -214,43 +252,69 @@ private slots:
         } else if (setup == "twins") {
             QVERIFY(writeFile(src + "/" + QString(252, 'a') + "1", "x"));
             QVERIFY(writeFile(src + "/" + QString(252, 'a') + "2", "y"));
+        } else if (setup == "twins apart") {
+            // Cut back to 251 bytes before its last character: "a...a" sorts first, "a...ab" between.
+            QVERIFY(writeFile(src + "/" + cut251, "x"));
+            QVERIFY(writeFile(src + "/" + cut251 + "b", "between"));
+            QVERIFY(writeFile(src + "/" + cut251 + QString::fromUtf8("\xD0\xB6"), "y"));
+        } else if (setup == "16mib") {
+            QFile file(src + "/sub/big.bin");
+            QVERIFY(QDir().mkpath(src + "/sub"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(16777216));
         } else if (setup == "huge") {
-            // Sparse files: 18 x 16 MiB is past the largest image buffer; refused, never read.
+            // Sparse files: 18 of the largest size are past the largest image buffer; refused, never read.
             for (int i = 0; i < 18; ++i) {
                 QFile file(src + QStringLiteral("/f%1").arg(i));
-                QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(16777216));
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(16777215));
             }
+        } else if (setup == "inside") {
+            image = src + "/sub/image";
+            QVERIFY(QDir().mkpath(src + "/sub"));
+        } else if (setup == "source file") {
+            image = src + "/keep.txt";
         } else if (setup == "noimagedir") {
             image = dir.filePath("no/such/folder/image");
         }
-        if (setup != "noimagedir")
+        if (setup != "noimagedir" && setup != "source file")
             QVERIFY(writeFile(image, "an older image"));
+        const QByteArray before = fileBytes(image);
+        const TreeSnapshot sourceBefore = snapshotTree(src);
 
         QString error;
         const int result = makeCramfs(src, image, {}, &error);
         if (setup == "badname")
             ::unlink((QFile::encodeName(src) + "/" + QByteArray(252, 'a') + "\x80").constData());
         QCOMPARE(result, -1);
-        QVERIFY(!error.isEmpty());
-        if (setup != "noimagedir" && setup != "file")
-            QCOMPARE(QFileInfo(image).size(), 0);   // emptied, never half-written
+        QVERIFY2(error.contains(mentions), qPrintable(error));
+        QCOMPARE(fileBytes(image), before);                 // an earlier image stays as it was
+        if (setup != "badname")
+            QCOMPARE(snapshotTree(src), sourceBefore);
+        const QString imageFolder = QFileInfo(image).absolutePath();
+        if (QFileInfo(imageFolder).isDir())                 // no temporary file left beside it
+            QVERIFY2(!entries(imageFolder).join(' ').contains(".image."), qPrintable(entries(imageFolder).join(' ')));
     }
 
-    void storesAtMost16MiBOfAFile()
+    // The largest file the format holds; and data that does not compress, where every block
+    // takes a little more than 4096 bytes, which the image buffer must allow for. Each in an
+    // image of its own: the zeros of the large file would leave room to spare.
+    void storesLargestFileAndIncompressibleData()
     {
         QTemporaryDir dir;
-        QFile file(dir.filePath("src/big"));
-        QVERIFY(QDir().mkpath(dir.filePath("src")));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(16777216 + 100));
-        QVERIFY(file.seek(16777214) && file.write("KD") == 2);
+        QFile file(dir.filePath("large/big"));
+        QVERIFY(QDir().mkpath(dir.filePath("large")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(16777215));
+        QVERIFY(file.seek(16777213) && file.write("KD") == 2);
         file.close();
+        QVERIFY(writeFile(dir.filePath("noise/noise"), patternBytes(3 * 1024 * 1024, 4, true)));
 
-        const QString image = dir.filePath("image");
-        QCOMPARE(makeCramfs(dir.filePath("src"), image), 0);
-        QVERIFY(checkAndExtract(image, dir.filePath("out")));
-        const QByteArray stored = fileBytes(dir.filePath("out/big"));
-        QCOMPARE(stored.size(), 16777215);
-        QCOMPARE(stored.right(2), QByteArray("\0K", 2));
+        for (const char *source : {"large", "noise"}) {
+            const QString image = dir.filePath("image");
+            QString error;
+            QCOMPARE(makeCramfs(dir.filePath(source), image, {}, &error), 0);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(checkAndExtract(image, dir.filePath("out")));
+            QCOMPARE(snapshotTree(dir.filePath("out")), snapshotTree(dir.filePath(source)));
+        }
     }
 
     void listsEntriesWhenAsked()
@@ -301,6 +365,39 @@ private slots:
                 QVERIFY2(fileBytes(image) == first, qPrintable(QStringLiteral("%1 threads").arg(threads)));
             }
         }
+    }
+
+    // quillmark-cli bounds --threads; when the system refuses threads (here: user nobody may
+    // run 4 tasks) the image is made with those it got, the same image as with one thread.
+    void threadsTheSystemRefuses()
+    {
+        for (const char *tool : {"setpriv", "prlimit"})
+            QVERIFY2(!findTool(tool).isEmpty(), tool);
+        QVERIFY2(::geteuid() == 0, "setpriv needs root to run quillmark-cli as user nobody");
+        QTemporaryDir dir;
+        // Everything nobody needs, in one folder it may read and write.
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+        const QString cli = dir.filePath("quillmark-cli");
+        QVERIFY(QFile::copy(cliPath(), cli));
+        const QString src = dir.filePath("src");
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(writeFile(src + QStringLiteral("/f%1").arg(i), patternBytes(200000, quint32(i), i % 2 == 0)));
+        const QString one = dir.filePath("one.img");
+        QCOMPARE(runTool(cli, {"cramfs", "--threads", "1", src, one}).exitCode, 0);
+
+        const ToolRun refused = runTool(cli, {"cramfs", "--threads", "65", src, dir.filePath("x.img")});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("from 0 (one per core) to 64"), refused.err.constData());
+        QVERIFY(!QFile::exists(dir.filePath("x.img")));
+
+        const QString limited = dir.filePath("limited.img");
+        // Leak checking at exit needs a thread of its own, which the limit would refuse.
+        const ToolRun run = runTool("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", findTool("prlimit"),
+                                                "--nproc=4", cli, "cramfs", "--threads", "64", src, limited},
+                                    "UTC", {"ASAN_OPTIONS=detect_leaks=0"});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(fileBytes(limited), fileBytes(one));
+        QVERIFY(checkAndExtract(limited, dir.filePath("out")));
     }
 };
 

@@ -209,6 +209,7 @@ private slots:
         QTest::addColumn<QString>("work");
         QTest::newRow("missing picture") << "missing.bmp" << "app";
         QTest::newRow("not a picture") << "main.bin" << "app";
+        QTest::newRow("picture of 16 MiB") << "huge.bmp" << "app";
         QTest::newRow("work folder cannot be made") << "logo.bmp" << "/dev/null/app";
     }
 
@@ -220,6 +221,9 @@ private slots:
         const QString workFolder = work.startsWith('/') ? work : dir.filePath(work);
         QVERIFY(writeFile(dir.filePath("logo.bmp"), "picture"));
         QVERIFY(writeFile(dir.filePath("main.bin"), "firmware"));
+        QFile huge(dir.filePath("huge.bmp"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(16777216));
+        huge.close();
         QString program, error;
         if (!work.startsWith('/'))
             QCOMPARE(buildLogoProgram(dir.filePath("logo.bmp"), upgradeInfo("", ""), program, workFolder), 0);

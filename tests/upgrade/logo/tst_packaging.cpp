@@ -71,17 +71,20 @@ private slots:
         }
     }
 
+    // Failures name their cause and leave an earlier output as it was.
     void bootImageLimits_data()
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<qint64>("inputSize");
         QTest::addColumn<bool>("outputFolderExists");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("largest input") << "in" << qint64(33554368) << true << true;
-        QTest::newRow("one byte too many") << "in" << qint64(33554369) << true << false;
-        QTest::newRow("missing input") << "missing" << qint64(0) << true << false;
-        QTest::newRow("input is a folder") << "." << qint64(0) << true << false;
-        QTest::newRow("missing output folder") << "in" << qint64(10) << false << false;
+        QTest::addColumn<QString>("mentions");   // empty: succeeds
+        QTest::newRow("largest input") << "in" << qint64(33554368) << true << "";
+        QTest::newRow("one byte too many") << "in" << qint64(33554369) << true << "longer than the 33554368 bytes";
+        QTest::newRow("missing input") << "missing" << qint64(0) << true << "missing: No such file";
+        QTest::newRow("input is a folder") << "." << qint64(0) << true << "not a regular file";
+        QTest::newRow("input is the output") << "out.img" << qint64(0) << true << "the output is the input";
+        QTest::newRow("input is the output by a link") << "link" << qint64(0) << true << "the output is the input";
+        QTest::newRow("missing output folder") << "in" << qint64(10) << false << "none/out.img: No such file";
     }
 
     void bootImageLimits()
@@ -89,21 +92,27 @@ private slots:
         QFETCH(QString, input);
         QFETCH(qint64, inputSize);
         QFETCH(bool, outputFolderExists);
-        QFETCH(bool, ok);
+        QFETCH(QString, mentions);
+        const bool ok = mentions.isEmpty();
         QTemporaryDir dir;
         if (input == "in")
             QVERIFY(sparseFile(dir.filePath("in"), inputSize));
         const QString output = outputFolderExists ? dir.filePath("out.img") : dir.filePath("none/out.img");
         if (outputFolderExists)
             QVERIFY(writeFile(output, "an older image"));
+        if (input == "link")
+            QVERIFY(QFile::link(output, dir.filePath("link")));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QString error;
         QCOMPARE(wrapBootImage(dir.filePath(input), output, 1, 2, &error), ok ? 0 : -1);
-        QCOMPARE(error.isEmpty(), ok);
+        QVERIFY2(ok ? error.isEmpty() : error.contains(mentions), qPrintable(error));
         if (ok) {
             const ToolRun run = runTool("mkimage", {"-l", output});
             QVERIFY2(run.out.contains(QStringLiteral("Data Size:    %1 Bytes").arg(inputSize).toUtf8()), run.out.constData());
-        } else if (outputFolderExists) {
-            QCOMPARE(QFileInfo(output).size(), 0);   // never a half-made image
+        } else {
+            if (outputFolderExists)
+                QCOMPARE(fileBytes(output), QByteArray("an older image"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         }
     }
 
@@ -145,15 +154,71 @@ private slots:
         QCOMPARE(runTool("unzip", {"-p", archive, "logo-x.cramfs.img"}).out, image);
     }
 
-    void zipFailuresLeaveNoArchive()
+    // Names are stored as UTF-8; those that are not plain ASCII carry the UTF-8 flag (bit 11),
+    // so unzip gives them back as they were.
+    void zipUtf8NamesAreFlagged()
     {
         QTemporaryDir dir;
+        const QString folder = dir.filePath("Image");
+        const QString cyrillic = QString::fromUtf8("\xD0\xBB\xD0\xBE\xD0\xB3\xD0\xBE.bmp");   // "логотип" in short
+        const QString accented = QString::fromUtf8("caf\xC3\xA9.txt");
+        QVERIFY(writeFile(folder + "/" + cyrillic, "picture"));
+        QVERIFY(writeFile(folder + "/plain.txt", "ascii"));
+        QVERIFY(writeFile(folder + "/sub/" + accented, "accented"));
+        const QString archive = dir.filePath("names.zip");
+        QCOMPARE(zipDirectory(folder, archive), 0);
+        QCOMPARE(runTool("unzip", {"-t", archive}).exitCode, 0);
+
+        const ToolRun flags = runTool("/usr/bin/python3", {"-c",
+            "import sys, zipfile\n"
+            "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+            "    print(i.filename, 'utf8' if i.flag_bits & 0x800 else 'plain')", archive},
+            "UTC", {"PYTHONIOENCODING=utf-8"});
+        QCOMPARE(flags.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(flags.out),
+                 QStringLiteral("plain.txt plain\n%1 utf8\n%2 utf8\n").arg(accented, cyrillic));
+        QCOMPARE(QString::fromUtf8(runTool("zipinfo", {"-1", archive}, "UTC", {"LC_ALL=C.UTF-8"}).out),
+                 QStringLiteral("plain.txt\n%1\n%2\n").arg(accented, cyrillic));
+
+        const QString out = dir.filePath("out");
+        QCOMPARE(runTool("unzip", {"-q", archive, "-d", out}, "UTC", {"LC_ALL=C.UTF-8"}).exitCode, 0);
+        const TreeSnapshot expected = {{cyrillic, "picture"}, {"plain.txt", "ascii"}, {accented, "accented"}};
+        QCOMPARE(snapshotTree(out), expected);
+    }
+
+    // Refused before anything is written: the earlier archive stays byte for byte, the packed
+    // folder is untouched, and no temporary file is left.
+    void zipFailuresKeepTheOldArchive_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("mentions");   // parts of the reason, split at |
+        QTest::newRow("missing folder") << "missing" << "old.zip" << "missing: no such folder";
+        QTest::newRow("archive inside the folder") << "src" << "src/self.zip" << "inside the folder it packs";
+        QTest::newRow("archive is a file of the folder") << "src" << "src/a/one.txt" << "inside the folder it packs";
+        QTest::newRow("archive inside by a link") << "src" << "alias/self.zip" << "inside the folder it packs";
+        QTest::newRow("two files of one name") << "dups" << "old.zip" << "/dups/a/b/dup.txt and |/dups/a/dup.txt: two files of one name";
+        QTest::newRow("missing archive folder") << "src" << "none/old.zip" << "none/old.zip: No such file";
+    }
+
+    void zipFailuresKeepTheOldArchive()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, archive);
+        QFETCH(QString, mentions);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("src/a/one.txt"), "one"));
+        QVERIFY(writeFile(dir.filePath("dups/a/dup.txt"), "first"));
+        QVERIFY(writeFile(dir.filePath("dups/a/b/dup.txt"), "second"));
+        QVERIFY(QFile::link(dir.filePath("src"), dir.filePath("alias")));
+        QVERIFY(writeFile(dir.filePath("old.zip"), "an older archive"));
+        const TreeSnapshot before = snapshotTree(dir.path());
+
         QString error;
-        QCOMPARE(zipDirectory(dir.filePath("missing"), dir.filePath("a.zip"), &error), -1);
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!QFile::exists(dir.filePath("a.zip")));
-        QVERIFY(writeFile(dir.filePath("src/f"), "x"));
-        QCOMPARE(zipDirectory(dir.filePath("src"), dir.filePath("none/a.zip")), -1);
+        QCOMPARE(zipDirectory(dir.filePath(folder), dir.filePath(archive), &error), -1);
+        for (const QString &part : mentions.split('|'))
+            QVERIFY2(error.contains(part), qPrintable(error));
+        QCOMPARE(snapshotTree(dir.path()), before);
     }
 
     void clearDirectoryEmptiesButKeepsTheFolder()
