@@ -49,7 +49,8 @@ class TestDeviceCommands : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(sim.start({"--count", "3", "--password", PASSWORD, "--search-spread-ms", "0",
+        sim.setAdminPassword(PASSWORD);
+        QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0",
                             "--reboot-ms", "200"}),
                  qPrintable(sim.errorString()));
     }

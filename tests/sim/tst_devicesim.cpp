@@ -216,7 +216,7 @@ void TestDeviceSim::searchAnswersFromEveryDeviceAddress()
     QCOMPARE(macs.size(), 6);
     QVERIFY(emptySerials > 0 && emptySerials < 6);
     QVERIFY(emptyVersions > 0 && emptyVersions < 6);
-    QVERIFY(sim.waitForLog(sim.deviceAddress(5) + " SEARCH from"));
+    QVERIFY(sim.waitForLog(" search SEARCH from "));
     QVERIFY(sim.stop());
 }
 
@@ -253,7 +253,7 @@ void TestDeviceSim::loginCodes()
     QFETCH(int, result);
 
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "5", "--password", "", "--set", "1:{\"faults\":{\"busy\":true}}",
+    QVERIFY2(sim.start({"--count", "5", "--set", "1:{\"faults\":{\"busy\":true}}",
                         "--set", "2:{\"faults\":{\"notListening\":true}}",
                         "--set", "3:{\"faults\":{\"noAnswer\":true}}",
                         "--set", "4:{\"faults\":{\"garbled\":true}}"}),
@@ -286,7 +286,8 @@ void TestDeviceSim::loginCodes()
 void TestDeviceSim::secondSessionOfAUserIsRefused()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "1", "--password", "s3cret"}), qPrintable(sim.errorString()));
+    sim.setAdminPassword("s3cret");
+    QVERIFY2(sim.start({"--count", "1"}), qPrintable(sim.errorString()));
     Session first, second;
     QCOMPARE(first.connect(sim.deviceAddress(0)), IoStatus::Ok);
     QCOMPARE(second.connect(sim.deviceAddress(0)), IoStatus::Ok);
@@ -420,7 +421,8 @@ void TestDeviceSim::recordsReadAndWrite()
 void TestDeviceSim::noLoginWriteMovesTheDevice()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "3", "--password", "pw"}), qPrintable(sim.errorString()));
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "3"}), qPrintable(sim.errorString()));
     const QString oldAddress = sim.deviceAddress(1);
     const QString newAddress = sim.rangePrefix() + ".200.5";   // another segment
     const SDK_CONFIG_NET_COMMON_V2 found = findDevice(sim, oldAddress);
@@ -444,7 +446,8 @@ void TestDeviceSim::noLoginWriteMovesTheDevice()
 void TestDeviceSim::noLoginWriteRefusals()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "1", "--password", "pw"}), qPrintable(sim.errorString()));
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "1"}), qPrintable(sim.errorString()));
     const QString address = sim.deviceAddress(0);
     const SDK_CONFIG_NET_COMMON_V2 found = findDevice(sim, address);
     const NET_COMMON_CONFIG good = noLoginRecord(found, sim.rangePrefix() + ".1.99");
@@ -504,7 +507,8 @@ void TestDeviceSim::restartToApplyWaitsForTheRestart()
 void TestDeviceSim::rebootSilencesTheDeviceAndClearsLocks()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "2", "--password", "pw", "--reboot-ms", "1500"}),
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "2", "--reboot-ms", "1500"}),
              qPrintable(sim.errorString()));
     const QString address = sim.deviceAddress(0);
     Session s;
@@ -750,7 +754,8 @@ void TestDeviceSim::badDatagramsAreDropped()
 void TestDeviceSim::fullFleetSearchAndConcurrentLogIns()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "256", "--password", "pw"}), qPrintable(sim.errorString()));
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "256"}), qPrintable(sim.errorString()));
     const QList<Frame> answers = exchange(endpoint(sim.searchAddress(), sim.searchPort()), searchRequest(), 1500);
     QSet<QByteArray> macs;
     for (const Frame &f : answers)

@@ -87,6 +87,8 @@ public:
     // Frame: *out holds it and the buffer starts on the next. Malformed: the stream is broken
     // for good (close the connection).
     Status next(Frame *out);
+    // Bytes held of the frame being assembled (0 between frames).
+    size_t buffered() const { return size_t(m_bytes.size()); }
 
 private:
     size_t wanted() const;
