@@ -16,6 +16,7 @@ namespace {
 // The process's episode of failing accepts (descriptors are a process-wide resource).
 struct Shortage {
     bool active = false;
+    bool lastFailed = false;   // the latest accept attempt failed (room may have been made since)
     long failures = 0;
     EventLoop::Clock::time_point since;
 };
@@ -29,19 +30,26 @@ bool isShortage(int error)
 void shortageBegins(int error)
 {
     ++g_shortage.failures;
+    g_shortage.lastFailed = true;
     if (g_shortage.active)
         return;
-    g_shortage = Shortage{true, 1, EventLoop::Clock::now()};
+    g_shortage = Shortage{true, true, 1, EventLoop::Clock::now()};
     simlog::line("devicesim", std::string("cannot accept connections: ") + strerror(error)
                                   + "; closing the quietest connections to make room, else "
                                   + "pausing accepts for "
                                   + std::to_string(Listener::kBackoffMs) + " ms at a time");
 }
 
-void shortageEnds()
+// An accept worked. The episode is over once one works without a failure just before it (one
+// that needed room made is still part of it).
+void acceptWorked()
 {
     if (!g_shortage.active)
         return;
+    if (g_shortage.lastFailed) {
+        g_shortage.lastFailed = false;
+        return;
+    }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         EventLoop::Clock::now() - g_shortage.since).count();
     simlog::line("devicesim", "accepting connections again after " + std::to_string(ms) + " ms ("
@@ -100,6 +108,10 @@ void Listener::onReadable()
             if (error == EAGAIN || error == EWOULDBLOCK)
                 return;   // nothing queued any more
             if (isShortage(error)) {
+                // accept fails so even with nothing queued: make room only for a connection.
+                pollfd queued{m_socket.fd(), POLLIN, 0};
+                if (::poll(&queued, 1, 0) <= 0 || !(queued.revents & POLLIN))
+                    return;
                 shortageBegins(error);
                 if (TcpConnection::closeQuietest("closed to make room for a new connection"))
                     continue;
@@ -109,7 +121,7 @@ void Listener::onReadable()
             }
             return pause();
         }
-        shortageEnds();
+        acceptWorked();
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         const proto::Endpoint peer{ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
