@@ -124,7 +124,7 @@ bool TcpConnection::makeRoom(size_t bytes)
 
 void TcpConnection::account()
 {
-    const int64_t now = isOpen() ? int64_t(m_in.buffered()) + int64_t(m_out.size()) : 0;
+    const int64_t now = isOpen() ? int64_t(m_in.memoryHeld()) + int64_t(m_out.capacity()) : 0;
     g_buffered += now - m_accounted;
     m_accounted = now;
 }
