@@ -38,7 +38,7 @@ const NumberOption kNumbers[] = {
     {"search-spread-ms", "searchSpreadMs", 0, 60000, false,
      "Spread the fleet's search answers over N ms (default 100)."},
     {"search-rate", "searchRatePerSecond", 0, 100000, false,
-     "Answer at most N searches a second from one address (default 20; 0: all)."},
+     "Answer at most N searches a second from one address (default 5; 0: all)."},
 };
 
 void addOptions(QCommandLineParser &parser)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <sys/socket.h>
 
 Fleet::Fleet(EventLoop &loop, const FleetConfig &config) : m_loop(loop), m_config(config)
 {
@@ -27,6 +28,9 @@ bool Fleet::start(std::string *error)
                + std::to_string(m_config.searchPort) + ": " + strerror(errno);
         return false;
     }
+    // Room for a burst of requests while the fleet is busy answering.
+    const int receiveBuffer = 1024 * 1024;
+    ::setsockopt(m_search.fd(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     const int count = int(m_config.devices.size());
     for (int i = 0; i < count; ++i) {
         const int delay = count > 1 ? int(int64_t(i) * m_config.searchSpreadMs / count) : 0;
@@ -144,8 +148,10 @@ void Fleet::answerDueRounds()
     }
     if (m_rounds.empty())
         return;
+    // Answers due within a tick go out together: far fewer turns of the loop for a large fleet,
+    // and still spread over the whole time.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextDue - now).count();
-    m_roundTimer = m_loop.after(int(std::max<int64_t>(0, left)), [this] {
+    m_roundTimer = m_loop.after(int(std::max<int64_t>(kRoundTickMs, left)), [this] {
         m_roundTimer = 0;
         answerDueRounds();
     });

@@ -20,6 +20,7 @@ class Fleet {
 public:
     static constexpr size_t kMaxRounds = 256;
     static constexpr size_t kMaxRequesters = 4096;   // addresses whose search rate is tracked
+    static constexpr int kRoundTickMs = 10;           // answers are sent in batches this far apart
 
     Fleet(EventLoop &loop, const FleetConfig &config);
     ~Fleet();

@@ -12,7 +12,7 @@ struct FleetConfig {
     uint32_t searchAddress = 0x7f000001;   // 127.0.0.1
     uint16_t searchPort = 34569;           // 0: any free port (the ready line tells which)
     int searchSpreadMs = 100;              // search answers are spread over this time
-    int searchRatePerSecond = 20;          // searches answered per requester address (0: all)
+    int searchRatePerSecond = 5;           // searches answered per requester address (0: all)
     std::string logPath;                   // empty: standard output
     std::vector<DeviceSpec> devices;
 };

@@ -301,7 +301,19 @@ bool SimDevice::answerSearch(uint32_t sequence, const proto::Endpoint &to)
 {
     if (m_silent || m_spec.faults.noAnswer)
         return false;
-    sendDatagram(proto::MSG_SEARCH_REPLY, sequence, recordBytes(searchRecord()), to);
+    if (m_spec.faults.slowMs || m_spec.faults.wrongReply || m_spec.faults.garbled) {
+        sendDatagram(proto::MSG_SEARCH_REPLY, sequence, recordBytes(searchRecord()), to);
+        return true;
+    }
+    // A large fleet answers every search: the answer is built once for the settings in
+    // effect, and only its sequence changes.
+    if (m_searchAnswer.isEmpty() || memcmp(&m_searchAnswerNet, &m_net, sizeof m_net) != 0) {
+        m_searchAnswer = proto::encodeFrame(proto::MSG_SEARCH_REPLY, 0, 0, recordBytes(searchRecord()));
+        m_searchAnswerNet = m_net;
+    }
+    proto::putU32(reinterpret_cast<uint8_t *>(m_searchAnswer.data()) + 8, sequence);
+    if (m_udp.valid())
+        proto::sendTo(m_udp, m_searchAnswer.constData(), size_t(m_searchAnswer.size()), to);
     return true;
 }
 

@@ -122,6 +122,8 @@ private:
     std::vector<UserState> m_users;
     std::map<uint64_t, Nonce> m_noLoginNonces;   // by requester (address << 16 | port)
 
+    QByteArray m_searchAnswer;        // the search answer frame for m_searchAnswerNet
+    NET_COMMON_CONFIG m_searchAnswerNet{};
     proto::Socket m_udp;
     Listener m_listener;
     bool m_silent = false;            // restarting
