@@ -2,7 +2,6 @@
 
 #include "devices/ConfigRecords.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
