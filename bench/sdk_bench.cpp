@@ -63,7 +63,8 @@ int main(int argc, char **argv)
         qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
 
     DeviceSimProcess sim;
-    if (!sim.start({"--count", QString::number(kDevices), "--password", kPassword})) {
+    sim.setAdminPassword(kPassword);
+    if (!sim.start({"--count", QString::number(kDevices)})) {
         std::fprintf(stderr, "bench_sdk: %s\n", qPrintable(sim.errorString()));
         return 1;
     }

@@ -3,7 +3,6 @@
 #include "RecordText.h"
 #include "devices/records/ConfigRecords.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
 
 std::string ipv4Text(uint32_t a)
@@ -14,12 +13,48 @@ std::string ipv4Text(uint32_t a)
     return text;
 }
 
+bool parseDecimal(const std::string &text, uint32_t high, uint32_t *value)
+{
+    // Digits only: no sign, space, base prefix or leading zero ("010" could be read as octal).
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0'))
+        return false;
+    uint64_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + uint64_t(c - '0');
+    }
+    if (v > high)
+        return false;
+    *value = uint32_t(v);
+    return true;
+}
+
 bool parseIpv4(const std::string &text, uint32_t *address)
 {
-    in_addr a{};
-    if (::inet_pton(AF_INET, text.c_str(), &a) != 1)
+    uint32_t value = 0;
+    size_t start = 0;
+    for (int part = 0; part < 4; ++part) {
+        const size_t dot = part < 3 ? text.find('.', start) : text.size();
+        uint32_t octet = 0;
+        if (dot == std::string::npos || !parseDecimal(text.substr(start, dot - start), 255, &octet))
+            return false;
+        value = value << 8 | octet;
+        start = dot + 1;
+    }
+    *address = value;
+    return true;
+}
+
+bool parseEndpoint(const std::string &text, uint32_t *address, uint16_t *port)
+{
+    const size_t colon = text.find(':');
+    uint32_t a = 0, p = *port;
+    if (!parseIpv4(text.substr(0, colon), &a)
+        || (colon != std::string::npos && !parseDecimal(text.substr(colon + 1), 65535, &p)))
         return false;
-    *address = ntohl(a.s_addr);
+    *address = a;
+    *port = uint16_t(p);
     return true;
 }
 

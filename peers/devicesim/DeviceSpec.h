@@ -72,6 +72,10 @@ struct DeviceSpec {
     int burnMs = 2000;                // time to burn an accepted upgrade
     int statusLingerMs = 2000;        // status channel stays open this long after burning
     int64_t maxUpgradeBytes = 32 * 1024 * 1024;
+    // A connection not logged in that sends no whole frame for idleTimeoutMs is closed; so is
+    // any connection that stays inside one frame for frameTimeoutMs.
+    int idleTimeoutMs = 30000;
+    int frameTimeoutMs = 10000;
 
     SimFaults faults;
 };
@@ -85,6 +89,11 @@ DeviceSpec generatedDevice(int index, uint32_t address, const std::string &admin
 void fillDefaultRecords(DeviceSpec *spec);
 
 std::string ipv4Text(uint32_t address);
+// Strict forms only: four decimal numbers 0-255 joined by dots, without spaces or leading zeros.
 bool parseIpv4(const std::string &text, uint32_t *address);
+// A decimal number 0..high: digits only (no sign, space, base prefix or leading zero).
+bool parseDecimal(const std::string &text, uint32_t high, uint32_t *value);
+// "address" or "address:port" (port 0-65535); *port keeps its value when none is given.
+bool parseEndpoint(const std::string &text, uint32_t *address, uint16_t *port);
 // Writes address (host order) as four octets, most significant first.
 void putOctets(uint8_t out[4], uint32_t address);

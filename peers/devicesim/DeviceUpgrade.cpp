@@ -169,19 +169,21 @@ void SimDevice::openStatusChannel()
         m_lingerTimer = 0;
     }
     m_lastStatus.clear();
-    if (m_statusListener.valid())
+    if (m_statusListener.isOpen())
         return;
     if (m_spec.faults.statusRefused) {
         log("status channel not opened (fault statusRefused)");
         return;
     }
-    m_statusListener = proto::tcpListen(proto::Endpoint{address(), m_spec.statusPort}, 16);
-    if (!m_statusListener.valid()) {
+    proto::Socket listener = proto::tcpListen(proto::Endpoint{address(), m_spec.statusPort}, 16);
+    if (!listener.valid()) {
         log("cannot open the status channel on port " + std::to_string(m_spec.statusPort) + ": "
             + strerror(errno));
         return;
     }
-    m_loop.watch(m_statusListener.fd(), POLLIN, [this](short) { onStatusAccept(); });
+    m_statusListener.open(std::move(listener), [this](proto::Socket socket, const proto::Endpoint &peer) {
+        onStatusAccept(std::move(socket), peer);
+    });
 }
 
 void SimDevice::closeStatusChannel()
@@ -190,10 +192,7 @@ void SimDevice::closeStatusChannel()
         m_loop.cancel(m_lingerTimer);
         m_lingerTimer = 0;
     }
-    if (m_statusListener.valid()) {
-        m_loop.unwatch(m_statusListener.fd());
-        m_statusListener.close();
-    }
+    m_statusListener.close();
     std::vector<std::shared_ptr<TcpConnection>> clients;
     for (auto &[key, c] : m_statusClients)
         clients.push_back(c);
@@ -202,22 +201,20 @@ void SimDevice::closeStatusChannel()
     m_statusClients.clear();
 }
 
-void SimDevice::onStatusAccept()
+void SimDevice::onStatusAccept(proto::Socket socket, const proto::Endpoint &peer)
 {
-    proto::Endpoint peer;
-    proto::Socket socket = proto::tcpAccept(m_statusListener, proto::Deadline(0), &peer);
-    if (!socket.valid())
-        return;
     if (m_statusClients.size() >= 16) {
-        log("status client " + peer.toString() + " refused: too many");
+        logEvent("status client", "status client " + peer.toString() + " refused: too many");
         return;
     }
     auto conn = std::make_shared<TcpConnection>(m_loop, std::move(socket), peer);
     const uint64_t key = m_nextSessionKey++;
     m_statusClients[key] = conn;
-    log("status client " + peer.toString() + " connected");
+    logEvent("status client", "status client " + peer.toString() + " connected");
+    // Status clients only listen; the channel closes by itself after the burn.
+    conn->setEvictable(false);
     conn->start(nullptr, [this, key, peer](const std::string &why) {
-        log("status client " + peer.toString() + " ended: " + why);
+        logEvent("status client", "status client " + peer.toString() + " ended: " + why);
         m_statusClients.erase(key);
     });
     if (!m_lastStatus.isEmpty()) {

@@ -3,13 +3,21 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 #include <vector>
 
 EventLoop::EventLoop()
 {
-    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         m_wakePipe[0] = m_wakePipe[1] = -1;
+        return;
+    }
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = m_wakePipe[0];
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wakePipe[0], &e);
 }
 
 EventLoop::~EventLoop()
@@ -17,23 +25,42 @@ EventLoop::~EventLoop()
     for (int fd : m_wakePipe)
         if (fd >= 0)
             ::close(fd);
+    if (m_epoll >= 0)
+        ::close(m_epoll);
+}
+
+uint32_t EventLoop::epollEvents(short events)
+{
+    return ((events & POLLIN) ? uint32_t(EPOLLIN) : 0u) | ((events & POLLOUT) ? uint32_t(EPOLLOUT) : 0u);
 }
 
 void EventLoop::watch(int fd, short events, FdCallback cb)
 {
+    epoll_event e{};
+    e.events = epollEvents(events);
+    e.data.fd = fd;
+    const bool known = m_watches.count(fd) != 0;
+    if (::epoll_ctl(m_epoll, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &e) != 0 && errno == ENOENT)
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &e);   // closed and reopened without unwatch()
     m_watches[fd] = Watch{events, m_nextId++, std::move(cb)};
 }
 
 void EventLoop::setEvents(int fd, short events)
 {
     auto it = m_watches.find(fd);
-    if (it != m_watches.end())
-        it->second.events = events;
+    if (it == m_watches.end() || it->second.events == events)
+        return;
+    it->second.events = events;
+    epoll_event e{};
+    e.events = epollEvents(events);
+    e.data.fd = fd;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, fd, &e);
 }
 
 void EventLoop::unwatch(int fd)
 {
-    m_watches.erase(fd);
+    if (m_watches.erase(fd))
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
 }
 
 uint64_t EventLoop::after(int ms, TimerCallback cb)
@@ -98,32 +125,32 @@ void EventLoop::runDueTimers()
 void EventLoop::run()
 {
     m_running = true;
-    std::vector<pollfd> fds;
-    std::vector<uint64_t> generations;
+    constexpr int kBatch = 256;
+    epoll_event ready[kBatch];
+    uint64_t generations[kBatch];
     while (m_running) {
-        fds.clear();
-        generations.clear();
-        fds.push_back(pollfd{m_wakePipe[0], POLLIN, 0});
-        generations.push_back(0);
-        for (const auto &[fd, w] : m_watches) {
-            fds.push_back(pollfd{fd, w.events, 0});
-            generations.push_back(w.generation);
-        }
-        const int n = ::poll(fds.data(), fds.size(), nextTimeoutMs());
+        const int n = ::epoll_wait(m_epoll, ready, kBatch, nextTimeoutMs());
         if (n < 0 && errno != EINTR)
             break;
-        if (n > 0 && fds[0].revents) {
-            break;   // a signal asked us to end
+        // The watches as they were when the events came: a callback may remove or replace one
+        // of the others (a descriptor closed, its number reused) before its turn.
+        bool stopAsked = false;
+        for (int i = 0; i < n; ++i) {
+            auto it = m_watches.find(ready[i].data.fd);
+            generations[i] = it == m_watches.end() ? 0 : it->second.generation;
+            stopAsked = stopAsked || ready[i].data.fd == m_wakePipe[0];
         }
-        for (size_t i = 1; n > 0 && i < fds.size() && m_running; ++i) {
-            if (!fds[i].revents)
-                continue;
-            // A callback may have removed or replaced this watch meanwhile: skip it then.
-            auto it = m_watches.find(fds[i].fd);
+        if (stopAsked)
+            break;   // a signal asked us to end
+        for (int i = 0; i < n && m_running; ++i) {
+            auto it = m_watches.find(ready[i].data.fd);
             if (it == m_watches.end() || it->second.generation != generations[i])
                 continue;
+            const uint32_t e = ready[i].events;
+            const short revents = short(((e & EPOLLIN) ? POLLIN : 0) | ((e & EPOLLOUT) ? POLLOUT : 0)
+                                        | ((e & EPOLLHUP) ? POLLHUP : 0) | ((e & EPOLLERR) ? POLLERR : 0));
             FdCallback cb = it->second.cb;   // the watch may go away inside the call
-            cb(fds[i].revents);
+            cb(revents);
         }
         runDueTimers();
     }

@@ -1,6 +1,9 @@
 #pragma once
-// A single-threaded poll loop: descriptors with callbacks, one-shot timers, and a wake-up pipe
+// A single-threaded event loop: descriptors with callbacks, one-shot timers, and a wake-up pipe
 // that a signal handler may write to. Every callback runs on the thread that calls run().
+// Events are poll's (POLLIN, POLLOUT; callbacks also see POLLHUP and POLLERR). Underneath is
+// Linux's epoll: a turn costs what is ready, not what is watched, so thousands of devices
+// and connections cost nothing while they are quiet.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -46,7 +49,10 @@ private:
     int nextTimeoutMs() const;
     void runDueTimers();
 
+    static uint32_t epollEvents(short events);
+
     std::map<int, Watch> m_watches;
+    int m_epoll = -1;
     std::multimap<Clock::time_point, Timer> m_timers;
     std::map<uint64_t, Clock::time_point> m_timerDue;
     uint64_t m_nextId = 1;

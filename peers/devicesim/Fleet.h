@@ -1,16 +1,27 @@
 #pragma once
 // The simulated fleet: its devices and the one UDP search socket of their segment, which hands
 // every request to every device as a broadcast would.
+//
+// A search is answered by every device, spread over searchSpreadMs. What a searcher can make
+// the fleet do is bounded: one address gets at most searchRatePerSecond searches a second
+// answered (the rest are dropped and counted in the log's summary), and at most kMaxRounds
+// searches are being answered at once, each costing a few bytes however large the fleet.
 #include "EventLoop.h"
 #include "FleetConfig.h"
 #include "SimDevice.h"
 #include "devices/protocol/Socket.h"
 
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Fleet {
 public:
+    static constexpr size_t kMaxRounds = 256;
+    static constexpr size_t kMaxRequesters = 4096;   // addresses whose search rate is tracked
+    static constexpr int kRoundTickMs = 10;           // answers are sent in batches this far apart
+
     Fleet(EventLoop &loop, const FleetConfig &config);
     ~Fleet();
     // Opens every socket; false (with the reason) if one cannot be opened.
@@ -19,10 +30,30 @@ public:
     size_t size() const { return m_devices.size(); }
 
 private:
+    using Clock = EventLoop::Clock;
+    // One search being answered: device `next` is the next to answer.
+    struct Round {
+        proto::Endpoint to;
+        uint32_t sequence;
+        Clock::time_point start;
+        size_t next = 0;
+    };
+    // Searches a requester address may still have answered (refilled at the rate).
+    struct Allowance {
+        double searches;
+        Clock::time_point updated;
+    };
+
     void onSearchReadable();
+    void onSearch(const proto::Frame &request, const proto::Endpoint &from);
+    bool allowSearch(uint32_t address);
+    void answerDueRounds();
 
     EventLoop &m_loop;
     FleetConfig m_config;
     proto::Socket m_search;
     std::vector<std::unique_ptr<SimDevice>> m_devices;
+    std::deque<Round> m_rounds;
+    uint64_t m_roundTimer = 0;
+    std::unordered_map<uint32_t, Allowance> m_allowances;   // by requester address
 };

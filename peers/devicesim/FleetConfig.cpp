@@ -2,7 +2,6 @@
 
 #include "devices/records/ConfigRecords.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -214,7 +213,7 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
              "serialNo", "version", "buildTime", "model", "hardware", "vendor", "deviceType",
              "compatibleVersion", "abilities", "logoStart", "logoEnd", "users", "dns",
              "mobilePort", "restartToApply", "rebootMs", "burnMs", "statusLingerMs",
-             "maxUpgradeBytes", "faults", "records"});
+             "maxUpgradeBytes", "idleTimeoutMs", "frameTimeoutMs", "faults", "records"});
     m.address("address", &spec->address);
     m.address("mask", &spec->mask);
     m.address("gateway", &spec->gateway);
@@ -276,6 +275,8 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
     m.integer("burnMs", &spec->burnMs, 0, 600000);
     m.integer("statusLingerMs", &spec->statusLingerMs, 0, 600000);
     m.integer("maxUpgradeBytes", &spec->maxUpgradeBytes, 1, 1073741824.0);
+    m.integer("idleTimeoutMs", &spec->idleTimeoutMs, 0, 3600000);
+    m.integer("frameTimeoutMs", &spec->frameTimeoutMs, 0, 3600000);
     m.object("faults", [&](Members &f) { readFaults(f, &spec->faults); });
     m.object("records", [&](Members &r) { readRecords(r, spec); });
     return m.ok();
@@ -300,21 +301,15 @@ bool parseFleetJson(const QByteArray &json, FleetConfig *config, std::string *er
         return false;
     }
     Members top(doc.object(), error);
-    top.allow({"search", "searchSpreadMs", "log", "count", "base", "password", "defaults",
-               "devices"});
+    top.allow({"search", "searchSpreadMs", "searchRatePerSecond", "log", "count", "base",
+               "password", "defaults", "devices"});
     std::string search;
     top.text("search", &search, 21);
-    if (top.has("search") && top.ok()) {
-        const size_t colon = search.find(':');
-        int port = config->searchPort;
-        if (!parseIpv4(search.substr(0, colon), &config->searchAddress)
-            || (colon != std::string::npos
-                && (std::sscanf(search.c_str() + colon + 1, "%d", &port) != 1 || port < 0
-                    || port > 65535)))
-            top.fail("search", "must be \"address\" or \"address:port\"");
-        config->searchPort = uint16_t(port);
-    }
+    if (top.has("search") && top.ok()
+        && !parseEndpoint(search, &config->searchAddress, &config->searchPort))
+        top.fail("search", "must be \"address\" or \"address:port\"");
     top.integer("searchSpreadMs", &config->searchSpreadMs, 0, 60000);
+    top.integer("searchRatePerSecond", &config->searchRatePerSecond, 0, 100000);
     top.text("log", &config->logPath, 4096);
     int count = 0;
     uint32_t base = 0x7f00000a;
@@ -387,148 +382,6 @@ bool checkFleet(const FleetConfig &config, std::string *error)
         if (d.users.empty()) {
             *error = ipv4Text(d.address) + " has no users";
             return false;
-        }
-    }
-    return true;
-}
-
-const char *usageText()
-{
-    return "Usage: devicesim [options]\n"
-           "Simulates a fleet of devices speaking the Quillmark device protocol.\n\n"
-           "  --count N               generate N devices (addresses from --base on)\n"
-           "  --base ADDRESS          first generated address (default 127.0.0.10)\n"
-           "  --password TEXT         admin password of generated devices (default empty)\n"
-           "  --fleet FILE            add the devices of a JSON fleet file\n"
-           "  --set INDEX:JSON        change device INDEX (0-based, or * for all) by a device\n"
-           "                          object, e.g. --set '2:{\"faults\":{\"slowMs\":3000}}'\n"
-           "  --search ADDRESS:PORT   UDP search socket (default 127.0.0.1:34569; port 0: any)\n"
-           "  --tcp-port N            TCP port of every device (default 34567; 0: any free)\n"
-           "  --status-port N         upgrade status port of every device (default 34560)\n"
-           "  --reboot-ms N           silent time of a restart (default 3000)\n"
-           "  --burn-ms N             time to burn an upgrade (default 2000)\n"
-           "  --search-spread-ms N    spread search answers over N ms (default 100)\n"
-           "  --log FILE              write the log to FILE instead of standard output\n"
-           "  --help                  show this text\n";
-}
-
-bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, bool *help,
-                    std::string *error)
-{
-    *help = false;
-    QJsonObject generated;     // what --count and the option shortcuts ask for
-    QJsonObject overrides;     // per-device options applied to every device
-    std::vector<std::pair<std::string, std::string>> sets;
-    std::vector<std::string> fleetFiles;
-    std::string logPath;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--help" || a == "-h") {
-            *help = true;
-            return true;
-        }
-        if (i + 1 >= args.size()) {
-            *error = a.rfind("--", 0) == 0 ? a + " needs a value" : "unexpected argument " + a;
-            return false;
-        }
-        const std::string v = args[++i];
-        auto number = [&](const char *key, int low, int high, QJsonObject *into) {
-            char *end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < low || n > high) {
-                *error = a + ": not a number from " + std::to_string(low) + " to "
-                       + std::to_string(high);
-                return false;
-            }
-            (*into)[QLatin1String(key)] = int(n);
-            return true;
-        };
-        bool ok = true;
-        if (a == "--count")
-            ok = number("count", 1, kMaxFleetSize, &generated);
-        else if (a == "--base")
-            generated[QLatin1String("base")] = QString::fromStdString(v);
-        else if (a == "--password")
-            generated[QLatin1String("password")] = QString::fromStdString(v);
-        else if (a == "--fleet")
-            fleetFiles.push_back(v);
-        else if (a == "--set") {
-            const size_t colon = v.find(':');
-            if (colon == std::string::npos) {
-                *error = "--set: expected INDEX:JSON";
-                return false;
-            }
-            sets.emplace_back(v.substr(0, colon), v.substr(colon + 1));
-        } else if (a == "--search")
-            generated[QLatin1String("search")] = QString::fromStdString(v);
-        else if (a == "--tcp-port")
-            ok = number("tcpPort", 0, 65535, &overrides);
-        else if (a == "--status-port")
-            ok = number("statusPort", 1, 65535, &overrides);
-        else if (a == "--reboot-ms")
-            ok = number("rebootMs", 0, 600000, &overrides);
-        else if (a == "--burn-ms")
-            ok = number("burnMs", 0, 600000, &overrides);
-        else if (a == "--search-spread-ms")
-            ok = number("searchSpreadMs", 0, 60000, &generated);
-        else if (a == "--log")
-            logPath = v;
-        else {
-            *error = "unknown option " + a;
-            return false;
-        }
-        if (!ok)
-            return false;
-    }
-
-    for (const std::string &path : fleetFiles) {
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = path + ": cannot be read";
-            return false;
-        }
-        std::string e;
-        if (!parseFleetJson(file.read(16 * 1024 * 1024), config, &e)) {
-            *error = path + ": " + e;
-            return false;
-        }
-    }
-    // The generated part goes after the files' devices; it shares the file's parser.
-    QJsonObject generatedFleet = generated;
-    if (!generatedFleet.contains(QLatin1String("count")))
-        generatedFleet.remove(QLatin1String("base"));
-    std::string e;
-    if (!parseFleetJson(QJsonDocument(generatedFleet).toJson(), config, &e)) {
-        *error = e;
-        return false;
-    }
-    if (!logPath.empty())
-        config->logPath = logPath;
-    for (DeviceSpec &d : config->devices) {
-        if (!applyDeviceJson(overrides, &d, &e)) {
-            *error = e;
-            return false;
-        }
-    }
-    for (const auto &[which, json] : sets) {
-        QJsonParseError pe{};
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &pe);
-        if (!doc.isObject()) {
-            *error = "--set " + which + ": not a JSON object";
-            return false;
-        }
-        char *end = nullptr;
-        const long index = std::strtol(which.c_str(), &end, 10);
-        const bool all = which == "*";
-        if (!all && (which.empty() || *end || index < 0 || index >= long(config->devices.size()))) {
-            *error = "--set " + which + ": no such device";
-            return false;
-        }
-        for (size_t i = 0; i < config->devices.size(); ++i) {
-            if ((all || long(i) == index) && !applyDeviceJson(doc.object(), &config->devices[i], &e)) {
-                *error = "--set " + which + ": " + e;
-                return false;
-            }
         }
     }
     return true;

@@ -12,15 +12,13 @@ struct FleetConfig {
     uint32_t searchAddress = 0x7f000001;   // 127.0.0.1
     uint16_t searchPort = 34569;           // 0: any free port (the ready line tells which)
     int searchSpreadMs = 100;              // search answers are spread over this time
+    int searchRatePerSecond = 5;           // searches answered per requester address (0: all)
     std::string logPath;                   // empty: standard output
     std::vector<DeviceSpec> devices;
 };
 
 constexpr int kMaxFleetSize = 4096;
 
-// Reads the command line (without the program name). *help is set for --help.
-bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, bool *help,
-                    std::string *error);
 // Adds the fleet of a JSON text to config.
 bool parseFleetJson(const QByteArray &json, FleetConfig *config, std::string *error);
 // Changes one device by the keys of a device object (the "devices" entries of the file).
@@ -28,4 +26,3 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
 // The whole fleet makes sense: at least one device, distinct addresses.
 bool checkFleet(const FleetConfig &config, std::string *error);
 
-const char *usageText();

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kNonceLifetimeMs = 10000;
 constexpr size_t kMaxNoLoginNonces = 64;
+// One requester address holds at most this many challenges: a host that asks for more drops
+// its own oldest, not another host's.
+constexpr size_t kMaxNoLoginNoncesPerAddress = 8;
 constexpr size_t kMaxSessions = 64;
 
 uint32_t octets(const uint8_t in[4])
@@ -31,7 +34,8 @@ bool isContiguousMask(uint32_t mask)
 } // namespace
 
 SimDevice::SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs)
-    : m_loop(loop), m_spec(spec), m_answerDelayMs(answerDelayMs)
+    : m_loop(loop), m_spec(spec), m_answerDelayMs(answerDelayMs), m_listener(loop),
+      m_statusListener(loop)
 {
     setText(m_net.HostName, spec.hostName);
     putOctets(m_net.HostIP, spec.address);
@@ -81,6 +85,11 @@ void SimDevice::log(const std::string &what) const
     simlog::line(who(), what);
 }
 
+void SimDevice::logEvent(const std::string &kind, const std::string &what) const
+{
+    simlog::event(who(), kind, what);
+}
+
 bool SimDevice::start(std::string *error)
 {
     uint16_t port = tcpPort();
@@ -113,11 +122,10 @@ bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, Sockets *out, std::st
 
 void SimDevice::useSockets(Sockets sockets)
 {
-    if (m_sockets.listener.valid())
-        m_loop.unwatch(m_sockets.listener.fd());
-    m_sockets = std::move(sockets);
-    if (m_sockets.listener.valid())
-        m_loop.watch(m_sockets.listener.fd(), POLLIN, [this](short) { onAccept(); });
+    m_udp = std::move(sockets.udp);
+    m_listener.open(std::move(sockets.listener), [this](proto::Socket socket, const proto::Endpoint &peer) {
+        onAccept(std::move(socket), peer);
+    });
 }
 
 void SimDevice::closeEverything()
@@ -138,22 +146,35 @@ void SimDevice::closeEverything()
     closeStatusChannel();
 }
 
-void SimDevice::onAccept()
+void SimDevice::onAccept(proto::Socket socket, const proto::Endpoint &peer)
 {
-    proto::Endpoint peer;
-    proto::Socket socket = proto::tcpAccept(m_sockets.listener, proto::Deadline(0), &peer);
-    if (!socket.valid())
-        return;
-    if (m_sessions.size() >= kMaxSessions) {
-        log("connection from " + peer.toString() + " refused: too many connections");
+    // A full device makes room: connections that never log in must not lock it out.
+    if (m_sessions.size() >= kMaxSessions && !evictQuietestSession()) {
+        logEvent("connection refused",
+                 "connection from " + peer.toString() + " refused: too many connections");
         return;
     }
     auto conn = std::make_shared<TcpConnection>(m_loop, std::move(socket), peer);
     const uint64_t key = m_nextSessionKey++;
     m_sessions[key].conn = conn;
-    log("connection from " + peer.toString());
+    logEvent("connection", "connection from " + peer.toString());
     conn->start([this, key](const proto::Frame &f) { onSessionFrame(key, f); },
                 [this, key](const std::string &why) { onSessionClosed(key, why); });
+    conn->setTimeouts(m_spec.idleTimeoutMs, m_spec.frameTimeoutMs);
+}
+
+// Closes the connection that has been quiet longest among those not logged in.
+bool SimDevice::evictQuietestSession()
+{
+    std::shared_ptr<TcpConnection> quietest;
+    for (const auto &[key, s] : m_sessions)
+        if (s.conn->evictable() && (!quietest || s.conn->quietSince() < quietest->quietSince()))
+            quietest = s.conn;
+    if (!quietest)
+        return false;
+    quietest->close("closed to make room: the device takes " + std::to_string(kMaxSessions)
+                    + " connections and this one was the quietest");
+    return true;
 }
 
 void SimDevice::restart(const std::string &why)
@@ -266,15 +287,34 @@ void SimDevice::sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &p
         ++sequence;
     }
     const QByteArray bytes = dressFrame(proto::encodeFrame(sentId, 0, sequence, payload));
-    const int delay = m_spec.faults.slowMs + (id == proto::MSG_SEARCH_REPLY ? m_answerDelayMs : 0);
     auto send = [this, bytes, to] {
-        if (!m_silent && m_sockets.udp.valid())
-            proto::sendTo(m_sockets.udp, bytes.constData(), size_t(bytes.size()), to);
+        if (!m_silent && m_udp.valid())
+            proto::sendTo(m_udp, bytes.constData(), size_t(bytes.size()), to);
     };
-    if (delay > 0)
-        m_loop.after(delay, send);
+    if (m_spec.faults.slowMs > 0)
+        m_loop.after(m_spec.faults.slowMs, send);
     else
         send();
+}
+
+bool SimDevice::answerSearch(uint32_t sequence, const proto::Endpoint &to)
+{
+    if (m_silent || m_spec.faults.noAnswer)
+        return false;
+    if (m_spec.faults.slowMs || m_spec.faults.wrongReply || m_spec.faults.garbled) {
+        sendDatagram(proto::MSG_SEARCH_REPLY, sequence, recordBytes(searchRecord()), to);
+        return true;
+    }
+    // A large fleet answers every search: the answer is built once for the settings in
+    // effect, and only its sequence changes.
+    if (m_searchAnswer.isEmpty() || memcmp(&m_searchAnswerNet, &m_net, sizeof m_net) != 0) {
+        m_searchAnswer = proto::encodeFrame(proto::MSG_SEARCH_REPLY, 0, 0, recordBytes(searchRecord()));
+        m_searchAnswerNet = m_net;
+    }
+    proto::putU32(reinterpret_cast<uint8_t *>(m_searchAnswer.data()) + 8, sequence);
+    if (m_udp.valid())
+        proto::sendTo(m_udp, m_searchAnswer.constData(), size_t(m_searchAnswer.size()), to);
+    return true;
 }
 
 void SimDevice::onSegmentRequest(const proto::Frame &request, const proto::Endpoint &from)
@@ -282,13 +322,6 @@ void SimDevice::onSegmentRequest(const proto::Frame &request, const proto::Endpo
     if (m_silent)
         return;
     switch (request.header.messageId) {
-    case proto::MSG_SEARCH:
-        log("SEARCH from " + from.toString() + (m_spec.faults.noAnswer ? " (not answering)" : ""));
-        if (!m_spec.faults.noAnswer) {
-            const SDK_CONFIG_NET_COMMON_V2 record = searchRecord();
-            sendDatagram(proto::MSG_SEARCH_REPLY, request.header.sequence, recordBytes(record), from);
-        }
-        break;
     case proto::MSG_NOLOGIN_CHALLENGE:
         answerNoLoginChallenge(request, from);
         break;
@@ -316,18 +349,34 @@ void SimDevice::answerNoLoginChallenge(const proto::Frame &request, const proto:
     proto::ByteReader in(request.payload);
     if (!in.text(mac, sizeof mac) || !sameMac(mac, m_net.Mac))
         return;
-    log("NOLOGIN_CHALLENGE from " + from.toString()
-        + (m_spec.faults.noAnswer ? " (not answering)" : ""));
+    logEvent("NOLOGIN_CHALLENGE", "NOLOGIN_CHALLENGE from " + from.toString()
+                                      + (m_spec.faults.noAnswer ? " (not answering)" : ""));
     if (m_spec.faults.noAnswer)
         return;
     const auto now = EventLoop::Clock::now();
+    const auto lifetime = std::chrono::milliseconds(kNonceLifetimeMs);
     for (auto it = m_noLoginNonces.begin(); it != m_noLoginNonces.end();)
-        it = it->second.expires < now ? m_noLoginNonces.erase(it) : std::next(it);
-    if (m_noLoginNonces.size() >= kMaxNoLoginNonces)
-        m_noLoginNonces.erase(m_noLoginNonces.begin());
+        it = now - it->second.issued > lifetime ? m_noLoginNonces.erase(it) : std::next(it);
+    m_noLoginNonces.erase(requesterKey(from));   // a new challenge replaces the requester's last
+    // Full: the oldest challenge goes, the requester's own when its address holds its share.
+    size_t sameAddress = 0;
+    auto oldest = m_noLoginNonces.end(), oldestOfAddress = m_noLoginNonces.end();
+    for (auto it = m_noLoginNonces.begin(); it != m_noLoginNonces.end(); ++it) {
+        if (oldest == m_noLoginNonces.end() || it->second.issued < oldest->second.issued)
+            oldest = it;
+        if (it->first >> 16 == from.address) {
+            ++sameAddress;
+            if (oldestOfAddress == m_noLoginNonces.end()
+                || it->second.issued < oldestOfAddress->second.issued)
+                oldestOfAddress = it;
+        }
+    }
+    if (sameAddress >= kMaxNoLoginNoncesPerAddress)
+        m_noLoginNonces.erase(oldestOfAddress);
+    else if (m_noLoginNonces.size() >= kMaxNoLoginNonces)
+        m_noLoginNonces.erase(oldest);
     const QByteArray nonce = proto::randomNonce();
-    m_noLoginNonces[requesterKey(from)] =
-        Nonce{nonce, now + std::chrono::milliseconds(kNonceLifetimeMs)};
+    m_noLoginNonces[requesterKey(from)] = Nonce{nonce, now};
     QByteArray payload;
     proto::ByteWriter(payload).i32(0).bytes(nonce).bytes(m_net.Mac, sizeof m_net.Mac);
     sendDatagram(proto::MSG_NOLOGIN_CHALLENGE_REPLY, request.header.sequence, payload, from);
@@ -350,21 +399,24 @@ void SimDevice::answerNoLoginWrite(const proto::Frame &request, const proto::End
     memcpy(recordMac, record.constData() + offsetof(NET_COMMON_CONFIG, Mac), sizeof recordMac);
     if (!sameMac(recordMac, m_net.Mac))
         return;
-    log("NOLOGIN_WRITE from " + from.toString() + " command=" + std::to_string(command)
-        + " user=" + user + " size=" + std::to_string(length)
-        + (m_spec.faults.noAnswer ? " (not answering)" : ""));
+    logEvent("NOLOGIN_WRITE", "NOLOGIN_WRITE from " + from.toString() + " command="
+                                  + std::to_string(command) + " user=" + user + " size="
+                                  + std::to_string(length)
+                                  + (m_spec.faults.noAnswer ? " (not answering)" : ""));
     if (m_spec.faults.noAnswer)
         return;
 
     auto answer = [&](int32_t result, const std::string &why) {
-        log("NOLOGIN_WRITE -> " + std::to_string(result) + (why.empty() ? "" : " (" + why + ")"));
+        logEvent("NOLOGIN_WRITE", "NOLOGIN_WRITE -> " + std::to_string(result)
+                                      + (why.empty() ? "" : " (" + why + ")"));
         QByteArray payload;
         proto::ByteWriter(payload).i32(result).bytes(m_net.Mac, sizeof m_net.Mac);
         sendDatagram(proto::MSG_NOLOGIN_WRITE_REPLY, request.header.sequence, payload, from);
     };
     auto nonce = m_noLoginNonces.find(requesterKey(from));
     const bool fresh = nonce != m_noLoginNonces.end()
-                    && nonce->second.expires >= EventLoop::Clock::now();
+                    && EventLoop::Clock::now() - nonce->second.issued
+                           <= std::chrono::milliseconds(kNonceLifetimeMs);
     const QByteArray nonceValue = fresh ? nonce->second.value : QByteArray();
     if (nonce != m_noLoginNonces.end())
         m_noLoginNonces.erase(nonce);   // single use, whatever follows

@@ -4,6 +4,7 @@
 // upgrade status channel (docs/device-protocol.md, docs/simulator.md).
 #include "DeviceSpec.h"
 #include "EventLoop.h"
+#include "Listener.h"
 #include "TcpConnection.h"
 #include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
@@ -16,8 +17,8 @@
 
 class SimDevice {
 public:
-    // answerDelayMs: how long after a search request this device answers (spreads a fleet's
-    // answers so a searcher's socket is not flooded).
+    // answerDelayMs: how long after a search request this device answers (the fleet spreads
+    // its answers so a searcher's socket is not flooded).
     SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs);
     ~SimDevice();
     SimDevice(const SimDevice &) = delete;
@@ -27,7 +28,12 @@ public:
     std::string who() const;
     uint32_t address() const;
     uint16_t tcpPort() const;
-    // A datagram the fleet's search socket received: every device of the segment sees it.
+    int answerDelayMs() const { return m_answerDelayMs; }
+    // Answers a search now (after slowMs when that fault is set). False when it stays silent
+    // (restarting, or the noAnswer fault).
+    bool answerSearch(uint32_t sequence, const proto::Endpoint &to);
+    // A write-without-log-in datagram the fleet's search socket received: every device of the
+    // segment sees it; the one whose MAC it names answers.
     void onSegmentRequest(const proto::Frame &request, const proto::Endpoint &from);
 
 private:
@@ -49,7 +55,7 @@ private:
     };
     struct Nonce {
         QByteArray value;
-        EventLoop::Clock::time_point expires;
+        EventLoop::Clock::time_point issued;
     };
     struct Sockets {
         proto::Socket udp;
@@ -61,7 +67,8 @@ private:
     bool bindSockets(uint32_t address, uint16_t *tcpPort, Sockets *out, std::string *error);
     void useSockets(Sockets sockets);
     void closeEverything();
-    void onAccept();
+    void onAccept(proto::Socket socket, const proto::Endpoint &peer);
+    bool evictQuietestSession();
     void restart(const std::string &why);
     void boot();
     int changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved);
@@ -74,6 +81,8 @@ private:
     int authenticate(const std::string &user, const QByteArray &proof,
                      const std::function<QByteArray(const QByteArray &)> &expected);
     void log(const std::string &what) const;
+    // An event a peer can repeat at will: rate-limited (see simlog::event).
+    void logEvent(const std::string &kind, const std::string &what) const;
 
     // Sessions (DeviceSession.cpp).
     void onSessionFrame(uint64_t id, const proto::Frame &frame);
@@ -100,7 +109,7 @@ private:
     void sendStatus(int ret);
     void openStatusChannel();
     void closeStatusChannel();
-    void onStatusAccept();
+    void onStatusAccept(proto::Socket socket, const proto::Endpoint &peer);
 
     EventLoop &m_loop;
     const DeviceSpec m_spec;          // the factory state
@@ -113,7 +122,10 @@ private:
     std::vector<UserState> m_users;
     std::map<uint64_t, Nonce> m_noLoginNonces;   // by requester (address << 16 | port)
 
-    Sockets m_sockets;
+    QByteArray m_searchAnswer;        // the search answer frame for m_searchAnswerNet
+    NET_COMMON_CONFIG m_searchAnswerNet{};
+    proto::Socket m_udp;
+    Listener m_listener;
     bool m_silent = false;            // restarting
     uint64_t m_bootTimer = 0;
     std::map<uint64_t, Session> m_sessions;
@@ -126,7 +138,7 @@ private:
     int m_burnPercent = 0;
     uint64_t m_burnTimer = 0;
     uint64_t m_lingerTimer = 0;
-    proto::Socket m_statusListener;
+    Listener m_statusListener;
     QByteArray m_lastStatus;          // the last status frame, for clients that come late
     std::map<uint64_t, std::shared_ptr<TcpConnection>> m_statusClients;
 };

@@ -72,7 +72,8 @@ void SimDevice::onSessionClosed(uint64_t id, const std::string &why)
     auto it = m_sessions.find(id);
     if (it == m_sessions.end())
         return;
-    log("connection from " + it->second.conn->peer().toString() + " ended: " + why);
+    logEvent("connection ended",
+             "connection from " + it->second.conn->peer().toString() + " ended: " + why);
     if (m_uploadSession == id)
         m_uploadSession = 0;
     m_sessions.erase(it);
@@ -91,10 +92,19 @@ void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
     const bool loggedLater = msg == proto::MSG_LOGIN || msg == proto::MSG_CONFIG_GET
                           || msg == proto::MSG_CONFIG_SET || msg == proto::MSG_UPGRADE_BEGIN
                           || msg == proto::MSG_UPGRADE_DATA || msg == proto::MSG_UPGRADE_END;
+    // Before a log-in anyone can send anything as fast as they like: such lines are
+    // rate-limited.
+    const std::string kind = name ? name : "unknown message";
+    auto logRequest = [&](const std::string &what) {
+        if (s.user.empty())
+            logEvent(kind, what);
+        else
+            log(what);
+    };
     if (!loggedLater || m_spec.faults.noAnswer)
-        log(std::string(name ? name : "message " + std::to_string(msg)) + " from "
-            + s.conn->peer().toString() + " size=" + std::to_string(f.payload.size())
-            + (m_spec.faults.noAnswer ? " (not answering)" : ""));
+        logRequest(std::string(name ? name : "message " + std::to_string(msg)) + " from "
+                   + s.conn->peer().toString() + " size=" + std::to_string(f.payload.size())
+                   + (m_spec.faults.noAnswer ? " (not answering)" : ""));
     if (m_spec.faults.noAnswer)
         return;
     switch (msg) {
@@ -102,7 +112,7 @@ void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
         char user[proto::kNameFieldSize] = {};
         if (!proto::ByteReader(f.payload).text(user, sizeof user))
             return s.conn->close("short LOGIN_CHALLENGE");
-        log("LOGIN_CHALLENGE user=" + std::string(user));
+        logRequest("LOGIN_CHALLENGE user=" + std::string(user));
         s.challengeUser = user;
         s.nonce = proto::randomNonce();
         return reply(s, f, 0, s.nonce);
@@ -115,13 +125,14 @@ void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
         break;
     }
     if (!name) {
-        log("unknown message " + std::to_string(msg) + " -> " + std::to_string(SDK_ERR_NOT_SUPPORTED));
+        logRequest("unknown message " + std::to_string(msg) + " -> "
+                   + std::to_string(SDK_ERR_NOT_SUPPORTED));
         return reply(s, f, SDK_ERR_NOT_SUPPORTED);
     }
     if (s.user.empty() || f.header.session != s.sessionId) {
         if (msg == proto::MSG_UPGRADE_DATA)
             return;   // never answered; UPGRADE_BEGIN was refused already
-        log(std::string(name) + " refused: not logged in on this session");
+        logRequest(std::string(name) + " refused: not logged in on this session");
         return reply(s, f, SDK_ERR_GENERIC);
     }
     switch (msg) {
@@ -130,6 +141,8 @@ void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
         s.user.clear();
         reply(s, f, 1);
         s.sessionId = 0;
+        s.conn->setEvictable(true);
+        s.conn->setIdleTimeout(m_spec.idleTimeoutMs);
         return;
     case proto::MSG_CONFIG_GET:
         return handleConfigGet(s, f);
@@ -175,8 +188,8 @@ void SimDevice::handleLogin(Session &s, const proto::Frame &f)
     // Only a successful log-in carries the device information: that is how a client tells a
     // session id of 7 from "busy".
     auto answer = [&](int32_t result, const std::string &why, bool loggedIn = false) {
-        log("LOGIN user=" + std::string(user) + " -> " + std::to_string(result)
-            + (why.empty() ? "" : " (" + why + ")"));
+        logEvent("LOGIN", "LOGIN user=" + std::string(user) + " -> " + std::to_string(result)
+                              + (why.empty() ? "" : " (" + why + ")"));
         if (loggedIn) {
             const DEVICE_INFO_BLOCK info = deviceInfo();
             reply(s, f, result, recordBytes(info));
@@ -211,6 +224,10 @@ void SimDevice::handleLogin(Session &s, const proto::Frame &f)
     } while (taken);
     s.user = user;
     s.sessionId = sessionId;
+    // A logged-in session is the client's until it logs out or closes: clients keep one
+    // open between requests without keep-alives, so no idle time-out and no eviction.
+    s.conn->setEvictable(false);
+    s.conn->setIdleTimeout(0);
     answer(int32_t(sessionId), "logged in", true);
 }
 

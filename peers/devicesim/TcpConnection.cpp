@@ -3,21 +3,36 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <set>
 #include <sys/socket.h>
 
 namespace {
-constexpr qsizetype kMaxQueued = 8 * 1024 * 1024;   // a peer that reads nothing is dropped
+
+std::set<TcpConnection *> g_open;   // every open connection of the process
+int64_t g_buffered = 0;             // their unfinished frames and unsent answers
+
+std::string millis(int ms)
+{
+    return std::to_string(ms) + " ms";
 }
 
+} // namespace
+
 TcpConnection::TcpConnection(EventLoop &loop, proto::Socket socket, const proto::Endpoint &peer)
-    : m_loop(loop), m_socket(std::move(socket)), m_peer(peer)
+    : m_loop(loop), m_socket(std::move(socket)), m_peer(peer), m_lastFrame(Clock::now())
 {
+    if (m_socket.valid())
+        g_open.insert(this);
 }
 
 TcpConnection::~TcpConnection()
 {
     if (m_socket.valid())
         m_loop.unwatch(m_socket.fd());
+    if (m_checkTimer)
+        m_loop.cancel(m_checkTimer);
+    g_buffered -= m_accounted;
+    g_open.erase(this);
 }
 
 void TcpConnection::start(FrameHandler onFrame, CloseHandler onClose)
@@ -29,6 +44,14 @@ void TcpConnection::start(FrameHandler onFrame, CloseHandler onClose)
         if (auto self = weak.lock())
             self->onReady(revents);
     });
+}
+
+void TcpConnection::setTimeouts(int idleMs, int frameMs)
+{
+    m_idleMs = idleMs > 0 ? idleMs : 0;
+    m_frameMs = frameMs > 0 ? frameMs : 0;
+    if (isOpen())
+        armCheck();
 }
 
 void TcpConnection::onReady(short revents)
@@ -53,6 +76,8 @@ void TcpConnection::readSome()
     }
     if (!m_onFrame)
         return;
+    if (!makeRoom(size_t(n)))
+        return;
     size_t used = 0;
     while (isOpen()) {
         used += m_in.feed(buffer + used, size_t(n) - used);
@@ -61,17 +86,91 @@ void TcpConnection::readSome()
         if (status == proto::FrameBuffer::Status::Malformed)
             return close("malformed frame (bad start marker or length)");
         if (status == proto::FrameBuffer::Status::NeedMore && used >= size_t(n))
-            return;
-        if (status == proto::FrameBuffer::Status::Frame)
+            break;
+        if (status == proto::FrameBuffer::Status::Frame) {
+            m_lastFrame = Clock::now();
+            m_inFrame = false;
             m_onFrame(frame);
+        }
     }
+    if (!isOpen())
+        return;
+    if (m_in.buffered() > 0 && !m_inFrame) {
+        m_inFrame = true;
+        m_frameStart = Clock::now();
+        armCheck();
+    }
+    account();
+}
+
+// Room for bytes more in the process-wide budget: the connections whose unfinished frames
+// began longest ago are closed until it fits (this one too, when its own frame is the oldest).
+bool TcpConnection::makeRoom(size_t bytes)
+{
+    while (g_buffered + int64_t(bytes) > kMaxBufferedBytes) {
+        TcpConnection *oldest = nullptr;
+        for (TcpConnection *c : g_open)
+            if (c->isOpen() && c->m_inFrame && c->m_accounted > 0
+                && (!oldest || c->m_frameStart < oldest->m_frameStart))
+                oldest = c;
+        if (!oldest || oldest == this) {
+            close("too many bytes held for unfinished frames");
+            return false;
+        }
+        oldest->close("too many bytes held for unfinished frames; this one began first");
+    }
+    return true;
+}
+
+void TcpConnection::account()
+{
+    const int64_t now = isOpen() ? int64_t(m_in.memoryHeld()) + int64_t(m_out.capacity()) : 0;
+    g_buffered += now - m_accounted;
+    m_accounted = now;
+}
+
+void TcpConnection::armCheck()
+{
+    Clock::time_point due = Clock::time_point::max();
+    if (m_idleMs)
+        due = m_lastFrame + std::chrono::milliseconds(m_idleMs);
+    if (m_frameMs && m_inFrame)
+        due = std::min(due, m_frameStart + std::chrono::milliseconds(m_frameMs));
+    if (m_checkTimer && (due == Clock::time_point::max() || due < m_checkDue)) {
+        m_loop.cancel(m_checkTimer);
+        m_checkTimer = 0;
+    }
+    if (m_checkTimer || due == Clock::time_point::max())
+        return;   // a check due no later than needed is set already (it re-arms itself)
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+    std::weak_ptr<TcpConnection> weak = shared_from_this();
+    m_checkDue = due;
+    m_checkTimer = m_loop.after(int(std::max<int64_t>(0, left.count())), [weak] {
+        if (auto self = weak.lock()) {
+            self->m_checkTimer = 0;
+            self->check();
+        }
+    });
+}
+
+void TcpConnection::check()
+{
+    if (!isOpen())
+        return;
+    const Clock::time_point now = Clock::now();
+    if (m_frameMs && m_inFrame && now - m_frameStart >= std::chrono::milliseconds(m_frameMs))
+        return close("frame unfinished after " + millis(m_frameMs));
+    if (m_idleMs && now - m_lastFrame >= std::chrono::milliseconds(m_idleMs))
+        return close("no request for " + millis(m_idleMs));
+    armCheck();
 }
 
 void TcpConnection::send(const QByteArray &bytes)
 {
     if (!isOpen())
         return;
-    if (m_out.size() + bytes.size() > kMaxQueued)
+    if (m_out.size() + bytes.size() > kMaxQueuedBytes
+        || g_buffered + bytes.size() > kMaxBufferedBytes)
         return close("peer does not read its answers");
     m_out.append(bytes);
     flush();
@@ -103,6 +202,9 @@ void TcpConnection::flush()
             break;
         return close(std::string("send failed: ") + strerror(errno));
     }
+    if (m_out.isEmpty())
+        m_out = QByteArray();   // give the memory back
+    account();
     updateEvents();
 }
 
@@ -119,10 +221,35 @@ void TcpConnection::close(const std::string &why)
     auto self = shared_from_this();
     m_loop.unwatch(m_socket.fd());
     m_socket.close();
-    m_out.clear();
+    m_out = QByteArray();
+    m_in = proto::FrameBuffer();
+    m_inFrame = false;
+    account();
+    g_open.erase(this);
+    if (m_checkTimer) {
+        m_loop.cancel(m_checkTimer);
+        m_checkTimer = 0;
+    }
     if (m_onClose) {
         CloseHandler onClose = std::move(m_onClose);
         m_onClose = nullptr;
         onClose(why);
     }
+}
+
+bool TcpConnection::closeQuietest(const std::string &why)
+{
+    TcpConnection *quietest = nullptr;
+    for (TcpConnection *c : g_open)
+        if (c->isOpen() && c->m_evictable && (!quietest || c->m_lastFrame < quietest->m_lastFrame))
+            quietest = c;
+    if (!quietest)
+        return false;
+    quietest->close(why);
+    return true;
+}
+
+int64_t TcpConnection::bufferedBytes()
+{
+    return g_buffered;
 }

@@ -2,6 +2,13 @@
 // One accepted TCP connection on the event loop: frames in (reassembled by proto::FrameBuffer),
 // bytes out through a send queue. Owners hold it by shared_ptr; it keeps itself alive while one
 // of its own callbacks runs.
+//
+// What a peer can make it hold is bounded: a connection that sends no whole frame for the idle
+// time-out, or stays inside one frame for the frame time-out, is closed; a frame is at most
+// the protocol's largest; the bytes of unfinished frames and unsent answers of all connections
+// together stay under kMaxBufferedBytes (the connection whose unfinished frame is the oldest is
+// closed to make room). Every open connection is known process-wide, so when descriptors run
+// out the quietest one can make room for a new one (closeQuietest()).
 #include "EventLoop.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Socket.h"
@@ -16,12 +23,26 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
 public:
     using FrameHandler = std::function<void(const proto::Frame &)>;
     using CloseHandler = std::function<void(const std::string &why)>;
+    using Clock = EventLoop::Clock;
+
+    static constexpr qsizetype kMaxQueuedBytes = 1024 * 1024;        // per connection, unsent
+    static constexpr int64_t kMaxBufferedBytes = 64 * 1024 * 1024;   // all connections
 
     TcpConnection(EventLoop &loop, proto::Socket socket, const proto::Endpoint &peer);
     ~TcpConnection();
 
     // Starts reading. Without a frame handler, whatever arrives is read and thrown away.
     void start(FrameHandler onFrame, CloseHandler onClose);
+    // 0 turns a time-out off. The idle time-out counts from the last whole frame (or the
+    // accept); the frame time-out from the first byte of a frame not yet complete.
+    void setTimeouts(int idleMs, int frameMs);
+    void setIdleTimeout(int idleMs) { setTimeouts(idleMs, m_frameMs); }
+    // Whether closeQuietest() and an owner's own eviction may pick this connection.
+    void setEvictable(bool evictable) { m_evictable = evictable; }
+    bool evictable() const { return m_evictable; }
+    // When the last whole frame arrived (or the connection was accepted).
+    Clock::time_point quietSince() const { return m_lastFrame; }
+
     void send(const QByteArray &bytes);
     // Sends after ms milliseconds (0: now); nothing happens if the connection closed meanwhile.
     void sendAfter(int ms, const QByteArray &bytes);
@@ -30,11 +51,21 @@ public:
     bool isOpen() const { return m_socket.valid(); }
     const proto::Endpoint &peer() const { return m_peer; }
 
+    // Closes the evictable open connection that has been quiet longest, anywhere in the
+    // process. False when there is none.
+    static bool closeQuietest(const std::string &why);
+    // Bytes held for unfinished frames and unsent answers, all connections together.
+    static int64_t bufferedBytes();
+
 private:
     void onReady(short revents);
     void readSome();
+    bool makeRoom(size_t bytes);
     void flush();
     void updateEvents();
+    void account();
+    void armCheck();
+    void check();
 
     EventLoop &m_loop;
     proto::Socket m_socket;
@@ -43,4 +74,14 @@ private:
     QByteArray m_out;
     FrameHandler m_onFrame;
     CloseHandler m_onClose;
+
+    int m_idleMs = 0;
+    int m_frameMs = 0;
+    bool m_evictable = true;
+    Clock::time_point m_lastFrame;
+    Clock::time_point m_frameStart;   // valid while m_inFrame
+    bool m_inFrame = false;
+    int64_t m_accounted = 0;          // this connection's share of bufferedBytes()
+    uint64_t m_checkTimer = 0;
+    Clock::time_point m_checkDue;
 };

@@ -1,7 +1,7 @@
 // devicesim: a fleet of simulated devices speaking the Quillmark device protocol.
+#include "CommandLine.h"
 #include "EventLoop.h"
 #include "Fleet.h"
-#include "FleetConfig.h"
 #include "SimLog.h"
 
 #include <csignal>
@@ -39,11 +39,12 @@ int main(int argc, char **argv)
     std::string error;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!parseArguments(args, &config, &help, &error)) {
-        std::fprintf(stderr, "devicesim: %s\n\n%s", error.c_str(), usageText());
+        std::fprintf(stderr, "devicesim: %s\nRun devicesim --help for the options.\n",
+                     error.c_str());
         return 2;
     }
     if (help) {
-        std::fputs(usageText(), stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
     if (!checkFleet(config, &error)) {
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     EventLoop loop;
+    simlog::useLoop(&loop);
     g_wakeFd = loop.wakeFd();
     struct sigaction action{};
     action.sa_handler = onSignal;
@@ -81,10 +83,12 @@ int main(int argc, char **argv)
             std::printf("devicesim ready: search %s, %zu devices\n", search.c_str(), fleet.size());
             std::fflush(stdout);
             loop.run();
+            simlog::flushSummaries();
             simlog::line("devicesim", "stopping");
         }
     }
     g_wakeFd = -1;
+    simlog::useLoop(nullptr);
     simlog::close();
     return status;
 }

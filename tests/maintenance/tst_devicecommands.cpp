@@ -51,7 +51,8 @@ class TestDeviceCommands : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(sim.start({"--count", "3", "--password", PASSWORD, "--search-spread-ms", "0",
+        sim.setAdminPassword(PASSWORD);
+        QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0",
                             "--reboot-ms", "200"}),
                  qPrintable(sim.errorString()));
     }
@@ -150,7 +151,8 @@ private slots:
     void maintenanceOfTickedRows()
     {
         DeviceSimProcess fleet;
-        QVERIFY2(fleet.start({"--count", "3", "--password", PASSWORD, "--reboot-ms", "200"}),
+        fleet.setAdminPassword(PASSWORD);
+        QVERIFY2(fleet.start({"--count", "3", "--reboot-ms", "200"}),
                  qPrintable(fleet.errorString()));
         deviceSdk().SdkStartup(0, 0);
         FakeDeviceRows rows;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -131,13 +133,24 @@ bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
     m_stderr.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QUILLMARK_SIM_PASSWORD"));
+    if (!m_adminPassword.isEmpty())
+        environment.insert(QStringLiteral("QUILLMARK_SIM_PASSWORD"), m_adminPassword);
+    m_process->setProcessEnvironment(environment);
     // A test that dies (a crash, a time-out kill) must not leave its fleet holding the range's
     // addresses and ports: the simulator ends with the thread that started it.
     const pid_t parent = ::getpid();
-    m_process->setChildProcessModifier([parent] {
+    const rlim_t descriptors = rlim_t(m_descriptorLimit);
+    m_process->setChildProcessModifier([parent, descriptors] {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(1);
+        if (descriptors > 0) {
+            const rlimit limit{descriptors, descriptors};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                ::_exit(1);
+        }
     });
     m_process->start(simulatorPath(), args);
     if (!m_process->waitForStarted(timeoutMs)) {
@@ -175,6 +188,11 @@ bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
 bool DeviceSimProcess::isRunning() const
 {
     return m_process && m_process->state() == QProcess::Running;
+}
+
+qint64 DeviceSimProcess::processId() const
+{
+    return isRunning() ? m_process->processId() : 0;
 }
 
 bool DeviceSimProcess::stop()

@@ -10,6 +10,7 @@
 // generated devices sit at 127.X.1.10, 127.X.1.11, ... Everything stays on loopback.
 //
 //     DeviceSimProcess sim;
+//     sim.setAdminPassword("secret");     // optional; never put a password among arguments
 //     QVERIFY2(sim.start({"--count", "4", "--set", "2:{\"faults\":{\"busy\":true}}"}),
 //              qPrintable(sim.errorString()));
 //     ... search sim.searchDestination(), log in to sim.deviceAddress(0) port 34567 ...
@@ -38,6 +39,12 @@ public:
     DeviceSimProcess(const DeviceSimProcess &) = delete;
     DeviceSimProcess &operator=(const DeviceSimProcess &) = delete;
 
+    // The admin password of generated devices for the next start(), handed over in the
+    // environment (arguments are visible to every user of the machine).
+    void setAdminPassword(const QString &password) { m_adminPassword = password; }
+    // The next start() runs devicesim with at most this many open descriptors (its soft and
+    // hard limit; 0: the test's own limits).
+    void setDescriptorLimit(int limit) { m_descriptorLimit = limit; }
     // Starts devicesim with these arguments and waits for its ready line.
     bool start(const QStringList &arguments, int timeoutMs = 15000);
     // Writes fleetJson to a file and starts with --fleet FILE plus the arguments.
@@ -47,6 +54,8 @@ public:
     // ended cleanly with status 0.
     bool stop();
     bool isRunning() const;
+    // The running simulator's process id (0 when none runs).
+    qint64 processId() const;
     QString errorString() const { return m_error; }
 
     // "127.X", the claimed range; addresses a test puts in a fleet file should start with it.
@@ -79,4 +88,6 @@ private:
     quint16 m_searchPort = 0;
     QString m_error;
     QByteArray m_stderr;
+    QString m_adminPassword;
+    int m_descriptorLimit = 0;
 };

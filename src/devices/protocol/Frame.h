@@ -87,6 +87,9 @@ public:
     // Frame: *out holds it and the buffer starts on the next. Malformed: the stream is broken
     // for good (close the connection).
     Status next(Frame *out);
+    // Bytes received of the frame being assembled (0 between frames), and the memory they take.
+    size_t buffered() const { return size_t(m_bytes.size()); }
+    size_t memoryHeld() const { return size_t(m_bytes.capacity()); }
 
 private:
     size_t wanted() const;

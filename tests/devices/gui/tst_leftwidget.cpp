@@ -78,7 +78,8 @@ class TestLeftWidget : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(sim.start({"--count", "6", "--password", ADMIN_PASSWORD, "--search-spread-ms", "0",
+        sim.setAdminPassword(ADMIN_PASSWORD);
+        QVERIFY2(sim.start({"--count", "6", "--search-spread-ms", "0",
                             "--reboot-ms", "300", "--set", "5:{\"faults\":{\"busy\":true}}"}),
                  qPrintable(sim.errorString()));
     }

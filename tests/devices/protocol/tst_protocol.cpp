@@ -1,4 +1,5 @@
-// Frames, proofs and the socket layer of the device protocol.
+// Frames, proofs and the socket layer of the device protocol, and how a session reads them.
+#include "devices/sdk/DeviceSession.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
@@ -199,6 +200,43 @@ private slots:
         Frame f;
         QCOMPARE(readFrame(pair.client, &f, Deadline(5000)), ReadStatus::Closed);
         stopper.join();
+    }
+
+    // A reply that stops coming part-way leaves the stream out of step: the session must give
+    // up the connection rather than read the rest as the start of the next frame. A reply that
+    // never starts is only late (skipped by its sequence when it comes).
+    void stalledReplyBreaksTheSession_data()
+    {
+        QTest::addColumn<int>("sent");   // bytes of the reply the device sends, then stalls
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("nothing") << 0 << false;
+        QTest::newRow("part of the header") << 7 << true;
+        QTest::newRow("the header and part of the payload") << kHeaderSize + 2 << true;
+    }
+    void stalledReplyBreaksTheSession()
+    {
+        QFETCH(int, sent);
+        QFETCH(bool, broken);
+        TcpPair pair;
+        QVERIFY(pair.client.valid() && pair.server.valid());
+        DeviceSession session(std::move(pair.client));
+        std::thread device([&] {
+            Frame request;
+            if (readFrame(pair.server, &request, Deadline(2000)) != ReadStatus::Ok)
+                return;
+            const QByteArray reply = encodeFrame(uint16_t(request.header.messageId + 1), 0,
+                                                 request.header.sequence, QByteArray(8, '\0'));
+            sendAll(pair.server, reply.constData(), size_t(sent), Deadline(1000));
+        });
+        const Reply reply = session.request(MSG_KEEPALIVE, QByteArray(), Deadline(300));
+        device.join();
+        QCOMPARE(reply.transport, Reply::Timeout);
+        QCOMPARE(session.broken(), broken);
+        // A session that broke off has let the connection go: the device sees its end.
+        char byte = 0;
+        size_t got = 0;
+        QCOMPARE(receiveSome(pair.server, &byte, 1, &got, Deadline(broken ? 2000 : 100)),
+                 broken ? IoStatus::Closed : IoStatus::Timeout);
     }
 
     void udpRoundTripAndCutDatagram()

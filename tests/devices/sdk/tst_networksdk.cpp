@@ -116,7 +116,8 @@ private slots:
     void loginResults()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "8", "--password", kPassword,
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "8",
                             "--set", "3:{\"faults\":{\"busy\":true}}",
                             "--set", "4:{\"faults\":{\"notListening\":true}}",
                             "--set", "5:{\"faults\":{\"noAnswer\":true}}",
@@ -188,7 +189,8 @@ private slots:
     void readAndWriteEveryRecord()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "2", "--password", kPassword,
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "2",
                             "--set", "*:{\"abilities\":{\"wifi\":true}}",
                             "--set", "1:{\"restartToApply\":true,\"faults\":{\"failCommands\":[43]}}"}),
                  qPrintable(sim.errorString()));
@@ -260,7 +262,8 @@ private slots:
     void writeWithoutLoginReachesAnotherSegment()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "3", "--password", kPassword,
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "3",
                             "--set", "2:{\"restartToApply\":true}"}),
                  qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
@@ -403,7 +406,8 @@ private slots:
     void rebootAndFactoryReset()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "1", "--password", kPassword, "--reboot-ms", "1200"}),
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "1", "--reboot-ms", "1200"}),
                  qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
         sdk->SdkSetConnectPolicy(400, 1);
@@ -452,7 +456,8 @@ private slots:
     void slowDeviceKeepsCallsApart()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "1", "--password", kPassword, "--set", "0:{\"faults\":{\"slowMs\":1500}}"}),
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "1", "--set", "0:{\"faults\":{\"slowMs\":1500}}"}),
                  qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
         int error = 0;

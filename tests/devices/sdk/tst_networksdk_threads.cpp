@@ -20,7 +20,8 @@ private slots:
         constexpr int kDevices = 48;
         constexpr int kThreads = 12;
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", QString::number(kDevices), "--password", kPassword}),
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", QString::number(kDevices)}),
                  qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
 
@@ -66,7 +67,8 @@ private slots:
     void oneSessionSharedByThreads()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "1", "--password", kPassword}), qPrintable(sim.errorString()));
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "1"}), qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
         const int handle = loginTo(*sdk, sim, 0, "admin", kPassword);
         QVERIFY(handle > 0);

@@ -157,7 +157,8 @@ private slots:
     {
         QTemporaryDir dir;
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "7", "--password", kPassword, "--burn-ms", "800",
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "7", "--burn-ms", "800",
                             "--set", "2:{\"faults\":{\"upgradeError\":-11809}}",
                             "--set", "3:{\"faults\":{\"burnFail\":true}}",
                             "--set", "4:{\"faults\":{\"dropMidUpgrade\":true}}",
@@ -241,7 +242,8 @@ private slots:
     {
         QTemporaryDir dir;
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "1", "--password", kPassword, "--burn-ms", "30000"}),
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "1", "--burn-ms", "30000"}),
                  qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim, 700);   // the device reports only every 3 s: too rarely
         const int handle = loginTo(*sdk, sim, 0, "admin", kPassword);
@@ -262,7 +264,8 @@ private slots:
     {
         QTemporaryDir dir;
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "1", "--password", kPassword}), qPrintable(sim.errorString()));
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "1"}), qPrintable(sim.errorString()));
         auto sdk = sdkFor(sim);
         const int handle = loginTo(*sdk, sim, 0, "admin", kPassword);
         QVERIFY(handle > 0);

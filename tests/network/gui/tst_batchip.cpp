@@ -63,7 +63,8 @@ private:
 void TestBatchIp::init()
 {
     sim = std::make_unique<DeviceSimProcess>();
-    QVERIFY2(sim->start({"--count", "5", "--password", "secret"}), qPrintable(sim->errorString()));
+    sim->setAdminPassword("secret");
+    QVERIFY2(sim->start({"--count", "5"}), qPrintable(sim->errorString()));
     SdkSettings settings;
     settings.searchDestinations = SdkSettings::parseDestinations(sim->searchDestination(), 34569);
     setDeviceSdk(std::make_shared<NetworkDeviceSdk>(settings));

@@ -25,7 +25,7 @@ namespace {
 // Fleet: 0 plain, 1 and 2 apply changes after a restart, 3 the same but busy for log-ins,
 // 4 silent. All with admin password "secret".
 const QStringList kFleet = {
-    "--count", "5", "--password", "secret", "--reboot-ms", "300",
+    "--count", "5", "--reboot-ms", "300",
     "--set", R"(1:{"restartToApply":true})",
     "--set", R"(2:{"restartToApply":true})",
     "--set", R"(3:{"restartToApply":true,"faults":{"busy":true}})",
@@ -89,6 +89,7 @@ private:
 
 void TestNetParamWidget::initTestCase()
 {
+    sim.setAdminPassword(QStringLiteral("secret"));
     QVERIFY2(sim.start(kFleet), qPrintable(sim.errorString()));
     SdkSettings settings;
     settings.searchDestinations = SdkSettings::parseDestinations(sim.searchDestination(), 34569);

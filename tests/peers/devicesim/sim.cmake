@@ -6,3 +6,6 @@ quillmark_test(NAME test_devicesim
 quillmark_test(NAME test_simparts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_simparts.cpp ${CMAKE_CURRENT_LIST_DIR}/UpgradeFixtures.cpp
   LIBS devicesim_lib)
+quillmark_test(NAME test_simload
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_simload.cpp ${CMAKE_CURRENT_LIST_DIR}/RawDeviceClient.cpp
+  LIBS quillmark_test_support)

@@ -97,47 +97,77 @@ QByteArray recordBytes(const NET_COMMON_CONFIG &r)
     return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
 }
 
+// Writes without log-in from one UDP socket: a device ties its challenge to the requester's
+// address and port. source 0: the simulator's search address.
+class NoLoginRequester {
+public:
+    explicit NoLoginRequester(const DeviceSimProcess &sim, uint32_t source = 0)
+        : m_to(endpoint(sim.searchAddress(), sim.searchPort())),
+          m_socket(proto::udpBind(proto::Endpoint{source ? source : m_to.address, 0}))
+    {
+    }
+    // True when exactly one device answered the challenge with 0.
+    bool challenge(const char *mac)
+    {
+        const QList<Frame> answers = exchangeOne(proto::MSG_NOLOGIN_CHALLENGE, proto::nameField(mac));
+        if (answers.size() != 1 || result(answers[0]) != 0)
+            return false;
+        m_nonce = answers[0].payload.mid(4, proto::kNonceSize);
+        return true;
+    }
+    // The NOLOGIN_WRITE_REPLY results (one per answering device).
+    QList<int> write(const NET_COMMON_CONFIG &record, const QByteArray &password)
+    {
+        const QByteArray bytes = recordBytes(record);
+        QByteArray payload = i32s({CMD_NET_COMMON, 254});
+        payload += proto::nameField(record.UserName);
+        payload += proto::noLoginProof(password, m_nonce, record.Mac, bytes);
+        payload += i32s({int32_t(bytes.size())}) + bytes;
+        QList<int> results;
+        for (const Frame &f : exchangeOne(proto::MSG_NOLOGIN_WRITE, payload))
+            results << result(f);
+        return results;
+    }
+
+private:
+    QList<Frame> exchangeOne(uint16_t id, const QByteArray &payload)
+    {
+        const QByteArray datagram = proto::encodeFrame(id, 0, 9, payload);
+        proto::sendTo(m_socket, datagram.constData(), size_t(datagram.size()), m_to);
+        // Wait up to 600 ms for the first answer, then 100 ms more for others.
+        QList<Frame> answers;
+        char buffer[proto::kHeaderSize + proto::kMaxUdpPayload];
+        proto::Deadline deadline(600);
+        size_t got = 0;
+        Frame f;
+        while (proto::receiveFrom(m_socket, buffer, sizeof buffer, &got, nullptr, deadline)
+               == proto::IoStatus::Ok) {
+            if (proto::decodeDatagram(buffer, got, &f))
+                answers << f;
+            deadline = proto::Deadline(std::min(100, deadline.remainingMs()));
+        }
+        return answers;
+    }
+
+    proto::Endpoint m_to;
+    proto::Socket m_socket;
+    QByteArray m_nonce = QByteArray(proto::kNonceSize, '\0');
+};
+
 // A whole write without log-in through the search socket: challenge, then the write. Returns
 // the NOLOGIN_WRITE_REPLY results (one per answering device).
 QList<int> noLoginWrite(const DeviceSimProcess &sim, const NET_COMMON_CONFIG &record,
                         const QByteArray &password, bool challenge = true)
 {
-    const proto::Endpoint to = endpoint(sim.searchAddress(), sim.searchPort());
-    proto::Socket socket = proto::udpBind(proto::Endpoint{to.address, 0});
-    char buffer[proto::kHeaderSize + proto::kMaxUdpPayload];
-    auto exchangeOne = [&](uint16_t id, const QByteArray &payload, QList<Frame> *answers) {
-        const QByteArray datagram = proto::encodeFrame(id, 0, 9, payload);
-        proto::sendTo(socket, datagram.constData(), size_t(datagram.size()), to);
-        // Wait up to 600 ms for the first answer, then 100 ms more for others.
-        proto::Deadline deadline(600);
-        size_t got = 0;
-        Frame f;
-        while (proto::receiveFrom(socket, buffer, sizeof buffer, &got, nullptr, deadline)
-               == proto::IoStatus::Ok) {
-            if (proto::decodeDatagram(buffer, got, &f))
-                *answers << f;
-            deadline = proto::Deadline(std::min(100, deadline.remainingMs()));
-        }
-    };
-    QByteArray nonce(proto::kNonceSize, '\0');
-    if (challenge) {
-        QList<Frame> answers;
-        exchangeOne(proto::MSG_NOLOGIN_CHALLENGE, proto::nameField(record.Mac), &answers);
-        if (answers.size() != 1 || result(answers[0]) != 0)
-            return {};
-        nonce = answers[0].payload.mid(4, proto::kNonceSize);
-    }
-    const QByteArray bytes = recordBytes(record);
-    QByteArray payload = i32s({CMD_NET_COMMON, 254});
-    payload += proto::nameField(record.UserName);
-    payload += proto::noLoginProof(password, nonce, record.Mac, bytes);
-    payload += i32s({int32_t(bytes.size())}) + bytes;
-    QList<Frame> answers;
-    exchangeOne(proto::MSG_NOLOGIN_WRITE, payload, &answers);
-    QList<int> results;
-    for (const Frame &f : answers)
-        results << result(f);
-    return results;
+    NoLoginRequester requester(sim);
+    if (challenge && !requester.challenge(record.Mac))
+        return {};
+    return requester.write(record, password);
+}
+
+uint32_t addressOf(const QString &text)
+{
+    return endpoint(text, 0).address;
 }
 
 SDK_CONFIG_NET_COMMON_V2 findDevice(const DeviceSimProcess &sim, const QString &address)
@@ -179,6 +209,10 @@ private slots:
     void recordsReadAndWrite();
     void noLoginWriteMovesTheDevice();
     void noLoginWriteRefusals();
+    void oldestChallengeIsEvicted();
+    void controlCharactersCannotForgeLogLines();
+    void badOptionsEndWithStatus2_data();
+    void badOptionsEndWithStatus2();
     void restartToApplyWaitsForTheRestart();
     void rebootSilencesTheDeviceAndClearsLocks();
     void factoryResetRestoresDefaults();
@@ -216,7 +250,7 @@ void TestDeviceSim::searchAnswersFromEveryDeviceAddress()
     QCOMPARE(macs.size(), 6);
     QVERIFY(emptySerials > 0 && emptySerials < 6);
     QVERIFY(emptyVersions > 0 && emptyVersions < 6);
-    QVERIFY(sim.waitForLog(sim.deviceAddress(5) + " SEARCH from"));
+    QVERIFY(sim.waitForLog(" search SEARCH from "));
     QVERIFY(sim.stop());
 }
 
@@ -253,7 +287,7 @@ void TestDeviceSim::loginCodes()
     QFETCH(int, result);
 
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "5", "--password", "", "--set", "1:{\"faults\":{\"busy\":true}}",
+    QVERIFY2(sim.start({"--count", "5", "--set", "1:{\"faults\":{\"busy\":true}}",
                         "--set", "2:{\"faults\":{\"notListening\":true}}",
                         "--set", "3:{\"faults\":{\"noAnswer\":true}}",
                         "--set", "4:{\"faults\":{\"garbled\":true}}"}),
@@ -286,7 +320,8 @@ void TestDeviceSim::loginCodes()
 void TestDeviceSim::secondSessionOfAUserIsRefused()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "1", "--password", "s3cret"}), qPrintable(sim.errorString()));
+    sim.setAdminPassword("s3cret");
+    QVERIFY2(sim.start({"--count", "1"}), qPrintable(sim.errorString()));
     Session first, second;
     QCOMPARE(first.connect(sim.deviceAddress(0)), IoStatus::Ok);
     QCOMPARE(second.connect(sim.deviceAddress(0)), IoStatus::Ok);
@@ -420,7 +455,8 @@ void TestDeviceSim::recordsReadAndWrite()
 void TestDeviceSim::noLoginWriteMovesTheDevice()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "3", "--password", "pw"}), qPrintable(sim.errorString()));
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "3"}), qPrintable(sim.errorString()));
     const QString oldAddress = sim.deviceAddress(1);
     const QString newAddress = sim.rangePrefix() + ".200.5";   // another segment
     const SDK_CONFIG_NET_COMMON_V2 found = findDevice(sim, oldAddress);
@@ -444,7 +480,8 @@ void TestDeviceSim::noLoginWriteMovesTheDevice()
 void TestDeviceSim::noLoginWriteRefusals()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "1", "--password", "pw"}), qPrintable(sim.errorString()));
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "1"}), qPrintable(sim.errorString()));
     const QString address = sim.deviceAddress(0);
     const SDK_CONFIG_NET_COMMON_V2 found = findDevice(sim, address);
     const NET_COMMON_CONFIG good = noLoginRecord(found, sim.rangePrefix() + ".1.99");
@@ -481,6 +518,111 @@ void TestDeviceSim::noLoginWriteRefusals()
     QVERIFY(sim.stop());
 }
 
+void TestDeviceSim::oldestChallengeIsEvicted()
+{
+    DeviceSimProcess sim;
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "2"}), qPrintable(sim.errorString()));
+    const QString prefix = sim.rangePrefix();
+    auto requester = [&](const QString &suffix) {
+        return std::make_unique<NoLoginRequester>(sim, addressOf(prefix + suffix));
+    };
+    // A write that moves nothing: the device's own settings.
+    const SDK_CONFIG_NET_COMMON_V2 first = findDevice(sim, sim.deviceAddress(0));
+    const NET_COMMON_CONFIG stay = noLoginRecord(first, sim.deviceAddress(0));
+
+    // The device keeps 64 challenges. The oldest comes from the highest address, so dropping
+    // the lowest address instead would show.
+    auto oldest = requester(".3.200");
+    QVERIFY(oldest->challenge(stay.Mac));
+    std::vector<std::unique_ptr<NoLoginRequester>> others;
+    for (int i = 1; i <= 64; ++i) {
+        others.push_back(requester(QStringLiteral(".3.%1").arg(i)));
+        QVERIFY(others.back()->challenge(stay.Mac));
+    }
+    QCOMPARE(oldest->write(stay, "pw"), QList<int>{int(SDK_ERR_GENERIC)});   // forgotten
+    QCOMPARE(others.front()->write(stay, "pw"), QList<int>{1});              // lowest, kept
+    QCOMPARE(others.back()->write(stay, "pw"), QList<int>{1});
+
+    // One address gets 8 challenges at a time: a host asking for more drops its own, not
+    // another host's.
+    const SDK_CONFIG_NET_COMMON_V2 second = findDevice(sim, sim.deviceAddress(1));
+    const NET_COMMON_CONFIG stay2 = noLoginRecord(second, sim.deviceAddress(1));
+    auto neighbour = requester(".5.1");
+    QVERIFY(neighbour->challenge(stay2.Mac));
+    std::vector<std::unique_ptr<NoLoginRequester>> greedy;
+    for (int i = 0; i < 9; ++i) {
+        greedy.push_back(requester(".4.1"));
+        QVERIFY(greedy.back()->challenge(stay2.Mac));
+    }
+    QCOMPARE(greedy.front()->write(stay2, "pw"), QList<int>{int(SDK_ERR_GENERIC)});
+    QCOMPARE(greedy[1]->write(stay2, "pw"), QList<int>{1});
+    QCOMPARE(neighbour->write(stay2, "pw"), QList<int>{1});
+    QVERIFY(sim.stop());
+}
+
+// Names from the network are written escaped: every line of the log is one event.
+void TestDeviceSim::controlCharactersCannotForgeLogLines()
+{
+    DeviceSimProcess sim;
+    QVERIFY2(sim.start({"--count", "1"}), qPrintable(sim.errorString()));
+    const QString forged = QStringLiteral("00:00:00.000 a LOGIN");   // the name field holds 31
+    const QString user = "x\n" + forged + "\r\t\x01\x7f";
+    Session s;
+    QCOMPARE(s.connect(sim.deviceAddress(0)), IoStatus::Ok);
+    QCOMPARE(s.login(user, "x"), int(SDK_LOGIN_NO_USER));
+    NET_COMMON_CONFIG record = noLoginRecord(findDevice(sim, sim.deviceAddress(0)), sim.deviceAddress(0));
+    strcpy(record.UserName, qPrintable(user));
+    QCOMPARE(noLoginWrite(sim, record, "x"), QList<int>{int(SDK_LOGIN_NO_USER)});
+    QVERIFY(sim.waitForLog("NOLOGIN_WRITE -> "));
+
+    const QString escaped = "x\\n" + forged + "\\r\\t\\x01\\x7f";
+    const QString log = sim.log();
+    QVERIFY2(log.contains("LOGIN_CHALLENGE user=" + escaped), qPrintable(log));
+    QVERIFY2(log.contains("LOGIN user=" + escaped + " -> -11302"), qPrintable(log));
+    QVERIFY2(log.contains("NOLOGIN_WRITE from "), qPrintable(log));
+    QVERIFY2(log.contains("user=" + escaped + " size=400"), qPrintable(log));
+    static const QRegularExpression event(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\S+ \\S"));
+    const QStringList lines = log.split('\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        QVERIFY2(event.match(line).hasMatch() && !line.startsWith(forged),
+                 qPrintable("not an event line: " + line));
+        QVERIFY2(!line.contains('\r') && !line.contains('\t'), qPrintable(line));
+    }
+    QCOMPARE(lines.filter(forged).size(), 3);   // challenge, log-in, write: one line each
+    QVERIFY(sim.stop());
+}
+
+void TestDeviceSim::badOptionsEndWithStatus2_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");   // on standard error (standard output for --help)
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--idle-timeout-ms <N>";
+    QTest::newRow("unknown option") << QStringList{"--count", "1", "--bogus"} << 2 << "'bogus'";
+    QTest::newRow("missing value") << QStringList{"--count"} << 2 << "'--count'";
+    QTest::newRow("port with spaces") << QStringList{"--count", "1", "--tcp-port", " 80"} << 2
+                                      << "--tcp-port: ' 80'";
+    QTest::newRow("password among the arguments") << QStringList{"--count", "1", "--password", "pw"}
+                                                  << 2 << "--password-file";
+    QTest::newRow("argument after --") << QStringList{"--count", "1", "--", "x"} << 2 << "'x'";
+}
+
+void TestDeviceSim::badOptionsEndWithStatus2()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QProcess process;
+    process.start(qEnvironmentVariable("QUILLMARK_BIN") + "/devicesim", args);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString text = QString::fromLocal8Bit(status == 0 ? process.readAllStandardOutput()
+                                                            : process.readAllStandardError());
+    QVERIFY2(text.contains(message), qPrintable(text));
+}
+
 void TestDeviceSim::restartToApplyWaitsForTheRestart()
 {
     DeviceSimProcess sim;
@@ -504,7 +646,8 @@ void TestDeviceSim::restartToApplyWaitsForTheRestart()
 void TestDeviceSim::rebootSilencesTheDeviceAndClearsLocks()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "2", "--password", "pw", "--reboot-ms", "1500"}),
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "2", "--reboot-ms", "1500"}),
              qPrintable(sim.errorString()));
     const QString address = sim.deviceAddress(0);
     Session s;
@@ -750,7 +893,8 @@ void TestDeviceSim::badDatagramsAreDropped()
 void TestDeviceSim::fullFleetSearchAndConcurrentLogIns()
 {
     DeviceSimProcess sim;
-    QVERIFY2(sim.start({"--count", "256", "--password", "pw"}), qPrintable(sim.errorString()));
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "256"}), qPrintable(sim.errorString()));
     const QList<Frame> answers = exchange(endpoint(sim.searchAddress(), sim.searchPort()), searchRequest(), 1500);
     QSet<QByteArray> macs;
     for (const Frame &f : answers)

@@ -1,5 +1,6 @@
 // devicesim's parts without the process: fleet options and files, and the checks a device
 // makes on an upgrade file (fixtures from mkfs.cramfs, mkimage and zip).
+#include "CommandLine.h"
 #include "FleetConfig.h"
 #include "UpgradeCheck.h"
 #include "UpgradeFixtures.h"
@@ -48,7 +49,13 @@ void TestSimParts::generatedFleetVariesIdentities()
 {
     FleetConfig config;
     std::string error;
-    QVERIFY2(parse({"--count", "15", "--base", "10.1.2.250", "--password", "pw"}, &config, &error),
+    QTemporaryDir dir;
+    QFile passwordFile(dir.filePath("password"));
+    QVERIFY(passwordFile.open(QIODevice::WriteOnly));
+    passwordFile.write("pw\r\nnot part of it\n");
+    passwordFile.close();
+    QVERIFY2(parse({"--count", "15", "--base", "10.1.2.250", "--password-file", passwordFile.fileName()},
+                   &config, &error),
              error.c_str());
     QCOMPARE(config.devices.size(), size_t(15));
     QCOMPARE(ipv4Text(config.devices[0].address), std::string("10.1.2.250"));
@@ -66,6 +73,16 @@ void TestSimParts::generatedFleetVariesIdentities()
         for (int command : {15, 37, 38, 43, 60, 66, 67})
             QCOMPARE(d.records.at(command).size(), configRecordSize(command));
     }
+    // The environment gives the password when no file does; a file wins over it.
+    qputenv(kPasswordVariable, "from environment");
+    FleetConfig fromEnvironment, fromFile;
+    QVERIFY2(parse({"--count", "1"}, &fromEnvironment, &error), error.c_str());
+    QVERIFY2(parse({"--count", "1", "--password-file", passwordFile.fileName()}, &fromFile, &error),
+             error.c_str());
+    qunsetenv(kPasswordVariable);
+    QCOMPARE(fromEnvironment.devices[0].users.front().password, std::string("from environment"));
+    QCOMPARE(fromFile.devices[0].users.front().password, std::string("pw"));
+
     QCOMPARE(macs.size(), size_t(15));
     QVERIFY(hardware.size() > 1);
     QCOMPARE(emptySerials, 5);
@@ -136,9 +153,32 @@ void TestSimParts::badFleetsAreRefused_data()
     QTest::addColumn<QByteArray>("json");   // written to a file given with --fleet when set
     QTest::addColumn<QString>("error");
     QTest::newRow("no devices") << QStringList{} << QByteArray() << "no devices";
-    QTest::newRow("unknown option") << QStringList{"--cout", "3"} << QByteArray() << "unknown option";
-    QTest::newRow("count not a number") << QStringList{"--count", "3x"} << QByteArray() << "--count";
-    QTest::newRow("missing value") << QStringList{"--count"} << QByteArray() << "needs a value";
+    QTest::newRow("unknown option") << QStringList{"--cout", "3"} << QByteArray() << "Unknown option 'cout'";
+    QTest::newRow("count not a number") << QStringList{"--count", "3x"} << QByteArray()
+                                        << "--count: '3x' is not a whole number";
+    QTest::newRow("missing value") << QStringList{"--count"} << QByteArray() << "Missing value after '--count'";
+    QTest::newRow("argument after --") << QStringList{"--count", "2", "--", "--log"} << QByteArray()
+                                       << "unexpected argument '--log'";
+    QTest::newRow("password among the arguments") << QStringList{"--count", "2", "--password", "pw"}
+                                                  << QByteArray() << "visible to every user";
+    QTest::newRow("password file missing") << QStringList{"--count", "2", "--password-file", "/nonexistent/pw"}
+                                           << QByteArray() << "--password-file: /nonexistent/pw cannot be read";
+    // Numbers and addresses in their plain decimal form only.
+    const struct {
+        const char *option;
+        const char *value;
+    } strict[] = {
+        {"--tcp-port", "-5"}, {"--tcp-port", " 16"}, {"--tcp-port", "0x10"}, {"--tcp-port", "+16"},
+        {"--tcp-port", "65536"}, {"--tcp-port", "016"}, {"--reboot-ms", "1e3"},
+        {"--search", " 0x10"}, {"--search", "1.2.3"}, {"--search", "999.1.1.1"},
+        {"--search", "127.0.0.1:-5"}, {"--search", "127.0.0.1:70000"}, {"--search", "127.0.0.1: 9"},
+        {"--search", "127.0.0.01"}, {"--base", "1.2.3.4.5"}, {"--base", "127.0.0.1 "},
+        {"--base", "1..2.3"}, {"--set", "+1:{}"},
+    };
+    for (const auto &c : strict)
+        QTest::addRow("%s '%s'", c.option, c.value)
+            << QStringList{"--count", "2", c.option, c.value} << QByteArray()
+            << (QString::fromLatin1(c.option) + (c.option == QLatin1String("--set") ? " " : ": "));
     QTest::newRow("set unknown device") << QStringList{"--count", "2", "--set", "2:{}"}
                                         << QByteArray() << "no such device";
     QTest::newRow("set not JSON") << QStringList{"--count", "2", "--set", "0:{busy}"} << QByteArray()
