@@ -1,0 +1,90 @@
+// updateserver: serves firmware to Quillmark's online upgrade, for tests, demonstrations and as
+// an update mirror on a site without internet. See docs/updateserver.md.
+#include "Catalogue.h"
+#include "RequestRecorder.h"
+#include "ServerOptions.h"
+#include "StopSignal.h"
+#include "UpdateService.h"
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <signal.h>
+#include <thread>
+
+namespace {
+
+constexpr size_t kRequestBodyLimit = 64 * 1024;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ServerOptions options;
+    {
+        QCoreApplication app(argc, argv);
+        QString error;
+        if (!parseServerOptions(app.arguments(), &options, &error)) {
+            std::fprintf(stderr, "updateserver: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+    Catalogue catalogue;
+    RequestRecorder recorder;
+    std::string error;
+    if (!catalogue.load(options.folder, &error) || !recorder.open(options.capturePath, options.logPath, &error)) {
+        std::fprintf(stderr, "updateserver: %s\n", error.c_str());
+        return 2;
+    }
+
+    // SIGTERM and SIGINT are taken by one thread that stops the server; every other thread,
+    // the server's workers included, keeps them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    httplib::Server server;
+    const size_t threads = size_t(options.threads);
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server.set_payload_max_length(kRequestBodyLimit);
+    server.set_keep_alive_max_count(100);
+    StopSignal stopSignal;
+    UpdateService service(options, catalogue, recorder, stopSignal);
+    service.install(server);
+
+    int port = options.port;
+    if (port == 0)
+        port = server.bind_to_any_port(options.host);
+    else if (!server.bind_to_port(options.host, port))
+        port = -1;
+    if (port <= 0) {
+        std::fprintf(stderr, "updateserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    std::printf("updateserver ready: %s:%d\n", options.host.c_str(), port);
+    std::fflush(stdout);
+
+    std::atomic<bool> listening{true};
+    std::thread signalWaiter([&] {
+        const timespec tick{0, 200 * 1000 * 1000};
+        while (listening) {
+            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) {
+                stopSignal.stop();
+                server.stop();
+                return;
+            }
+        }
+    });
+    const bool served = server.listen_after_bind();
+    listening = false;
+    signalWaiter.join();
+    return served ? 0 : 1;
+}
