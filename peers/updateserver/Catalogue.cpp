@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -49,7 +50,13 @@ bool Catalogue::load(const std::string &folderPath, std::string *error)
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string parseErrors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &parseErrors) || !root.isObject()) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(json.data(), json.data() + json.size(), &root, &parseErrors);
+    } catch (const std::exception &e) {
+        parseErrors = e.what();
+    }
+    if (!parsed || !root.isObject()) {
         *error = path + ": not a JSON object: " + parseErrors;
         return false;
     }

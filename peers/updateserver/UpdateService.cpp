@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <exception>
 #include <sys/stat.h>
 #include <vector>
 
@@ -21,9 +22,14 @@ bool readRequest(const std::string &body, std::initializer_list<const char *> na
     builder["stackLimit"] = 8;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), root, &errors) || !root->isObject()
-        || root->size() != names.size())
+    // The reader throws when the nesting passes stackLimit.
+    try {
+        if (!reader->parse(body.data(), body.data() + body.size(), root, &errors) || !root->isObject()
+            || root->size() != names.size())
+            return false;
+    } catch (const std::exception &) {
         return false;
+    }
     for (const char *name : names) {
         if (!(*root)[name].isString())
             return false;

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -27,8 +28,13 @@ bool parseVersionOffer(const std::string &answer, VersionOffer *offer)
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(answer.data(), answer.data() + answer.size(), &root, &errors) || !root.isObject())
+    // The reader throws when the nesting passes stackLimit.
+    try {
+        if (!reader->parse(answer.data(), answer.data() + answer.size(), &root, &errors) || !root.isObject())
+            return false;
+    } catch (const std::exception &) {
         return false;
+    }
     const Json::Value &fileName = root["FileName"];
     const Json::Value &date = root["Date"];
     const Json::Value &devId = root["DevID"];
