@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -25,6 +26,15 @@ constexpr size_t kRequestBodyLimit = 64 * 1024;
 
 int main(int argc, char **argv)
 {
+    // SIGTERM and SIGINT are taken by one thread that stops the server; every other thread (the
+    // server's workers, anything a library starts) inherits them blocked, so block them first.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
     ServerOptions options;
     {
         QCoreApplication app(argc, argv);
@@ -42,14 +52,6 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // SIGTERM and SIGINT are taken by one thread that stops the server; every other thread,
-    // the server's workers included, keeps them blocked.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 
     httplib::Server server;
     const size_t threads = size_t(options.threads);
@@ -78,6 +80,10 @@ int main(int argc, char **argv)
         while (listening) {
             if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) {
                 stopSignal.stop();
+                // stop() does nothing until the server runs: a signal right after the ready
+                // line would otherwise be lost.
+                while (listening && !server.is_running())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 server.stop();
                 return;
             }
