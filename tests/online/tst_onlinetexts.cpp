@@ -3,13 +3,13 @@
 #include "online/OnlineTexts.h"
 
 #include <QDir>
-
-#include <algorithm>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
