@@ -54,8 +54,15 @@ int main(int argc, char **argv)
 
 
     httplib::Server server;
+    // The workers start now, before the ready line: a client that connects at once is served
+    // at once, even where starting many threads is slow.
     const size_t threads = size_t(options.threads);
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    auto *workers = new httplib::ThreadPool(threads);
+    server.new_task_queue = [&workers, threads]() -> httplib::TaskQueue * {
+        httplib::TaskQueue *queue = workers ? workers : new httplib::ThreadPool(threads);
+        workers = nullptr;
+        return queue;
+    };
     server.set_payload_max_length(kRequestBodyLimit);
     server.set_keep_alive_max_count(100);
     StopSignal stopSignal;
@@ -69,6 +76,8 @@ int main(int argc, char **argv)
         port = -1;
     if (port <= 0) {
         std::fprintf(stderr, "updateserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        workers->shutdown();
+        delete workers;
         return 1;
     }
     std::printf("updateserver ready: %s:%d\n", options.host.c_str(), port);
