@@ -32,6 +32,15 @@ QString readPassword()
     return in.readLine();
 }
 
+bool deviceRecord(const QString &address, uint port, const QString &user, DEV_INFO *record)
+{
+    *record = DEV_INFO{};
+    record->nPort = int32_t(port);
+    return fitField(record->szIP, address, "address")
+        && fitField(record->szUserName, user, "user name")
+        && fitField(record->szPassword, readPassword(), "password");
+}
+
 bool deviceFromArguments(const QStringList &args, DEV_INFO *record)
 {
     if (args.size() != 3) {
@@ -39,17 +48,13 @@ bool deviceFromArguments(const QStringList &args, DEV_INFO *record)
                               "QUILLMARK_PASSWORD or standard input\n"));
         return false;
     }
-    *record = DEV_INFO{};
     bool isNumber = false;
     const uint port = args[1].toUInt(&isNumber);
     if (!isNumber || port == 0 || port > 65535) {
         cliErr(QStringLiteral("quillmark-cli: PORT must be a number from 1 to 65535\n"));
         return false;
     }
-    record->nPort = int32_t(port);
-    return fitField(record->szIP, args[0], "address")
-        && fitField(record->szUserName, args[2], "user name")
-        && fitField(record->szPassword, readPassword(), "password");
+    return deviceRecord(args[0], port, args[2], record);
 }
 
 bool loginAndReport(DEV_INFO &record)
@@ -69,6 +74,17 @@ int runLoggedIn(const QStringList &args, const std::function<int(DEV_INFO &)> &a
 {
     DEV_INFO record{};
     if (!deviceFromArguments(args, &record))
+        return 2;
+    if (!loginAndReport(record))
+        return 1;
+    return action(record);
+}
+
+int runLoggedInAt(const QString &address, uint16_t port, const QString &user,
+                  const std::function<int(DEV_INFO &)> &action)
+{
+    DEV_INFO record{};
+    if (!deviceRecord(address, port, user, &record))
         return 2;
     if (!loginAndReport(record))
         return 1;

@@ -15,5 +15,9 @@
 // argument (after printing why), 1 when the login fails, else what action returns.
 int runLoggedIn(const QStringList &args, const std::function<int(DEV_INFO &)> &action);
 
+// The same for a device given as address, port and user (commands with options of their own).
+int runLoggedInAt(const QString &address, uint16_t port, const QString &user,
+                  const std::function<int(DEV_INFO &)> &action);
+
 // Prints text translated in the device panel's context, on its own line.
 void reportLine(const char *text);

@@ -1,0 +1,21 @@
+#pragma once
+// Texts of the online upgrade, translated in the device panel's context ("LeftWidget"), where
+// they are shown in the status column.
+#include <QString>
+#include <QtGlobal>
+
+// The text of a download result code: "Newest", "Timeout", "NetworkError", "ServerError",
+// "ServerUNAvailable", "ParamError", "NotFound", and "UnKnown" for every other code (0, -1 and 9
+// included; a finished download shows downloadResultText instead).
+QString onlineResultText(int code);
+
+// "DownLoadSuccess" for 0, else onlineResultText(code).
+QString downloadResultText(int code);
+
+// The status column during a download: "DownProcess <percent>", or "Download the program fails"
+// for -1.
+QString downloadProgressText(int percent);
+
+// Texts of the online upgrade run, for the device panel.
+inline const char *const kNoDeviceSelectedText = QT_TRANSLATE_NOOP("LeftWidget", "Please Select a Device");
+inline const char *const kDeviceFolderFailedText = QT_TRANSLATE_NOOP("LeftWidget", "Failed to create directory");

@@ -1,0 +1,81 @@
+#include "online/ProgramsFolder.h"
+
+#include "app/AppConfig.h"
+#include "app/AtomicFile.h"
+#include "upgrade/logo/ClearDirectory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+QString defaultProgramsFolder()
+{
+    return applicationDir() + QStringLiteral("/Programs");
+}
+
+bool resetProgramsFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists() && !(info.isDir() && !info.isSymLink() && clearDirectory(folder)))
+        return false;
+    return QDir().mkpath(folder);
+}
+
+bool isPlainIpv4Address(const QByteArray &address)
+{
+    const QList<QByteArray> parts = address.split('.');
+    if (parts.size() != 4)
+        return false;
+    for (const QByteArray &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const char c : part) {
+            if (c < '0' || c > '9')
+                return false;
+        }
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+QString deviceFolderPath(const QString &programsFolder, const QByteArray &address)
+{
+    if (!isPlainIpv4Address(address))
+        return QString();
+    return programsFolder + QLatin1Char('/') + QString::fromLatin1(address);
+}
+
+bool createDeviceFolder(const QString &programsFolder, const QByteArray &address)
+{
+    const QString folder = deviceFolderPath(programsFolder, address);
+    // QDir::mkdir fails when the folder is already there.
+    return !folder.isEmpty() && QDir().mkdir(folder);
+}
+
+bool isPlainFileName(const std::string &name)
+{
+    if (name.empty() || name.size() > 255 || name[0] == '.' || name.find("..") != std::string::npos)
+        return false;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':')
+            return false;
+    }
+    const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return text.toUtf8() == QByteArray(name.data(), qsizetype(name.size()))
+        && !text.contains(QChar::ReplacementCharacter);
+}
+
+QString firmwarePath(const QString &programsFolder, const QByteArray &address,
+                     const std::string &fileName)
+{
+    const QString folder = deviceFolderPath(programsFolder, address);
+    if (folder.isEmpty() || !isPlainFileName(fileName))
+        return QString();
+    const QString path = folder + QLatin1Char('/') + QString::fromStdString(fileName);
+    if (path.toLocal8Bit().size() > kProgramPathLimit || QFileInfo(path).isSymLink()
+        || !isInsideFolder(path, programsFolder))
+        return QString();
+    return path;
+}
