@@ -30,6 +30,9 @@ struct SimFaults {
     bool statusRefused = false;       // nothing listens on the status port while burning
     bool statusDropped = false;       // status clients are closed after their first message
     std::set<int> failCommands;       // reads and writes of these commands answer -2
+    std::set<int> failReads;          // reads of these commands answer -2
+    std::set<int> failWrites;         // writes of these commands answer -2
+    int scanError = 0;                // nonzero: the WiFi scan (67) answers this code
 };
 
 struct DeviceSpec {
@@ -68,6 +71,7 @@ struct DeviceSpec {
     std::map<int, QByteArray> records;
 
     bool restartToApply = false;      // writes answer -11401 and take effect at the next restart
+    std::set<int> restartWrites;      // writes of these commands answer -11401
     int rebootMs = 3000;              // silent time of a restart
     int burnMs = 2000;                // time to burn an accepted upgrade
     int statusLingerMs = 2000;        // status channel stays open this long after burning

@@ -1,5 +1,6 @@
 #include "FleetConfig.h"
 
+#include "RecordText.h"
 #include "devices/records/ConfigRecords.h"
 
 #include <QJsonArray>
@@ -148,11 +149,169 @@ void readUsers(Members &m, DeviceSpec *spec)
     spec->users = users;
 }
 
+// A list of command numbers.
+void commandList(Members &m, const char *key, std::set<int> *out)
+{
+    if (!m.has(key) || !m.ok())
+        return;
+    const QJsonValue v = m.value(key);
+    std::set<int> commands;
+    for (const QJsonValue &c : v.toArray()) {
+        const double d = c.toDouble();
+        if (!c.isDouble() || d != std::floor(d) || d < 0 || d > 65535)
+            return void(m.fail(key, "must be a list of command numbers"));
+        commands.insert(int(d));
+    }
+    if (!v.isArray())
+        return void(m.fail(key, "must be a list of command numbers"));
+    *out = commands;
+}
+
+template <size_t N>
+std::string textOf(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+uint32_t addressOf(const uint8_t (&bytes)[4])
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+// Each element of a list member, as an object read by read(); at most maxItems.
+bool objectList(Members &m, const char *key, int maxItems,
+                const std::function<void(Members &, int)> &read)
+{
+    const QJsonValue v = m.value(key);
+    if (!v.isArray() || v.toArray().size() > maxItems)
+        return m.fail(key, "must be a list of at most " + std::to_string(maxItems) + " objects");
+    const QJsonArray items = v.toArray();
+    for (int i = 0; i < items.size(); ++i) {
+        if (!items[i].isObject())
+            return m.fail(key, "every element must be an object");
+        std::string inner;
+        Members item(items[i].toObject(), &inner);
+        read(item, i);
+        if (!item.ok())
+            return m.fail(key, "[" + std::to_string(i) + "]: " + inner);
+    }
+    return true;
+}
+
+// "wifi": the WiFi client record (66); members not given keep their value.
+void readWifi(Members &w, DeviceSpec *spec)
+{
+    w.allow({"enable", "ssid", "netType", "encryption", "auth", "keyType", "key", "address", "mask",
+             "gateway"});
+    CONFIG_WIFI r = recordFrom<CONFIG_WIFI>(spec->records[CMD_WIFI]);
+    bool enable = r.bEnable != 0;
+    std::string ssid = textOf(r.szSSID), netType = textOf(r.szNetType),
+                encryption = textOf(r.szEncrypType), auth = textOf(r.szAuth), key = textOf(r.szKey);
+    int32_t keyType = r.nKeyType;
+    uint32_t address = addressOf(r.HostIP), mask = addressOf(r.Submask), gateway = addressOf(r.Gateway);
+    w.flag("enable", &enable);
+    w.text("ssid", &ssid, sizeof r.szSSID - 1);
+    w.text("netType", &netType, sizeof r.szNetType - 1);
+    w.text("encryption", &encryption, sizeof r.szEncrypType - 1);
+    w.text("auth", &auth, sizeof r.szAuth - 1);
+    w.integer("keyType", &keyType, 0, 1);
+    w.text("key", &key, sizeof r.szKey - 1);
+    w.address("address", &address);
+    w.address("mask", &mask);
+    w.address("gateway", &gateway);
+    if (!w.ok())
+        return;
+    r.bEnable = enable;
+    setText(r.szSSID, ssid);
+    setText(r.szNetType, netType);
+    setText(r.szEncrypType, encryption);
+    setText(r.szAuth, auth);
+    r.nKeyType = keyType;
+    setText(r.szKey, key);
+    putOctets(r.HostIP, address);
+    putOctets(r.Submask, mask);
+    putOctets(r.Gateway, gateway);
+    spec->records[CMD_WIFI] = recordBytes(r);
+}
+
+// "ddns": { "types": [names], "entries": [entries] }; each list given replaces its part.
+void readDdns(Members &d, DeviceSpec *spec)
+{
+    d.allow({"types", "entries"});
+    if (d.has("types") && d.ok()) {
+        CONFIG_DDNS_TYPES types{};
+        const QJsonValue v = d.value("types");
+        if (!v.isArray() || v.toArray().size() > DDNS_TYPE_MAX)
+            return void(d.fail("types", "must be a list of at most 5 names"));
+        for (const QJsonValue &name : v.toArray()) {
+            const std::string text = name.toString().toStdString();
+            if (!name.isString() || text.empty() || text.size() > sizeof types.szTypeName[0] - 1)
+                return void(d.fail("types", "every name must be a text of 1 to 63 bytes"));
+            setText(types.szTypeName[types.nCount++], text);
+        }
+        spec->records[CMD_DDNS_TYPES] = recordBytes(types);
+    }
+    if (d.has("entries") && d.ok()) {
+        CONFIG_DDNS ddns{};
+        objectList(d, "entries", DDNS_ENTRY_MAX, [&](Members &e, int i) {
+            e.allow({"type", "enable", "online", "domain", "user", "password", "server", "port"});
+            CONFIG_DDNS_ENTRY &entry = ddns.Entries[i];
+            std::string type, domain, user, password, server;
+            bool enable = false, online = false;
+            int32_t port = 0;
+            e.text("type", &type, sizeof entry.szTypeName - 1);
+            e.flag("enable", &enable);
+            e.flag("online", &online);
+            e.text("domain", &domain, sizeof entry.szDomain - 1);
+            e.text("user", &user, sizeof entry.szUserName - 1);
+            e.text("password", &password, sizeof entry.szPassword - 1);
+            e.text("server", &server, sizeof entry.szServerName - 1);
+            e.integer("port", &port, -2147483648.0, 2147483647.0);
+            setText(entry.szTypeName, type);
+            entry.bEnable = enable;
+            entry.bOnline = online;
+            setText(entry.szDomain, domain);
+            setText(entry.szUserName, user);
+            setText(entry.szPassword, password);
+            setText(entry.szServerName, server);
+            entry.nServerPort = port;
+        });
+        if (d.ok())
+            spec->records[CMD_DDNS] = recordBytes(ddns);
+    }
+}
+
+// "accessPoints": what the WiFi scan (67) finds, replacing the default list.
+void readAccessPoints(Members &m, DeviceSpec *spec)
+{
+    if (!m.has("accessPoints") || !m.ok())
+        return;
+    CONFIG_WIFI_SCAN scan{};
+    objectList(m, "accessPoints", WIFI_SCAN_MAX, [&](Members &a, int i) {
+        a.allow({"ssid", "signal", "channel", "netType", "encryption", "auth"});
+        CONFIG_WIFI_AP &ap = scan.AccessPoints[i];
+        std::string ssid, netType = "Infra", encryption, auth;
+        a.text("ssid", &ssid, sizeof ap.szSSID - 1);
+        a.integer("signal", &ap.nSignal, -2147483648.0, 2147483647.0);
+        a.integer("channel", &ap.nChannel, 0, 255);
+        a.text("netType", &netType, sizeof ap.szNetType - 1);
+        a.text("encryption", &encryption, sizeof ap.szEncrypType - 1);
+        a.text("auth", &auth, sizeof ap.szAuth - 1);
+        setText(ap.szSSID, ssid);
+        setText(ap.szNetType, netType);
+        setText(ap.szEncrypType, encryption);
+        setText(ap.szAuth, auth);
+        scan.nCount = i + 1;
+    });
+    if (m.ok())
+        spec->records[CMD_WIFI_SCAN] = recordBytes(scan);
+}
+
 void readFaults(Members &f, SimFaults *faults)
 {
     f.allow({"noAnswer", "notListening", "slowMs", "wrongReply", "garbled", "busy",
              "dropMidUpgrade", "upgradeError", "burnFail", "statusRefused", "statusDropped",
-             "failCommands"});
+             "failCommands", "failReads", "failWrites", "scanError"});
     f.flag("noAnswer", &faults->noAnswer);
     f.flag("notListening", &faults->notListening);
     f.integer("slowMs", &faults->slowMs, 0, 600000);
@@ -164,14 +323,10 @@ void readFaults(Members &f, SimFaults *faults)
     f.flag("burnFail", &faults->burnFail);
     f.flag("statusRefused", &faults->statusRefused);
     f.flag("statusDropped", &faults->statusDropped);
-    if (f.has("failCommands") && f.ok()) {
-        const QJsonValue v = f.value("failCommands");
-        faults->failCommands.clear();
-        for (const QJsonValue &c : v.toArray())
-            faults->failCommands.insert(c.toInt());
-        if (!v.isArray())
-            f.fail("failCommands", "must be a list of command numbers");
-    }
+    commandList(f, "failCommands", &faults->failCommands);
+    commandList(f, "failReads", &faults->failReads);
+    commandList(f, "failWrites", &faults->failWrites);
+    f.integer("scanError", &faults->scanError, -2147483648.0, 0);
 }
 
 void readRecords(Members &r, DeviceSpec *spec)
@@ -213,7 +368,8 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
              "serialNo", "version", "buildTime", "model", "hardware", "vendor", "deviceType",
              "compatibleVersion", "abilities", "logoStart", "logoEnd", "users", "dns",
              "mobilePort", "restartToApply", "rebootMs", "burnMs", "statusLingerMs",
-             "maxUpgradeBytes", "idleTimeoutMs", "frameTimeoutMs", "faults", "records"});
+             "maxUpgradeBytes", "idleTimeoutMs", "frameTimeoutMs", "faults", "records", "wifi",
+             "dhcp", "ddns", "accessPoints", "restartWrites"});
     m.address("address", &spec->address);
     m.address("mask", &spec->mask);
     m.address("gateway", &spec->gateway);
@@ -270,7 +426,19 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
                 r.nPort = port;
             });
     });
+    m.object("wifi", [&](Members &w) { readWifi(w, spec); });
+    if (m.has("dhcp") && m.ok()) {
+        bool on = false;
+        m.flag("dhcp", &on);
+        if (m.ok())
+            patchRecord<CONFIG_DHCP>(spec, CMD_DHCP, [&](CONFIG_DHCP &r) {
+                r.Interfaces[DHCP_WIRELESS_INDEX].bEnable = on;
+            });
+    }
+    m.object("ddns", [&](Members &d) { readDdns(d, spec); });
+    readAccessPoints(m, spec);
     m.flag("restartToApply", &spec->restartToApply);
+    commandList(m, "restartWrites", &spec->restartWrites);
     m.integer("rebootMs", &spec->rebootMs, 0, 600000);
     m.integer("burnMs", &spec->burnMs, 0, 600000);
     m.integer("statusLingerMs", &spec->statusLingerMs, 0, 600000);

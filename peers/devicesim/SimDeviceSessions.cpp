@@ -287,8 +287,10 @@ void SimDevice::handleConfigGet(Session &s, const proto::Frame &f)
         return s.conn->close("short CONFIG_GET");
     int32_t result = 0;
     QByteArray record = readRecord(command, &result);
-    if (result > 0 && m_spec.faults.failCommands.count(command))
+    if (result > 0 && (m_spec.faults.failCommands.count(command) || m_spec.faults.failReads.count(command)))
         result = SDK_ERR_GENERIC;
+    else if (result > 0 && command == CMD_WIFI_SCAN && m_spec.faults.scanError != 0)
+        result = m_spec.faults.scanError;
     else if (result > 0 && size <= 0)
         result = SDK_ERR_GENERIC;
     if (result > 0) {
@@ -336,7 +338,8 @@ int SimDevice::writeRecord(int command, const QByteArray &record)
         if (next == current)
             return 1;
         m_records[command] = next;
-        return m_spec.restartToApply ? SDK_SAVED_RESTART_NEEDED : 1;
+        return m_spec.restartToApply || m_spec.restartWrites.count(command) ? SDK_SAVED_RESTART_NEEDED
+                                                                            : 1;
     }
     default:
         return SDK_ERR_NOT_SUPPORTED;   // read-only or unknown
@@ -350,8 +353,8 @@ void SimDevice::handleConfigSet(Session &s, const proto::Frame &f)
     if (!in.i32(&command) || !in.i32(&channel))
         return s.conn->close("short CONFIG_SET");
     const QByteArray record = f.payload.mid(8);
-    int result = m_spec.faults.failCommands.count(command) ? SDK_ERR_GENERIC
-                                                          : writeRecord(command, record);
+    const bool fail = m_spec.faults.failCommands.count(command) || m_spec.faults.failWrites.count(command);
+    const int result = fail ? SDK_ERR_GENERIC : writeRecord(command, record);
     log("CONFIG_SET command=" + std::to_string(command) + " size=" + std::to_string(record.size())
         + " -> " + std::to_string(result));
     reply(s, f, result);

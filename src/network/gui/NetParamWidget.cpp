@@ -8,7 +8,6 @@
 #include "network/addressing/PcInterface.h"
 #include "network/qr/QrCodeImage.h"
 #include "ui/CMessageBox.h"
-#include "ui/NotAvailableYet.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,12 +40,15 @@ NetParamWidget::NetParamWidget(QWidget *parent)
     softVersionLine->setReadOnly(true);
     dateLine->setReadOnly(true);
     ModifyINetButton->setEnabled(false);
-    markNotAvailableYet(AdvanceButton);   // until the advanced settings are built
+    AdvanceButton->setEnabled(false);
     connect(AdminPswLine, &QLineEdit::textChanged, this, &NetParamWidget::InputChanged);
     QMetaObject::connectSlotsByName(this);
 }
 
-NetParamWidget::~NetParamWidget() = default;
+NetParamWidget::~NetParamWidget()
+{
+    releaseOwnLogin(0);
+}
 
 void NetParamWidget::buildForm()
 {
@@ -147,9 +149,11 @@ void NetParamWidget::InputChanged(QString text)
     emit sendpasswordSignal(text);
 }
 
-// Replaces the panel's copy whole; a login handle the panel held in it is dropped.
+// Replaces the panel's copy whole; a session Advance opened for the previous copy is logged out
+// (other handles in it belong to the device table).
 void NetParamWidget::showDevice(const DEV_INFO &devinfo)
 {
+    releaseOwnLogin(devinfo.lLoginID);
     *pDevInfo = devinfo;
     const NET_COMMON_CONFIG &net = pDevInfo->NetCommon;
     MacAddressLine->setText(fromLocalText(net.Mac));
@@ -160,6 +164,7 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
     SubMaskLine->setText(ipv4Text(net.Submask));
     GatewayLine->setText(ipv4Text(net.Gateway));
     ModifyINetButton->setEnabled(true);
+    AdvanceButton->setEnabled(true);
     if (pDevInfo->DeviceInfo.SoftwareVersion[0] != '\0') {
         softVersionLine->setText(fromLocalText(pDevInfo->DeviceInfo.SoftwareVersion));
         dateLine->setText(BuildDateText(pDevInfo->DeviceInfo.BuildTime));

@@ -44,8 +44,12 @@ private:
     void drawQrCode();
     void restartAfterSave(const NET_COMMON_CONFIG &working);
     void apply(const NET_COMMON_CONFIG &working);
+    // Logs out the session Advance opened, if the panel's record still holds it and it is not
+    // keptHandle (the record about to replace it carries the same session).
+    void releaseOwnLogin(int keptHandle);
 
     std::unique_ptr<DEV_INFO> pDevInfo;
+    int m_ownLoginId = 0;             // the session Advance logged in with, while the panel holds it
     QLineEdit *IpAddressLine;
     QLineEdit *SubMaskLine;
     QLineEdit *GatewayLine;

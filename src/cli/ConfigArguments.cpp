@@ -1,0 +1,265 @@
+#include "cli/ConfigArguments.h"
+
+#include "app/LocalText.h"
+#include "devices/protocol/Socket.h"
+#include "network/settings/AdvancedRecords.h"
+#include "network/settings/SettingsValues.h"
+
+const char kConfigUsage[] =
+    "config ADDR[:PORT] [--user USER] [--show-secrets] get dns|mobile-port|ddns|wifi|access-points\n"
+    "  config ADDR[:PORT] [--user USER] set NAME VALUE...\n"
+    "      set dns DNS1 [DNS2]\n"
+    "      set mobile-port [on|off] [PORT]\n"
+    "      set ddns TYPE [enable=0|1] [domain=D] [user=U] [password] [server=S] [port=N]\n"
+    "      set wifi [enable=0|1] [ssid=S] [ap=SSID] [keytype=hex|ascii] [key] [address=A]\n"
+    "               [mask=M] [gateway=G] [dhcp=0|1]\n"
+    "    (device password from QUILLMARK_PASSWORD or standard input; the DDNS password and the\n"
+    "    WiFi key only from QUILLMARK_DDNS_PASSWORD and QUILLMARK_WIFI_KEY, taken when the word\n"
+    "    password or key is given; get shows them as ******** unless --show-secrets is given)";
+
+namespace {
+
+constexpr uint16_t kDeviceTcpPort = 34567;
+
+bool failWith(QString *error, const QString &text)
+{
+    *error = text;
+    return false;
+}
+
+bool flagValue(const QString &text, bool *value)
+{
+    if (text == QLatin1String("1") || text == QLatin1String("on")) {
+        *value = true;
+        return true;
+    }
+    if (text == QLatin1String("0") || text == QLatin1String("off")) {
+        *value = false;
+        return true;
+    }
+    return false;
+}
+
+bool secretFromEnvironment(const char *variable, std::optional<QByteArray> *out, QString *error)
+{
+    if (!qEnvironmentVariableIsSet(variable))
+        return failWith(error, QStringLiteral("%1 is not set").arg(QLatin1String(variable)));
+    *out = toLocalText(qEnvironmentVariable(variable));
+    return true;
+}
+
+bool addressValue(const QString &what, const QString &text, std::optional<Ipv4Word> *out,
+                  QString *error)
+{
+    Ipv4Word address = 0;
+    if (!parseAddressField(text, &address))
+        return failWith(error, QStringLiteral("%1 must be an IPv4 address (four numbers from 0 to "
+                                              "255 joined by dots), not '%2'")
+                                   .arg(what, text));
+    *out = address;
+    return true;
+}
+
+bool portValue(const QString &what, const QString &text, std::optional<int32_t> *out, QString *error)
+{
+    int32_t port = 0;
+    if (!parsePortField(text, &port))
+        return failWith(error, QStringLiteral("%1 must be a port (a number from 0 to 65535), not '%2'")
+                                   .arg(what, text));
+    *out = port;
+    return true;
+}
+
+bool textValue(const QString &what, const QString &text, int maxBytes, std::optional<QByteArray> *out,
+               QString *error)
+{
+    const QByteArray bytes = toLocalText(text);
+    if (bytes.size() > maxBytes)
+        return failWith(error, QStringLiteral("%1 may have at most %2 bytes").arg(what).arg(maxBytes));
+    *out = bytes;
+    return true;
+}
+
+bool parseDns(const QStringList &values, ConfigChange *c, QString *error)
+{
+    if (values.isEmpty() || values.size() > 2)
+        return failWith(error, QStringLiteral("set dns takes DNS1 and optionally DNS2"));
+    return addressValue(QStringLiteral("DNS1"), values[0], &c->dns1, error)
+        && (values.size() < 2 || addressValue(QStringLiteral("DNS2"), values[1], &c->dns2, error));
+}
+
+bool parseMobilePort(const QStringList &values, ConfigChange *c, QString *error)
+{
+    if (values.isEmpty())
+        return failWith(error, QStringLiteral("set mobile-port takes on, off, a port or both"));
+    for (const QString &value : values) {
+        bool on = false;
+        if (value == QLatin1String("on") || value == QLatin1String("off")) {
+            flagValue(value, &on);
+            if (c->mobileEnable)
+                return failWith(error, QStringLiteral("on or off given twice"));
+            c->mobileEnable = on;
+        } else if (c->mobilePort) {
+            return failWith(error, QStringLiteral("the port given twice"));
+        } else if (!portValue(QStringLiteral("the mobile port"), value, &c->mobilePort, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parseDdns(const QStringList &values, ConfigChange *c, QString *error)
+{
+    if (values.isEmpty() || values[0].contains(QLatin1Char('=')))
+        return failWith(error, QStringLiteral("set ddns takes the DDNS type first"));
+    c->ddnsType = toLocalText(values[0]);
+    const CONFIG_DDNS_ENTRY e{};
+    for (const QString &value : values.mid(1)) {
+        const QString key = value.section(QLatin1Char('='), 0, 0);
+        const QString text = value.section(QLatin1Char('='), 1);
+        const bool hasValue = value.contains(QLatin1Char('='));
+        bool ok = true;
+        if (key == QLatin1String("password")) {
+            if (hasValue)
+                return failWith(error, QStringLiteral("the DDNS password never goes on the command "
+                                                      "line: give the word password alone and put "
+                                                      "it in QUILLMARK_DDNS_PASSWORD"));
+            ok = secretFromEnvironment("QUILLMARK_DDNS_PASSWORD", &c->ddnsPassword, error);
+        } else if (!hasValue) {
+            return failWith(error, QStringLiteral("'%1' is not NAME=VALUE").arg(value));
+        } else if (key == QLatin1String("enable")) {
+            bool on = false;
+            if (!flagValue(text, &on))
+                return failWith(error, QStringLiteral("enable must be 0 or 1"));
+            c->ddnsEnable = on;
+        } else if (key == QLatin1String("domain")) {
+            ok = textValue(key, text, int(sizeof e.szDomain) - 1, &c->ddnsDomain, error);
+        } else if (key == QLatin1String("user")) {
+            ok = textValue(key, text, int(sizeof e.szUserName) - 1, &c->ddnsUser, error);
+        } else if (key == QLatin1String("server")) {
+            ok = textValue(key, text, int(sizeof e.szServerName) - 1, &c->ddnsServer, error);
+        } else if (key == QLatin1String("port")) {
+            ok = portValue(QStringLiteral("the DDNS server port"), text, &c->ddnsPort, error);
+        } else {
+            return failWith(error, QStringLiteral("unknown DDNS setting '%1'").arg(key));
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool parseWifi(const QStringList &values, ConfigChange *c, QString *error)
+{
+    if (values.isEmpty())
+        return failWith(error, QStringLiteral("set wifi takes at least one NAME=VALUE"));
+    const CONFIG_WIFI w{};
+    for (const QString &value : values) {
+        const QString key = value.section(QLatin1Char('='), 0, 0);
+        const QString text = value.section(QLatin1Char('='), 1);
+        const bool hasValue = value.contains(QLatin1Char('='));
+        bool ok = true;
+        if (key == QLatin1String("key")) {
+            if (hasValue)
+                return failWith(error, QStringLiteral("the WiFi key never goes on the command line: "
+                                                      "give the word key alone and put it in "
+                                                      "QUILLMARK_WIFI_KEY"));
+            ok = secretFromEnvironment("QUILLMARK_WIFI_KEY", &c->wifiKey, error)
+              && textValue(QStringLiteral("the WiFi key"), fromLocalText(*c->wifiKey),
+                           int(sizeof w.szKey) - 1, &c->wifiKey, error);
+        } else if (!hasValue) {
+            return failWith(error, QStringLiteral("'%1' is not NAME=VALUE").arg(value));
+        } else if (key == QLatin1String("enable") || key == QLatin1String("dhcp")) {
+            bool on = false;
+            if (!flagValue(text, &on))
+                return failWith(error, QStringLiteral("%1 must be 0 or 1").arg(key));
+            (key == QLatin1String("enable") ? c->wifiEnable : c->dhcp) = on;
+        } else if (key == QLatin1String("ssid")) {
+            ok = textValue(key, text, int(sizeof w.szSSID) - 1, &c->wifiSsid, error);
+        } else if (key == QLatin1String("ap")) {
+            ok = textValue(key, text, int(sizeof w.szSSID) - 1, &c->accessPoint, error);
+        } else if (key == QLatin1String("keytype")) {
+            if (text != QLatin1String("hex") && text != QLatin1String("ascii"))
+                return failWith(error, QStringLiteral("keytype must be hex or ascii"));
+            c->keyType = text == QLatin1String("hex") ? WIFI_KEY_HEX : WIFI_KEY_ASCII;
+        } else if (key == QLatin1String("address")) {
+            ok = addressValue(QStringLiteral("the WiFi address"), text, &c->wifiAddress, error);
+        } else if (key == QLatin1String("mask")) {
+            ok = addressValue(QStringLiteral("the WiFi mask"), text, &c->wifiMask, error);
+        } else if (key == QLatin1String("gateway")) {
+            ok = addressValue(QStringLiteral("the WiFi gateway"), text, &c->wifiGateway, error);
+        } else {
+            return failWith(error, QStringLiteral("unknown WiFi setting '%1'").arg(key));
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool parseName(const QString &text, ConfigName *name)
+{
+    const struct {
+        const char *text;
+        ConfigName name;
+    } names[] = {{"dns", ConfigName::Dns},
+                 {"mobile-port", ConfigName::MobilePort},
+                 {"ddns", ConfigName::Ddns},
+                 {"wifi", ConfigName::Wifi},
+                 {"access-points", ConfigName::AccessPoints}};
+    for (const auto &n : names) {
+        if (text == QLatin1String(n.text)) {
+            *name = n.name;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool parseConfigArguments(const QStringList &args, ConfigRequest *request, QString *error)
+{
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--user")) {
+            if (i + 1 >= args.size())
+                return failWith(error, QStringLiteral("--user needs a user name"));
+            request->user = args[++i];
+        } else if (args[i] == QLatin1String("--show-secrets")) {
+            request->showSecrets = true;
+        } else if (args[i].startsWith(QLatin1String("--"))) {
+            return failWith(error, QStringLiteral("unknown option '%1'").arg(args[i]));
+        } else {
+            positional << args[i];
+        }
+    }
+    if (positional.size() < 3)
+        return failWith(error, QStringLiteral("expected ADDR[:PORT] get|set NAME"));
+    proto::Endpoint endpoint;
+    if (!proto::Endpoint::parse(positional[0].toStdString(), kDeviceTcpPort, &endpoint))
+        return failWith(error, QStringLiteral("'%1' is not ADDR or ADDR:PORT").arg(positional[0]));
+    request->address = QString::fromStdString(endpoint.addressText());
+    request->port = endpoint.port;
+    const QString verb = positional[1];
+    if (verb != QLatin1String("get") && verb != QLatin1String("set"))
+        return failWith(error, QStringLiteral("expected get or set, not '%1'").arg(verb));
+    request->set = verb == QLatin1String("set");
+    if (!parseName(positional[2], &request->name))
+        return failWith(error, QStringLiteral("unknown setting '%1' (dns, mobile-port, ddns, wifi, "
+                                              "access-points)")
+                                   .arg(positional[2]));
+    const QStringList values = positional.mid(3);
+    if (!request->set)
+        return values.isEmpty() || failWith(error, QStringLiteral("get takes no values"));
+    ConfigChange &c = request->change;
+    switch (request->name) {
+    case ConfigName::Dns: return parseDns(values, &c, error);
+    case ConfigName::MobilePort: return parseMobilePort(values, &c, error);
+    case ConfigName::Ddns: return parseDdns(values, &c, error);
+    case ConfigName::Wifi: return parseWifi(values, &c, error);
+    case ConfigName::AccessPoints:
+        return failWith(error, QStringLiteral("access-points can only be read"));
+    }
+    return false;
+}

@@ -1,0 +1,253 @@
+// quillmark-cli config: reads or changes a device's DNS, mobile-phone port, DDNS and WiFi
+// settings through the same core work as the advanced settings dialog (AdvancedSettings):
+// abilities first, only changed records written, in the dialog's order.
+#include "app/LocalText.h"
+#include "cli/CliCommand.h"
+#include "cli/ConfigArguments.h"
+#include "cli/DeviceAccess.h"
+#include "maintenance/DeviceOperations.h"
+#include "network/settings/AdvancedRecords.h"
+#include "network/settings/AdvancedSettings.h"
+#include "network/settings/WifiSettings.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Exit codes: 0 done, 1 the device failed or lacks the setting, 2 a refused argument or value
+// (nothing written).
+constexpr int kDone = 0;
+constexpr int kDeviceFailed = 1;
+constexpr int kRefused = 2;
+
+QString advanceText(const char *source)
+{
+    return QCoreApplication::translate("CAdvanceDlg", source);
+}
+
+QString secret(const QByteArray &value, bool show)
+{
+    if (show || value.isEmpty())
+        return fromLocalText(value);
+    return QStringLiteral("********");
+}
+
+bool supported(const ConfigRequest &request, const DeviceAbilities &abilities)
+{
+    switch (request.name) {
+    case ConfigName::Dns: return abilities.dns;
+    case ConfigName::MobilePort: return abilities.mobilePort;
+    case ConfigName::Ddns: return abilities.ddns;
+    case ConfigName::Wifi:
+    case ConfigName::AccessPoints: return abilities.wifi;
+    }
+    return false;
+}
+
+int partsOf(ConfigName name)
+{
+    switch (name) {
+    case ConfigName::Dns: return PART_DNS;
+    case ConfigName::MobilePort: return PART_MOBILE_PORT;
+    case ConfigName::Ddns: return PART_DDNS;
+    default: return 0;
+    }
+}
+
+void printDdns(const AdvancedSettings &settings, bool showSecrets)
+{
+    for (const QByteArray &type : ddnsTypeNames(settings.ddnsTypes)) {
+        cliOut(QStringLiteral("[%1]\n").arg(fromLocalText(type)));
+        const int entry = findDdnsEntry(settings.ddns, type);
+        if (entry < 0)
+            continue;
+        const DdnsEntryValues v = ddnsEntryValues(settings.ddns.Entries[entry]);
+        cliOut(QStringLiteral("enable=%1\nonline=%2\ndomain=%3\nuser=%4\npassword=%5\nserver=%6\nport=%7\n")
+                   .arg(int(v.enabled))
+                   .arg(int(v.online))
+                   .arg(fromLocalText(v.domain), fromLocalText(v.userName),
+                        secret(v.password, showSecrets), fromLocalText(v.serverName))
+                   .arg(v.serverPort));
+    }
+}
+
+void printWifi(AdvancedSettings &settings, bool showSecrets)
+{
+    const CONFIG_WIFI &w = settings.wifi;
+    cliOut(QStringLiteral("enable=%1\nssid=%2\nencryption=%3\nauth=%4\nkeytype=%5\nkey=%6\n"
+                          "address=%7\nmask=%8\ngateway=%9\n")
+               .arg(int(w.bEnable != 0))
+               .arg(fromLocalText(w.szSSID), fromLocalText(w.szEncrypType), fromLocalText(w.szAuth),
+                    QLatin1String(w.nKeyType == WIFI_KEY_HEX ? "hex" : "ascii"),
+                    secret(fieldText(w.szKey), showSecrets), ipv4Text(w.HostIP),
+                    ipv4Text(w.Submask), ipv4Text(w.Gateway)));
+    if (settings.hasDhcpSwitch())
+        cliOut(QStringLiteral("dhcp=%1\n").arg(int(wirelessDhcpSwitch(settings.dhcp) != 0)));
+}
+
+int printAccessPoints(int loginId)
+{
+    CONFIG_WIFI_SCAN scan{};
+    const int result = readWifiScan(loginId, &scan);
+    if (result < 1) {
+        cliErr(QCoreApplication::translate("SysNetWifiDlg", wifiScanErrorSource(result)) + QLatin1Char('\n'));
+        return kDeviceFailed;
+    }
+    for (int i = 0; i < wifiScanCount(scan); ++i) {
+        const CONFIG_WIFI_AP &ap = scan.AccessPoints[i];
+        cliOut(QStringLiteral("%1\t%2\t%3\t%4\n")
+                   .arg(fromLocalText(ap.szSSID), fromLocalText(ap.szAuth),
+                        fromLocalText(ap.szEncrypType),
+                        QCoreApplication::translate("SysNetWifiDlg", wifiSignalWordSource(ap.nSignal))));
+    }
+    return kDone;
+}
+
+int refuse(const QString &why)
+{
+    cliErr(QStringLiteral("quillmark-cli config: %1; nothing written\n").arg(why));
+    return kRefused;
+}
+
+int applyDdns(const ConfigChange &c, AdvancedSettings &settings)
+{
+    if (!ddnsTypeNames(settings.ddnsTypes).contains(c.ddnsType))
+        return refuse(QStringLiteral("the device offers no DDNS type '%1'").arg(fromLocalText(c.ddnsType)));
+    const int entry = findDdnsEntry(settings.ddns, c.ddnsType);
+    if (entry < 0)
+        return refuse(QStringLiteral("the device has no DDNS entry of type '%1'").arg(fromLocalText(c.ddnsType)));
+    DdnsEntryValues v = ddnsEntryValues(settings.ddns.Entries[entry]);
+    v.enabled = c.ddnsEnable.value_or(v.enabled);
+    v.domain = c.ddnsDomain.value_or(v.domain);
+    v.userName = c.ddnsUser.value_or(v.userName);
+    v.password = c.ddnsPassword.value_or(v.password);
+    v.serverName = c.ddnsServer.value_or(v.serverName);
+    v.serverPort = c.ddnsPort.value_or(v.serverPort);
+    storeDdnsEntry(settings.ddns.Entries[entry], v);
+    return kDone;
+}
+
+int applyWifi(const ConfigChange &c, AdvancedSettings &settings, int loginId)
+{
+    if (c.dhcp && !settings.hasDhcpSwitch())
+        return refuse(QStringLiteral("the device's firmware has no DHCP switch for WiFi"));
+    CONFIG_WIFI_SCAN scan{};
+    const CONFIG_WIFI_AP *picked = nullptr;
+    if (c.accessPoint) {
+        const int result = readWifiScan(loginId, &scan);
+        if (result < 1) {
+            cliErr(QCoreApplication::translate("SysNetWifiDlg", wifiScanErrorSource(result)) + QLatin1Char('\n'));
+            return kDeviceFailed;
+        }
+        for (int i = 0; i < wifiScanCount(scan) && !picked; ++i) {
+            if (fieldText(scan.AccessPoints[i].szSSID) == *c.accessPoint)
+                picked = &scan.AccessPoints[i];
+        }
+        if (!picked)
+            return refuse(QStringLiteral("the device finds no access point '%1'").arg(fromLocalText(*c.accessPoint)));
+    }
+    WifiValues v = wifiValues(settings.wifi);
+    v.enabled = c.wifiEnable.value_or(v.enabled);
+    v.ssid = c.wifiSsid.value_or(v.ssid);
+    v.keyTypeIndex = c.keyType.value_or(v.keyTypeIndex);
+    v.key = c.wifiKey.value_or(v.key);
+    v.address = c.wifiAddress.value_or(v.address);
+    v.mask = c.wifiMask.value_or(v.mask);
+    v.gateway = c.wifiGateway.value_or(v.gateway);
+    if (!applyWifiValues(settings.wifi, v, picked))
+        return refuse(QStringLiteral("the WiFi gateway lies outside the subnet of the WiFi address"));
+    if (c.dhcp)
+        wirelessDhcpSwitch(settings.dhcp) = *c.dhcp ? 1 : 0;
+    return kDone;
+}
+
+int applyChange(const ConfigRequest &request, AdvancedSettings &settings, int loginId)
+{
+    const ConfigChange &c = request.change;
+    switch (request.name) {
+    case ConfigName::Dns:
+        setDnsServers(settings.dns, *c.dns1, c.dns2.value_or(secondaryDns(settings.dns)));
+        return kDone;
+    case ConfigName::MobilePort:
+        settings.mobilePort.bEnable = c.mobileEnable.value_or(settings.mobilePort.bEnable != 0) ? 1 : 0;
+        settings.mobilePort.nPort = c.mobilePort.value_or(settings.mobilePort.nPort);
+        return kDone;
+    case ConfigName::Ddns: return applyDdns(c, settings);
+    case ConfigName::Wifi: return applyWifi(c, settings, loginId);
+    case ConfigName::AccessPoints: break;
+    }
+    return kRefused;
+}
+
+int save(AdvancedSettings &settings)
+{
+    if (settings.pendingWrites().isEmpty()) {
+        cliOut(QStringLiteral("unchanged, nothing written\n"));
+        return kDone;
+    }
+    const SaveOutcome outcome = settings.save([](SaveStep step, int result) {
+        cliErr(QStringLiteral("%1 (%2)\n").arg(advanceText(saveFailureTextSource(step))).arg(result));
+    });
+    if (!outcome.failed.isEmpty())
+        return kDeviceFailed;
+    cliOut(outcome.restartNeeded ? QStringLiteral("saved, effective after restart\n")
+                                 : QStringLiteral("saved\n"));
+    return kDone;
+}
+
+int runOnDevice(const ConfigRequest &request, DEV_INFO &record)
+{
+    AdvancedSettings settings(record.lLoginID);
+    const LoadFailure failure = settings.load(partsOf(request.name));
+    if (failure != LoadFailure::Done) {
+        cliErr(advanceText(loadFailureTextSource(failure)) + QLatin1Char('\n'));
+        return kDeviceFailed;
+    }
+    if (!supported(request, settings.abilities())) {
+        cliErr(QStringLiteral("quillmark-cli config: the device does not offer this setting\n"));
+        return kDeviceFailed;
+    }
+    if (request.name == ConfigName::AccessPoints)
+        return printAccessPoints(record.lLoginID);
+    if (request.name == ConfigName::Wifi
+        && !settings.loadWifi(isNewerFirmware(record.DeviceInfo.BuildTime))) {
+        cliErr(QStringLiteral("quillmark-cli config: the device's WiFi settings could not be read\n"));
+        return kDeviceFailed;
+    }
+    if (!request.set) {
+        switch (request.name) {
+        case ConfigName::Dns:
+            cliOut(QStringLiteral("dns1=%1\ndns2=%2\n")
+                       .arg(ipv4Text(primaryDns(settings.dns)), ipv4Text(secondaryDns(settings.dns))));
+            break;
+        case ConfigName::MobilePort:
+            cliOut(QStringLiteral("enable=%1\nport=%2\n")
+                       .arg(int(settings.mobilePort.bEnable != 0))
+                       .arg(settings.mobilePort.nPort));
+            break;
+        case ConfigName::Ddns: printDdns(settings, request.showSecrets); break;
+        case ConfigName::Wifi: printWifi(settings, request.showSecrets); break;
+        case ConfigName::AccessPoints: break;
+        }
+        return kDone;
+    }
+    const int applied = applyChange(request, settings, record.lLoginID);
+    return applied != kDone ? applied : save(settings);
+}
+
+} // namespace
+
+static CliCommand configCommand("config", kConfigUsage, [](const QStringList &args) {
+    ConfigRequest request;
+    QString error;
+    if (!parseConfigArguments(args, &request, &error)) {
+        cliErr(QStringLiteral("quillmark-cli config: %1\nusage: quillmark-cli %2\n")
+                   .arg(error, QLatin1String(kConfigUsage)));
+        return kRefused;
+    }
+    return runLoggedInAt(request.address, request.port, request.user, [&request](DEV_INFO &record) {
+        const int code = runOnDevice(request, record);
+        logoutDevice(record);
+        return code;
+    });
+});

@@ -1,0 +1,325 @@
+#include "network/gui/CAdvanceDlg.h"
+
+#include "app/LocalText.h"
+#include "network/gui/SysNetWifiDlg.h"
+#include "network/settings/AdvancedRecords.h"
+#include "network/settings/DdnsRegistration.h"
+#include "network/settings/PcDnsServers.h"
+#include "network/settings/SettingsValues.h"
+#include "ui/CMessageBox.h"
+#include "ui_AdvanceDlg.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QUrl>
+
+CAdvanceDlg::CAdvanceDlg(QWidget *parent)
+    : Dialog(parent, tr("Advance")),
+      ui(std::make_unique<Ui::AdvanceDlg>()),
+      m_devInfo(std::make_unique<DEV_INFO>()),
+      m_settings(std::make_unique<AdvancedSettings>(0))
+{
+    auto *content = new QFrame(this);
+    ui->setupUi(content);
+    addContent(content);
+    resize(283, 506 + 30);   // the form below the 30-pixel title bar
+
+    // The online state is the device's report: shown, never edited.
+    ui->IsOnlineCheck->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->IsOnlineCheck->setFocusPolicy(Qt::NoFocus);
+    const CONFIG_DDNS_ENTRY entry{};
+    ui->DomainLine->setMaxLength(int(sizeof entry.szDomain) - 1);
+    ui->DDNSNameLine->setMaxLength(int(sizeof entry.szUserName) - 1);
+    ui->PasswordLine->setMaxLength(int(sizeof entry.szPassword) - 1);
+    ui->ServerNameLine->setMaxLength(int(sizeof entry.szServerName) - 1);
+
+    connect(ui->CancelAdButton, &QPushButton::clicked, this, &CAdvanceDlg::onClickedCancel);
+    connect(ui->SaveButton, &QPushButton::clicked, this, &CAdvanceDlg::onClickedSave);
+    connect(ui->SettingsButton, &QPushButton::clicked, this, &CAdvanceDlg::onClickedSettings);
+    connect(ui->RegsiterButton, &QPushButton::clicked, this, &CAdvanceDlg::onClickedRegsiter);
+    connect(ui->SamePCButton, &QPushButton::clicked, this, &CAdvanceDlg::onClickedSamePc);
+    connect(ui->DDNSEnableCheck, &QCheckBox::stateChanged, this, &CAdvanceDlg::onDDNSEnableCheck);
+    connect(ui->DDNSTypeCombo, qOverload<int>(&QComboBox::activated), this,
+            &CAdvanceDlg::onDDNSTypeComboActivated);
+}
+
+CAdvanceDlg::~CAdvanceDlg() = default;
+
+void CAdvanceDlg::setDevInfo(const DEV_INFO &devinfo)
+{
+    *m_devInfo = devinfo;
+}
+
+bool CAdvanceDlg::loadConfig()
+{
+    m_settings = std::make_unique<AdvancedSettings>(m_devInfo->lLoginID);
+    m_ddnsTypes.clear();
+    ui->DDNSTypeCombo->clear();
+    m_ddnsIndex = 0;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const LoadFailure failure = m_settings->load();
+    QApplication::restoreOverrideCursor();
+    const DeviceAbilities &abilities = m_settings->abilities();
+    auto fail = [&] {
+        CMessageBox::information(this, tr(loadFailureTitleSource(failure)),
+                                 tr(loadFailureTextSource(failure)));
+        return false;
+    };
+    if (failure == LoadFailure::Abilities)
+        return fail();
+
+    showDnsRows(abilities.dns && failure != LoadFailure::Dns);
+    if (failure == LoadFailure::Dns)
+        return fail();
+    if (abilities.dns) {
+        ui->DNS1Line->setText(ipv4Text(primaryDns(m_settings->dns)));
+        ui->DNS2Line->setText(ipv4Text(secondaryDns(m_settings->dns)));
+    }
+
+    showPhoneGroup(abilities.mobilePort && failure != LoadFailure::MobilePort);
+    if (failure == LoadFailure::MobilePort)
+        return fail();
+    if (abilities.mobilePort) {
+        ui->PhoneEnable->setChecked(m_settings->mobilePort.bEnable != 0);
+        ui->phonePortLine->setText(QString::number(m_settings->mobilePort.nPort));
+    }
+
+    const bool ddnsFailed = failure == LoadFailure::DdnsTypes || failure == LoadFailure::Ddns;
+    showDdnsGroup(abilities.ddns && !ddnsFailed);
+    if (ddnsFailed)
+        return fail();
+    if (abilities.ddns) {
+        m_ddnsTypes = ddnsTypeNames(m_settings->ddnsTypes);
+        for (const QByteArray &name : m_ddnsTypes)
+            ui->DDNSTypeCombo->addItem(fromLocalText(name));
+        if (!m_ddnsTypes.isEmpty())
+            ui->DDNSTypeCombo->setCurrentIndex(0);
+        showDdnsType(0);
+    }
+
+    ui->labelWifi->setVisible(abilities.wifi);
+    ui->SettingsButton->setVisible(abilities.wifi);
+    return true;
+}
+
+void CAdvanceDlg::showDnsRows(bool shown)
+{
+    for (QWidget *w : {static_cast<QWidget *>(ui->labelDNS1), static_cast<QWidget *>(ui->DNS1Line),
+                       static_cast<QWidget *>(ui->labelDNS2), static_cast<QWidget *>(ui->DNS2Line),
+                       static_cast<QWidget *>(ui->SamePCButton)})
+        w->setVisible(shown);
+}
+
+void CAdvanceDlg::showPhoneGroup(bool shown)
+{
+    ui->groupPhone->setVisible(shown);
+    for (QWidget *w : ui->groupPhone->findChildren<QWidget *>())
+        w->setVisible(shown);
+}
+
+void CAdvanceDlg::showDdnsGroup(bool shown)
+{
+    ui->groupDDNS->setVisible(shown);
+    for (QWidget *w : ui->groupDDNS->findChildren<QWidget *>())
+        w->setVisible(shown);
+}
+
+// The layout follows the type shown: "Elive" shows the online state, server name and port in
+// place of the domain, user name and password.
+void CAdvanceDlg::showDdnsType(int index)
+{
+    const QByteArray name = m_ddnsTypes.value(index);
+    const bool elive = isEliveType(name);
+    for (QWidget *w : {static_cast<QWidget *>(ui->DomainLabel), static_cast<QWidget *>(ui->DomainLine),
+                       static_cast<QWidget *>(ui->DDNSNameLabel), static_cast<QWidget *>(ui->DDNSNameLine),
+                       static_cast<QWidget *>(ui->PasswordLabel), static_cast<QWidget *>(ui->PasswordLine)})
+        w->setVisible(!elive);
+    for (QWidget *w : {static_cast<QWidget *>(ui->IsOnlineLabel), static_cast<QWidget *>(ui->IsOnlineCheck),
+                       static_cast<QWidget *>(ui->ServerNameLabel), static_cast<QWidget *>(ui->ServerNameLine),
+                       static_cast<QWidget *>(ui->ServerPortLabel), static_cast<QWidget *>(ui->ServerPortLine)})
+        w->setVisible(elive);
+
+    const int entry = findDdnsEntry(m_settings->ddns, name);
+    if (entry < 0)
+        return;
+    const DdnsEntryValues values = ddnsEntryValues(m_settings->ddns.Entries[entry]);
+    ui->DDNSEnableCheck->setChecked(values.enabled);
+    ui->DomainLine->setText(fromLocalText(values.domain));
+    ui->DDNSNameLine->setText(fromLocalText(values.userName));
+    ui->PasswordLine->setText(fromLocalText(values.password));
+    ui->ServerNameLine->setText(fromLocalText(values.serverName));
+    ui->ServerPortLine->setText(QString::number(values.serverPort));
+    if (elive)
+        ui->IsOnlineCheck->setChecked(values.online);
+    onDDNSEnableCheck(ui->DDNSEnableCheck->checkState());
+}
+
+void CAdvanceDlg::onDDNSEnableCheck(int state)
+{
+    const bool on = state == Qt::Checked;
+    for (QLineEdit *line : {ui->DomainLine, ui->DDNSNameLine, ui->PasswordLine, ui->ServerNameLine,
+                            ui->ServerPortLine})
+        line->setEnabled(on);
+}
+
+void CAdvanceDlg::onDDNSTypeComboActivated(int index)
+{
+    if (index == m_ddnsIndex)
+        return;
+    if (!storeDdnsFields(m_ddnsIndex)) {
+        ui->DDNSTypeCombo->setCurrentIndex(m_ddnsIndex);   // stay until the port is mended
+        return;
+    }
+    m_ddnsIndex = index;
+    showDdnsType(index);
+}
+
+bool CAdvanceDlg::storeDdnsFields(int index)
+{
+    const int entry = findDdnsEntry(m_settings->ddns, m_ddnsTypes.value(index));
+    if (entry < 0)
+        return true;
+    CONFIG_DDNS_ENTRY &record = m_settings->ddns.Entries[entry];
+    DdnsEntryValues values = ddnsEntryValues(record);
+    if (!readPortField(ui->ServerPortLine->text(), record.nServerPort, &values.serverPort)) {
+        refusePort(ui->ServerPortLine, ui->ServerPortLabel->text());
+        return false;
+    }
+    values.enabled = ui->DDNSEnableCheck->isChecked();
+    values.domain = toLocalText(ui->DomainLine->text());
+    values.userName = toLocalText(ui->DDNSNameLine->text());
+    values.password = toLocalText(ui->PasswordLine->text());
+    values.serverName = toLocalText(ui->ServerNameLine->text());
+    storeDdnsEntry(record, values);
+    return true;
+}
+
+void CAdvanceDlg::refuseAddress(QLineEdit *field, const QString &name)
+{
+    CMessageBox::information(
+        this, tr("Prompt"),
+        tr("%1 must be an IPv4 address: four numbers from 0 to 255 joined by dots.").arg(name));
+    field->setFocus();
+}
+
+void CAdvanceDlg::refusePort(QLineEdit *field, const QString &name)
+{
+    CMessageBox::information(this, tr("Prompt"),
+                             tr("%1 must be a port: a number from 0 to 65535.").arg(name));
+    field->setFocus();
+}
+
+bool CAdvanceDlg::takeForm()
+{
+    const DeviceAbilities &abilities = m_settings->abilities();
+    if (abilities.dns) {
+        Ipv4Word first = 0, second = 0;
+        if (!parseAddressField(ui->DNS1Line->text(), &first)) {
+            refuseAddress(ui->DNS1Line, ui->labelDNS1->text());
+            return false;
+        }
+        if (!parseAddressField(ui->DNS2Line->text(), &second)) {
+            refuseAddress(ui->DNS2Line, ui->labelDNS2->text());
+            return false;
+        }
+        setDnsServers(m_settings->dns, first, second);
+    }
+    if (abilities.mobilePort) {
+        CONFIG_MOBILE_PORT &mobile = m_settings->mobilePort;
+        int32_t port = 0;
+        if (!readPortField(ui->phonePortLine->text(), mobile.nPort, &port)) {
+            refusePort(ui->phonePortLine,
+                       ui->groupPhone->title() + QLatin1Char(' ') + ui->labelPhonePort->text());
+            return false;
+        }
+        mobile.bEnable = ui->PhoneEnable->isChecked() ? 1 : 0;
+        mobile.nPort = port;
+    }
+    return !abilities.ddns || storeDdnsFields(m_ddnsIndex);
+}
+
+void CAdvanceDlg::onClickedSamePc()
+{
+    const QList<Ipv4Word> servers = pcDnsServers();
+    if (servers.isEmpty())
+        return;
+    ui->DNS1Line->setText(ipv4Text(servers[0]));
+    ui->DNS2Line->setText(ipv4Text(servers.value(1, servers[0])));
+}
+
+void CAdvanceDlg::onClickedRegsiter()
+{
+    const QString provider = ui->DDNSTypeCombo->currentText();
+    const DdnsRegistration registration = ddnsRegistration(provider);
+    switch (registration.status) {
+    case DdnsRegistration::Ready:
+        QDesktopServices::openUrl(QUrl(registration.url));
+        return;
+    case DdnsRegistration::UnknownProvider:
+        CMessageBox::information(this, tr("Prompt"),
+                                 tr("No registration page is known for the DDNS provider \"%1\".")
+                                     .arg(provider));
+        return;
+    case DdnsRegistration::NotConfigured:
+        CMessageBox::information(
+            this, tr("Prompt"),
+            tr("The registration page of \"%1\" is not configured: set its host in section [DDNS] "
+               "of Config.ini.")
+                .arg(provider));
+        return;
+    case DdnsRegistration::Malformed:
+        CMessageBox::information(
+            this, tr("Prompt"),
+            tr("The registration host of \"%1\" in Config.ini is not a host name or address "
+               "(host or host:port).")
+                .arg(provider));
+        return;
+    }
+}
+
+void CAdvanceDlg::onClickedSettings()
+{
+    const bool newer = isNewerFirmware(m_devInfo->DeviceInfo.BuildTime);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool loaded = m_settings->loadWifi(newer);
+    QApplication::restoreOverrideCursor();
+    if (!loaded) {
+        CMessageBox::information(this, tr("Prompt"),
+                                 tr("The device's WiFi settings could not be read."));
+        return;
+    }
+    SysNetWifiDlg wifi;
+    wifi.setWifiRecord(m_settings->wifi);
+    wifi.setDevInfo(*m_devInfo);
+    const bool hasSwitch = m_settings->hasDhcpSwitch();
+    wifi.setDhcpSwitch(hasSwitch, hasSwitch ? wirelessDhcpSwitch(m_settings->dhcp) : 0);
+    wifi.initDialog();
+    if (wifi.exec() != QDialog::Accepted)
+        return;
+    m_settings->wifi = wifi.wifiRecord();
+    if (hasSwitch)
+        wirelessDhcpSwitch(m_settings->dhcp) = wifi.dhcpSwitch();
+}
+
+void CAdvanceDlg::onClickedSave()
+{
+    if (!takeForm())
+        return;   // nothing written; the dialog stays open for the field to be mended
+    const SaveOutcome outcome = m_settings->save([this](SaveStep step, int) {
+        CMessageBox::information(this, tr("Error"), tr(saveFailureTextSource(step)));
+    });
+    if (outcome.restartNeeded
+        && CMessageBox::question(this, tr("Question"),
+                                 tr("Save successful, and will work after restart?"), tr("Yes"),
+                                 tr("No"))
+               == 0)
+        m_rebooted = m_settings->reboot();
+    accept();
+}
+
+void CAdvanceDlg::onClickedCancel()
+{
+    reject();
+}
