@@ -24,7 +24,6 @@ public:
     // dialog must not be shown.
     bool loadConfig();
 
-    Ui::AdvanceDlg *form() const { return ui.get(); }
     // True after Save restarted the device: the log-in handle it was given is gone.
     bool rebooted() const { return m_rebooted; }
 

@@ -41,7 +41,6 @@ public:
     const CONFIG_WIFI &wifiRecord() const { return m_wifi; }
     uint8_t dhcpSwitch() const { return m_dhcpSwitch; }
 
-    Ui::Frame *form() const { return ui.get(); }
     QStandardItemModel *accessPointModel() const { return m_model; }
 
 public slots:

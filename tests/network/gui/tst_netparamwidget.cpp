@@ -180,9 +180,7 @@ void TestNetParamWidget::showingADeviceFillsTheForm()
     for (const char *readOnly : {"MacAddressLine", "CloudIDLine", "softVersionLine", "dateLine"})
         QVERIFY(line(panel, readOnly)->isReadOnly());
     QVERIFY(button(panel, "ModifyINetButton")->isEnabled());
-    // The advanced settings are not built yet: the button says so and stays off.
-    QVERIFY(!button(panel, "AdvanceButton")->isEnabled());
-    QCOMPARE(button(panel, "AdvanceButton")->toolTip(), QStringLiteral("This feature is not available yet."));
+    QVERIFY(button(panel, "AdvanceButton")->isEnabled());
     QCOMPARE(line(panel, "AdminPswLine")->echoMode(), QLineEdit::Password);
 
     // No version: version and date stay empty even with a build date in the record.
