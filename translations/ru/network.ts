@@ -146,6 +146,10 @@
         <source>Unknow Error</source>
         <translation>Неизвестная ошибка</translation>
     </message>
+    <message>
+        <source>Admin Password is error</source>
+        <translation>Неверный пароль администратора</translation>
+    </message>
 </context>
 <context>
     <name>ModifyIP</name>
@@ -195,6 +199,322 @@
     <message>
         <source>Please check the user name password is correct!</source>
         <translation>Проверьте правильность имени пользователя и пароля!</translation>
+    </message>
+</context>
+<context>
+    <name>AdvanceDlg</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>DNS1</source>
+        <translation>DNS1</translation>
+    </message>
+    <message>
+        <source>DNS2</source>
+        <translation>DNS2</translation>
+    </message>
+    <message>
+        <source>SameToPC</source>
+        <translation>Как на ПК</translation>
+    </message>
+    <message>
+        <source>PhoneInfo</source>
+        <translation>Мобильный доступ</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Включить</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>DDNSType</source>
+        <translation>Тип DDNS</translation>
+    </message>
+    <message>
+        <source>Regsiter</source>
+        <translation>Регистрация</translation>
+    </message>
+    <message>
+        <source>IsOnline</source>
+        <translation>В сети</translation>
+    </message>
+    <message>
+        <source>DomainName</source>
+        <translation>Доменное имя</translation>
+    </message>
+    <message>
+        <source>DDNSName</source>
+        <translation>Имя пользователя</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>ServerName</source>
+        <translation>Имя сервера</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>Порт сервера</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройка</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CAdvanceDlg</name>
+    <message>
+        <source>Advance</source>
+        <translation>Дополнительно</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Save successful, and will work after restart?</source>
+        <translation>Сохранено, изменения вступят в силу после перезагрузки. Перезагрузить?</translation>
+    </message>
+    <message>
+        <source>%1 must be an IPv4 address: four numbers from 0 to 255 joined by dots.</source>
+        <translation>%1: нужен адрес IPv4 — четыре числа от 0 до 255, разделённые точками.</translation>
+    </message>
+    <message>
+        <source>%1 must be a port: a number from 0 to 65535.</source>
+        <translation>%1: нужен порт — число от 0 до 65535.</translation>
+    </message>
+    <message>
+        <source>No registration page is known for the DDNS provider "%1".</source>
+        <translation>Страница регистрации поставщика DDNS «%1» неизвестна.</translation>
+    </message>
+    <message>
+        <source>The registration page of "%1" is not configured: set its host in section [DDNS] of Config.ini.</source>
+        <translation>Страница регистрации «%1» не настроена: укажите её узел в разделе [DDNS] файла Config.ini.</translation>
+    </message>
+    <message>
+        <source>The registration host of "%1" in Config.ini is not a host name or address (host or host:port).</source>
+        <translation>Узел регистрации «%1» в Config.ini не является именем узла или адресом (узел или узел:порт).</translation>
+    </message>
+    <message>
+        <source>The device's WiFi settings could not be read.</source>
+        <translation>Не удалось прочитать настройки Wi-Fi устройства.</translation>
+    </message>
+    <message>
+        <source>Get Ability Failed.</source>
+        <translation>Не удалось получить возможности устройства.</translation>
+    </message>
+    <message>
+        <source>Get DNS Config Failed.</source>
+        <translation>Не удалось получить настройки DNS.</translation>
+    </message>
+    <message>
+        <source>Get Mobile Config Failed.</source>
+        <translation>Не удалось получить настройки мобильного доступа.</translation>
+    </message>
+    <message>
+        <source>Get DDNS ABility Failed.</source>
+        <translation>Не удалось получить типы DDNS.</translation>
+    </message>
+    <message>
+        <source>Get DDNS Config Failed.</source>
+        <translation>Не удалось получить настройки DDNS.</translation>
+    </message>
+    <message>
+        <source>Set DNS Config Failed.</source>
+        <translation>Не удалось сохранить настройки DNS.</translation>
+    </message>
+    <message>
+        <source>Set Mobile Config Failed.</source>
+        <translation>Не удалось сохранить настройки мобильного доступа.</translation>
+    </message>
+    <message>
+        <source>Set DDNS Config Failed.</source>
+        <translation>Не удалось сохранить настройки DDNS.</translation>
+    </message>
+    <message>
+        <source>Set WIFI Config Failed.</source>
+        <translation>Не удалось сохранить настройки Wi-Fi.</translation>
+    </message>
+    <message>
+        <source>Set DHCP Config Failed.</source>
+        <translation>Не удалось сохранить настройки DHCP.</translation>
+    </message>
+</context>
+<context>
+    <name>Frame</name>
+    <message>
+        <source>Frame</source>
+        <translation>Рамка</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>Включить</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>EncrypType</source>
+        <translation>Шифрование</translation>
+    </message>
+    <message>
+        <source>KeyType</source>
+        <translation>Тип ключа</translation>
+    </message>
+    <message>
+        <source>PPPoEPassword</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP-адрес</translation>
+    </message>
+    <message>
+        <source>NetMask</source>
+        <translation>Маска подсети</translation>
+    </message>
+    <message>
+        <source>DefaultGateway</source>
+        <translation>Шлюз по умолчанию</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>SysNetWifiDlg</name>
+    <message>
+        <source>Wifi Settings</source>
+        <translation>Настройки Wi-Fi</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>Authentication</source>
+        <translation>Аутентификация</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>Сигнал</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>ASCII</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>%1 must be an IPv4 address: four numbers from 0 to 255 joined by dots.</source>
+        <translation>%1: нужен адрес IPv4 — четыре числа от 0 до 255, разделённые точками.</translation>
+    </message>
+    <message>
+        <source>Set Gateway Failed</source>
+        <translation>Не удалось задать шлюз</translation>
+    </message>
+    <message>
+        <source>No Signal</source>
+        <translation>Нет сигнала</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>Очень слабый</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Слабый</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Хороший</translation>
+    </message>
+    <message>
+        <source>Very Good</source>
+        <translation>Очень хороший</translation>
+    </message>
+    <message>
+        <source>Excellent</source>
+        <translation>Отличный</translation>
+    </message>
+    <message>
+        <source>Please select the devices to configure(Same type)</source>
+        <translation>Выберите настраиваемые устройства (одного типа)</translation>
+    </message>
+    <message>
+        <source>No Power</source>
+        <translation>Нет прав</translation>
+    </message>
+    <message>
+        <source>Get Config failed!</source>
+        <translation>Не удалось получить настройки!</translation>
     </message>
 </context>
 </TS>

@@ -146,6 +146,10 @@
         <source>Unknow Error</source>
         <translation>未知錯誤</translation>
     </message>
+    <message>
+        <source>Admin Password is error</source>
+        <translation>管理員密碼錯誤</translation>
+    </message>
 </context>
 <context>
     <name>ModifyIP</name>
@@ -195,6 +199,322 @@
     <message>
         <source>Please check the user name password is correct!</source>
         <translation>請檢查使用者名稱和密碼是否正確！</translation>
+    </message>
+</context>
+<context>
+    <name>AdvanceDlg</name>
+    <message>
+        <source>Form</source>
+        <translation>表單</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>DNS1</source>
+        <translation>DNS1</translation>
+    </message>
+    <message>
+        <source>DNS2</source>
+        <translation>DNS2</translation>
+    </message>
+    <message>
+        <source>SameToPC</source>
+        <translation>與電腦相同</translation>
+    </message>
+    <message>
+        <source>PhoneInfo</source>
+        <translation>手機存取</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>啟用</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>埠</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>DDNSType</source>
+        <translation>DDNS類型</translation>
+    </message>
+    <message>
+        <source>Regsiter</source>
+        <translation>註冊</translation>
+    </message>
+    <message>
+        <source>IsOnline</source>
+        <translation>是否線上</translation>
+    </message>
+    <message>
+        <source>DomainName</source>
+        <translation>網域名稱</translation>
+    </message>
+    <message>
+        <source>DDNSName</source>
+        <translation>使用者名稱</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>ServerName</source>
+        <translation>伺服器名稱</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>伺服器埠</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>無線</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CAdvanceDlg</name>
+    <message>
+        <source>Advance</source>
+        <translation>進階</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>詢問</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Save successful, and will work after restart?</source>
+        <translation>儲存成功，重新啟動後生效，是否立即重新啟動？</translation>
+    </message>
+    <message>
+        <source>%1 must be an IPv4 address: four numbers from 0 to 255 joined by dots.</source>
+        <translation>%1 必須是IPv4位址：由點分隔的四個0到255之間的數字。</translation>
+    </message>
+    <message>
+        <source>%1 must be a port: a number from 0 to 65535.</source>
+        <translation>%1 必須是埠：0到65535之間的數字。</translation>
+    </message>
+    <message>
+        <source>No registration page is known for the DDNS provider "%1".</source>
+        <translation>沒有DDNS服務商「%1」的註冊頁面。</translation>
+    </message>
+    <message>
+        <source>The registration page of "%1" is not configured: set its host in section [DDNS] of Config.ini.</source>
+        <translation>「%1」的註冊頁面未設定：請在Config.ini的[DDNS]區段中設定其主機。</translation>
+    </message>
+    <message>
+        <source>The registration host of "%1" in Config.ini is not a host name or address (host or host:port).</source>
+        <translation>Config.ini中「%1」的註冊主機不是主機名稱或位址（主機或主機:埠）。</translation>
+    </message>
+    <message>
+        <source>The device's WiFi settings could not be read.</source>
+        <translation>無法讀取裝置的無線設定。</translation>
+    </message>
+    <message>
+        <source>Get Ability Failed.</source>
+        <translation>取得裝置能力失敗。</translation>
+    </message>
+    <message>
+        <source>Get DNS Config Failed.</source>
+        <translation>取得DNS設定失敗。</translation>
+    </message>
+    <message>
+        <source>Get Mobile Config Failed.</source>
+        <translation>取得手機存取設定失敗。</translation>
+    </message>
+    <message>
+        <source>Get DDNS ABility Failed.</source>
+        <translation>取得DDNS類型失敗。</translation>
+    </message>
+    <message>
+        <source>Get DDNS Config Failed.</source>
+        <translation>取得DDNS設定失敗。</translation>
+    </message>
+    <message>
+        <source>Set DNS Config Failed.</source>
+        <translation>設定DNS失敗。</translation>
+    </message>
+    <message>
+        <source>Set Mobile Config Failed.</source>
+        <translation>設定手機存取失敗。</translation>
+    </message>
+    <message>
+        <source>Set DDNS Config Failed.</source>
+        <translation>設定DDNS失敗。</translation>
+    </message>
+    <message>
+        <source>Set WIFI Config Failed.</source>
+        <translation>設定無線失敗。</translation>
+    </message>
+    <message>
+        <source>Set DHCP Config Failed.</source>
+        <translation>設定DHCP失敗。</translation>
+    </message>
+</context>
+<context>
+    <name>Frame</name>
+    <message>
+        <source>Frame</source>
+        <translation>框架</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>啟用</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>EncrypType</source>
+        <translation>加密類型</translation>
+    </message>
+    <message>
+        <source>KeyType</source>
+        <translation>金鑰類型</translation>
+    </message>
+    <message>
+        <source>PPPoEPassword</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP位址</translation>
+    </message>
+    <message>
+        <source>NetMask</source>
+        <translation>子網路遮罩</translation>
+    </message>
+    <message>
+        <source>DefaultGateway</source>
+        <translation>預設閘道</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>SysNetWifiDlg</name>
+    <message>
+        <source>Wifi Settings</source>
+        <translation>無線設定</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>Authentication</source>
+        <translation>認證方式</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>訊號</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>十六進位</translation>
+    </message>
+    <message>
+        <source>ASCII</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>%1 must be an IPv4 address: four numbers from 0 to 255 joined by dots.</source>
+        <translation>%1 必須是IPv4位址：由點分隔的四個0到255之間的數字。</translation>
+    </message>
+    <message>
+        <source>Set Gateway Failed</source>
+        <translation>設定閘道失敗</translation>
+    </message>
+    <message>
+        <source>No Signal</source>
+        <translation>無訊號</translation>
+    </message>
+    <message>
+        <source>Very Low</source>
+        <translation>很弱</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>弱</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>良好</translation>
+    </message>
+    <message>
+        <source>Very Good</source>
+        <translation>很好</translation>
+    </message>
+    <message>
+        <source>Excellent</source>
+        <translation>極好</translation>
+    </message>
+    <message>
+        <source>Please select the devices to configure(Same type)</source>
+        <translation>請選擇要設定的裝置（同類型）</translation>
+    </message>
+    <message>
+        <source>No Power</source>
+        <translation>沒有權限</translation>
+    </message>
+    <message>
+        <source>Get Config failed!</source>
+        <translation>取得設定失敗！</translation>
     </message>
 </context>
 </TS>

@@ -37,6 +37,7 @@ private slots:
     void generatedFleetVariesIdentities();
     void fleetFileAndOverrides();
     void demoFleetIsValid();
+    void settingsRecordsFromFriendlyKeys();
     void badFleetsAreRefused_data();
     void badFleetsAreRefused();
     void logoPartitions_data();
@@ -135,6 +136,59 @@ void TestSimParts::fleetFileAndOverrides()
     QVERIFY(!config.devices[0].restartToApply);
 }
 
+// wifi, dhcp, ddns and accessPoints fill the records of the advanced settings; failReads,
+// failWrites, scanError and restartWrites choose answers by command.
+void TestSimParts::settingsRecordsFromFriendlyKeys()
+{
+    FleetConfig config;
+    std::string error;
+    QVERIFY2(parse({"--count", "1", "--set", R"(0:{
+        "wifi": {"enable": true, "ssid": "Yard", "encryption": "WEP", "auth": "SHARE", "keyType": 0,
+                 "key": "0a1b", "address": "10.1.0.5", "mask": "255.255.0.0", "gateway": "10.1.0.1"},
+        "dhcp": false,
+        "ddns": {"types": ["CN99", "Elive"],
+                 "entries": [{"type": "Elive", "online": true, "server": "e.example", "port": 15000},
+                             {"type": "CN99", "enable": true, "domain": "d.example", "user": "u",
+                              "password": "p"}]},
+        "accessPoints": [{"ssid": "A", "signal": 7, "encryption": "NONE", "auth": "OPEN"}],
+        "restartWrites": [43, 38],
+        "faults": {"failReads": [66], "failWrites": [60], "scanError": -11300}})"},
+                   &config, &error),
+             error.c_str());
+    const DeviceSpec &d = config.devices[0];
+    CONFIG_WIFI wifi{};
+    memcpy(&wifi, d.records.at(CMD_WIFI).constData(), sizeof wifi);
+    QCOMPARE(QByteArray(wifi.szSSID), QByteArray("Yard"));
+    QCOMPARE(QByteArray(wifi.szEncrypType), QByteArray("WEP"));
+    QCOMPARE(QByteArray(wifi.szKey), QByteArray("0a1b"));
+    QCOMPARE(wifi.nKeyType, 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(wifi.Submask), 4).toHex(), QByteArray("ffff0000"));
+    QCOMPARE(QByteArray(wifi.szAuth), QByteArray("SHARE"));
+    QCOMPARE(QByteArray(wifi.szNetType), QByteArray("Infra"));   // kept from the default
+    CONFIG_DHCP dhcp{};
+    memcpy(&dhcp, d.records.at(CMD_DHCP).constData(), sizeof dhcp);
+    QCOMPARE(dhcp.Interfaces[DHCP_WIRELESS_INDEX].bEnable, uint8_t(0));
+    CONFIG_DDNS_TYPES types{};
+    memcpy(&types, d.records.at(CMD_DDNS_TYPES).constData(), sizeof types);
+    QCOMPARE(types.nCount, 2);
+    QCOMPARE(QByteArray(types.szTypeName[1]), QByteArray("Elive"));
+    CONFIG_DDNS ddns{};
+    memcpy(&ddns, d.records.at(CMD_DDNS).constData(), sizeof ddns);
+    QCOMPARE(QByteArray(ddns.Entries[0].szTypeName), QByteArray("Elive"));
+    QCOMPARE(ddns.Entries[0].bOnline, uint8_t(1));
+    QCOMPARE(ddns.Entries[0].nServerPort, 15000);
+    QCOMPARE(QByteArray(ddns.Entries[1].szPassword), QByteArray("p"));
+    QCOMPARE(QByteArray(ddns.Entries[2].szTypeName), QByteArray());   // the rest unused
+    CONFIG_WIFI_SCAN scan{};
+    memcpy(&scan, d.records.at(CMD_WIFI_SCAN).constData(), sizeof scan);
+    QCOMPARE(scan.nCount, 1);
+    QCOMPARE(scan.AccessPoints[0].nSignal, 7);
+    QVERIFY(d.restartWrites == (std::set<int>{38, 43}));
+    QVERIFY(d.faults.failReads == std::set<int>{66});
+    QVERIFY(d.faults.failWrites == std::set<int>{60});
+    QCOMPARE(d.faults.scanError, -11300);
+}
+
 void TestSimParts::demoFleetIsValid()
 {
     const QString path = qEnvironmentVariable("QUILLMARK_SOURCE_DIR", QStringLiteral(".."))
@@ -200,6 +254,28 @@ void TestSimParts::badFleetsAreRefused_data()
                                     << "buildTime";
     QTest::newRow("text too long") << QStringList{} << QByteArray(R"({"devices":[{"mac":"00:11:22:33:44:55:66:77:88:99:aa:bb"}]})")
                                    << "mac: longer than 31";
+    QTest::newRow("wifi key unknown") << QStringList{} << QByteArray(R"({"devices":[{"wifi":{"pass":"x"}}]})")
+                                      << "wifi: pass: unknown key";
+    QTest::newRow("wifi mask not an address") << QStringList{} << QByteArray(R"({"devices":[{"wifi":{"mask":"255.255.255"}}]})")
+                                               << "wifi: mask: not an IPv4 address";
+    QTest::newRow("wifi key type 2") << QStringList{} << QByteArray(R"({"devices":[{"wifi":{"keyType":2}}]})")
+                                     << "wifi: keyType";
+    QTest::newRow("six DDNS types") << QStringList{} << QByteArray(R"({"devices":[{"ddns":{"types":["a","b","c","d","e","f"]}}]})")
+                                    << "ddns: types: must be a list of at most 5 names";
+    QTest::newRow("DDNS entry key unknown") << QStringList{} << QByteArray(R"({"devices":[{"ddns":{"entries":[{"typ":"x"}]}}]})")
+                                            << "ddns: entries: [0]: typ: unknown key";
+    QTest::newRow("33 access points") << QStringList{}
+                                      << (QByteArray(R"({"devices":[{"accessPoints":[)")
+                                          + QByteArray("{},").repeated(32) + QByteArray("{}]}]}"))
+                                      << "accessPoints: must be a list of at most 32 objects";
+    QTest::newRow("dhcp not a flag") << QStringList{} << QByteArray(R"({"devices":[{"dhcp":1}]})")
+                                     << "dhcp: must be true or false";
+    QTest::newRow("failReads not numbers") << QStringList{} << QByteArray(R"({"devices":[{"faults":{"failReads":["66"]}}]})")
+                                           << "failReads: must be a list of command numbers";
+    QTest::newRow("restartWrites not a list") << QStringList{} << QByteArray(R"({"devices":[{"restartWrites":43}]})")
+                                              << "restartWrites: must be a list of command numbers";
+    QTest::newRow("scanError positive") << QStringList{} << QByteArray(R"({"devices":[{"faults":{"scanError":5}}]})")
+                                        << "scanError";
     QTest::newRow("search port out of range") << QStringList{} << QByteArray(R"({"search":"127.0.0.1:70000","count":1})")
                                               << "search";
 }
