@@ -519,6 +519,34 @@ private slots:
         QCOMPARE(writes(index, mark), newer ? (QList<int>{66, 37}) : QList<int>{66});
     }
 
+    // The WiFi dialog refuses a mask that is not an address and stays open; cancelled, nothing
+    // of it reaches the device.
+    void aBadWifiMaskIsRefusedAndNothingIsWritten()
+    {
+        CAdvanceDlg dialog;
+        dialog.setDevInfo(device(12));
+        QVERIFY(dialog.loadConfig());
+        QStringList seen;
+        bool stayedOpen = false;
+        whenDialogOpens<SysNetWifiDlg>([&](SysNetWifiDlg *wifi) {
+            wifi->findChild<QLineEdit *>("NetMaskLine")->setText("255.255.255");
+            WifiForm(wifi).SSIDLine->setText("Changed");
+            MessageBoxSeen box;
+            answerNextMessageBox("OK", &box);
+            press(WifiForm(wifi).OkButton);
+            seen << box.title + '|' + box.text;
+            stayedOpen = wifi->isVisible();
+            press(WifiForm(wifi).WifiCancelBtn);
+        });
+        const qsizetype mark = sim.log().size();
+        press(AdvanceForm(&dialog).SettingsButton);
+        QCOMPARE(seen, QStringList{"Prompt|NetMask must be an IPv4 address: four numbers from 0 to 255 joined by dots."});
+        QVERIFY(stayedOpen);
+        press(AdvanceForm(&dialog).SaveButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(writes(12, mark), QList<int>{});
+    }
+
     void unreadableWifiOpensNothing()
     {
         CAdvanceDlg dialog;
