@@ -112,7 +112,8 @@ bool CommandLine::parse(const QStringList &args, int *exitCode)
         *exitCode = 0;
         return false;
     }
-    setDebugOutput(m_parser.isSet(kVerbose));
+    if (m_parser.isSet(kVerbose))
+        setDebugOutput(true);
     for (const Entry &option : m_options) {
         if (m_parser.values(option.name).size() > 1)
             return refuse(QStringLiteral("--%1 is given more than once").arg(option.name));

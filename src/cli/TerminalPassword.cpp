@@ -22,7 +22,10 @@ void noteSignal(int signal)
 
 enum class LineEnd { Line, EndOfInput, Error, Signal };
 
-LineEnd readLine(QByteArray *line, qsizetype maxBytes)
+// Reads up to the line end. A line longer than maxBytes ends the reading of a pipe at once
+// (it will be refused as too long); at a terminal the rest of the line is read and dropped, so
+// it is not left for the shell to read after the program ends.
+LineEnd readLine(QByteArray *line, qsizetype maxBytes, bool wholeLine)
 {
     line->clear();
     for (;;) {
@@ -40,6 +43,8 @@ LineEnd readLine(QByteArray *line, qsizetype maxBytes)
             return LineEnd::Line;
         if (line->size() <= maxBytes)
             line->append(c);
+        else if (!wholeLine)
+            return LineEnd::Line;
     }
 }
 
@@ -79,7 +84,7 @@ LineEnd readFromTerminal(QByteArray *password, qsizetype maxBytes)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
     }
     writeError("Password:", 9);
-    const LineEnd end = readLine(password, maxBytes);
+    const LineEnd end = readLine(password, maxBytes, true);
     if (haveTerminal)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     writeError("\n", 1);   // the line end the terminal did not echo
@@ -94,7 +99,7 @@ LineEnd readFromTerminal(QByteArray *password, qsizetype maxBytes)
 bool readPasswordLine(QByteArray *password, qsizetype maxBytes)
 {
     if (!::isatty(STDIN_FILENO)) {
-        const LineEnd end = readLine(password, maxBytes);
+        const LineEnd end = readLine(password, maxBytes, false);
         if (password->endsWith('\r'))
             password->chop(1);
         return end != LineEnd::Error;

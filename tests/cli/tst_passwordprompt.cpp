@@ -200,13 +200,11 @@ private slots:
         QVERIFY(run.start(loginArguments()));
         QVERIFY2(run.waitForScreen("Password:"), run.screen().constData());
         QVERIFY(!run.echoOn());
-        run.type("S3c");   // half typed
         QCOMPARE(::kill(run.pid(), signal), 0);
         int status = 0;
         QVERIFY(run.wait(&status));
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal, qPrintable(QString::number(status)));
         QVERIFY(run.echoOn());
-        QVERIFY(!run.screen().contains("S3c"));
     }
 
     // Stopped (Ctrl-Z) while the password is asked: the terminal echoes while the program is

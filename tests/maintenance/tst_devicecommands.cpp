@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(lines[2].split('\t')[4], QStringLiteral("0b6c700234ec67ee"));
         // The search's debug lines are not for the user: only with --verbose or QT_LOGGING_RULES.
         QCOMPARE(run.err, QString());
-        const CliRun verbose = runCli({"search", "--verbose", "--target", sim.searchDestination(), "--wait", "500"});
+        const CliRun verbose = runCli({"--verbose", "search", "--target", sim.searchDestination(), "--wait", "500"});
         QCOMPARE(verbose.out, run.out);
         QVERIFY2(verbose.err.contains("search device:3"), qPrintable(verbose.err));
         const CliRun ruled = runCli({"search", "--target", sim.searchDestination(), "--wait", "500"}, {}, {},
@@ -134,6 +134,8 @@ private slots:
         QTest::newRow("user name longer than the record holds")
             << QStringList{"login", device, "34567", "administrator"} << none << QByteArray(PASSWORD)
             << 2 << "";
+        QTest::newRow("password from standard input longer than the record holds")
+            << QStringList{"login", device, "34567", "admin"} << QByteArray(100000, 'x') << none << 2 << "";
         QTest::newRow("port out of range")
             << QStringList{"login", device, "70000", "admin"} << none << QByteArray(PASSWORD)
             << 2 << "";
