@@ -1,8 +1,29 @@
 #include "app/AppConfig.h"
 
+#include "app/PosixFile.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
+
+namespace {
+
+// The first line QSettings' INI reader refuses: a section header without "]", or a line that
+// is neither empty, a ";" comment, a section header nor key=value. 0 when none is found.
+int firstMalformedLine(const QByteArray &content)
+{
+    const QList<QByteArray> lines = content.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const bool fine = line.isEmpty() || line.startsWith(';')
+            || (line.startsWith('[') ? line.contains(']') : line.contains('='));
+        if (!fine)
+            return int(i + 1);
+    }
+    return 0;
+}
+
+} // namespace
 
 QString applicationDir()
 {
@@ -21,6 +42,33 @@ QString configFilePath()
 
 QVariant configValue(const QString &key, const QVariant &defaultValue)
 {
-    QSettings settings(configFilePath(), QSettings::IniFormat);
+    const QString path = configFilePath();
+    if (!readSmallFile(path, kMaxConfigBytes, nullptr, nullptr))
+        return defaultValue;
+    QSettings settings(path, QSettings::IniFormat);
     return settings.value(key, defaultValue);
+}
+
+QString configFileProblem()
+{
+    const QString path = configFilePath();
+    QByteArray content;
+    QString problem;
+    if (!readSmallFile(path, kMaxConfigBytes, &content, &problem))
+        return QStringLiteral("%1: %2; every setting takes its default").arg(path, problem);
+    QSettings settings(path, QSettings::IniFormat);
+    settings.allKeys();   // sections are parsed when first read: read them all
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return QString();
+    case QSettings::AccessError:
+        return QStringLiteral("%1: cannot be read; every setting takes its default").arg(path);
+    case QSettings::FormatError:
+        break;
+    }
+    const int line = firstMalformedLine(content);
+    const QString where = line > 0 ? QStringLiteral("line %1 is").arg(line) : QStringLiteral("some lines are");
+    return QStringLiteral("%1: %2 not a [section], key=value or ; comment; the settings that can be read "
+                          "are used, the others take their defaults")
+        .arg(path, where);
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+// A configuration file is a few kilobytes; anything above this is not one.
+constexpr qint64 kMaxConfigBytes = 1024 * 1024;
+
 // The folder of the running executable, without a trailing "/".
 QString applicationDir();
 
@@ -13,5 +16,12 @@ QString applicationDir();
 QString configFilePath();
 
 // Reads "section/key" from the configuration file, opened anew on every call so edits take
-// effect without a restart; defaultValue when the file, section or key is absent.
+// effect without a restart; defaultValue when the file, section or key is absent. A file that
+// is not a regular file of at most kMaxConfigBytes (a FIFO, a folder, a huge file) is not
+// opened: every key takes its default. Reading is silent; configFileProblem() says what is wrong.
 QVariant configValue(const QString &key, const QVariant &defaultValue = QVariant());
+
+// What is wrong with the configuration file in use, as one line naming the file and the
+// problem ("/opt/q/Config.ini: line 4 is not a [section], key=value or ; comment; ..."), or an
+// empty text when it reads cleanly. The program and quillmark-cli print it once at start.
+QString configFileProblem();

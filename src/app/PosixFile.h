@@ -26,3 +26,9 @@ bool readFully(int fd, uint64_t offset, uint8_t *target, size_t length);
 
 // "path: reason" for the current errno.
 QString systemErrorText(const QByteArray &path);
+
+// Reads a small file the program depends on (configuration, style sheet) whole: only a regular
+// file of at most maxBytes, opened so that a FIFO or device named by mistake never blocks.
+// False with *problem ("does not exist", "is not a regular file", "is larger than N bytes",
+// "cannot be read: reason") otherwise. bytes may be null to check the file without reading it.
+bool readSmallFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *problem);

@@ -1,12 +1,15 @@
 #include "app/Startup.h"
 
 #include "app/LocalText.h"
+#include "app/PosixFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 const char kFontFamily[] = "Microsoft Yahei";
@@ -31,10 +34,25 @@ QString translationFileFor(const QString &appDir, const QString &solution)
     return QString();
 }
 
-bool loadTranslation(QTranslator &translator, const QString &appDir, const QString &solution)
+bool loadTranslation(QTranslator &translator, const QString &appDir, const QString &solution,
+                     QString *problem)
 {
     const QString file = translationFileFor(appDir, solution);
-    return !file.isEmpty() && translator.load(file);
+    if (file.isEmpty())
+        return false;
+    // Checked first: the translator would block on a FIFO and map a file of any size.
+    QString why;
+    if (!readSmallFile(file, kMaxTranslationBytes, nullptr, &why)) {
+        if (problem)
+            *problem = QStringLiteral("%1: %2; the texts stay in English").arg(file, why);
+        return false;
+    }
+    if (!translator.load(file)) {
+        if (problem)
+            *problem = QStringLiteral("%1: is not a translation file; the texts stay in English").arg(file);
+        return false;
+    }
+    return true;
 }
 
 QString replaceSkinPath(QString styleSheet, const QString &appDir)
@@ -42,14 +60,17 @@ QString replaceSkinPath(QString styleSheet, const QString &appDir)
     return styleSheet.replace(QStringLiteral("@skinpath"), appDir, Qt::CaseSensitive);
 }
 
-QString loadStyleSheet(const QString &appDir)
+QString loadStyleSheet(const QString &appDir, QString *problem)
 {
-    QFile file(QStringLiteral("%1/skin/default/style.ss").arg(appDir));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = QStringLiteral("%1/skin/default/style.ss").arg(appDir);
+    QByteArray bytes;
+    QString why;
+    if (!readSmallFile(path, kMaxStyleSheetBytes, &bytes, &why)) {
+        if (problem)
+            *problem = QStringLiteral("%1: %2; the program runs with the platform look").arg(path, why);
         return QString();
-    const QString text = fromLocalText(file.readAll());
-    file.close();
-    return replaceSkinPath(text, appDir);
+    }
+    return replaceSkinPath(fromLocalText(bytes), appDir);
 }
 
 QString windowIconPath(const QString &appDir)
@@ -60,6 +81,39 @@ QString windowIconPath(const QString &appDir)
 QString titleBarPagePath(const QString &appDir)
 {
     return appDir + QStringLiteral("/skin/default/logo.html");
+}
+
+Skin loadSkin(const QString &appDir)
+{
+    Skin skin;
+    const QString folder = appDir + QStringLiteral("/skin/default");
+    if (!QFileInfo(folder).isDir()) {
+        skin.problems << QStringLiteral("%1: the skin folder does not exist; the program runs with the platform "
+                                        "look, no icon and an empty title bar").arg(folder);
+        return skin;
+    }
+    QString problem;
+    skin.styleSheet = loadStyleSheet(appDir, &problem);
+    if (!problem.isEmpty())
+        skin.problems << problem;
+    if (!readSmallFile(windowIconPath(appDir), kMaxStyleSheetBytes, nullptr, &problem))
+        skin.problems << QStringLiteral("%1: %2; the windows have no icon").arg(windowIconPath(appDir), problem);
+    if (!readSmallFile(titleBarPagePath(appDir), kMaxStyleSheetBytes, nullptr, &problem))
+        skin.problems << QStringLiteral("%1: %2; the title bar stays empty").arg(titleBarPagePath(appDir), problem);
+    return skin;
+}
+
+void printStartupProblems(const QStringList &problems)
+{
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName()
+                                                         : QStringLiteral("quillmark");
+    for (const QString &problem : problems) {
+        if (problem.isEmpty())
+            continue;
+        const QByteArray line = (program + QStringLiteral(": ") + problem + QLatin1Char('\n')).toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+    std::fflush(stderr);
 }
 
 void prepareApplication(const QString &appDir)

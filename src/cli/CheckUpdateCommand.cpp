@@ -1,6 +1,5 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
-#include "devices/protocol/Socket.h"
 #include "maintenance/DeviceOperations.h"
 #include "online/OnlineTexts.h"
 #include "online/RequestValues.h"
@@ -11,7 +10,6 @@ namespace {
 
 const char kUsage[] = "check-update ADDR[:PORT] [--user USER]  (password from QUILLMARK_PASSWORD or "
                       "standard input; server from QUILLMARK_UPDATESERVER or Config.ini [Online] UpdateServer)";
-constexpr uint16_t kDeviceTcpPort = 34567;
 
 QString text(const std::string &utf8)
 {
@@ -40,34 +38,35 @@ int checkDevice(const UpdateServerClient &client, DEV_INFO &record)
 } // namespace
 
 static CliCommand checkUpdateCommand("check-update", kUsage, [](const QStringList &args) {
-    QString device;
-    QString user = QStringLiteral("admin");
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--user") && i + 1 < args.size()) {
-            user = args[++i];
-        } else if (device.isEmpty() && !args[i].startsWith(QLatin1Char('-'))) {
-            device = args[i];
-        } else {
-            cliErr(QStringLiteral("usage: quillmark-cli %1\n").arg(QLatin1String(kUsage)));
-            return 2;
-        }
-    }
-    proto::Endpoint endpoint;
-    if (device.isEmpty() || !proto::Endpoint::parse(device.toStdString(), kDeviceTcpPort, &endpoint)) {
-        cliErr(QStringLiteral("usage: quillmark-cli %1\n").arg(QLatin1String(kUsage)));
-        return 2;
-    }
+    CommandLine line("check-update", QStringLiteral("Logs in to a device and prints what the update server offers "
+                                                    "it, or the server's answer (\"Newest\", \"NotFound\", ...)."));
+    line.addArgument(QStringLiteral("ADDR[:PORT]"),
+                     QStringLiteral("the device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
+    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+    line.setNotes(QString::fromLatin1(kPasswordNotes)
+                  + QStringLiteral("\nThe server is QUILLMARK_UPDATESERVER, else UpdateServer in section [Online] "
+                                   "of Config.ini."));
+    line.setExtraArgumentsProblem(QStringLiteral("expected one ADDR[:PORT]; the password is never taken from the "
+                                                 "command line (see --help)"));
+    int exitCode = 0;
+    if (!line.parse(args, &exitCode))
+        return exitCode;
+    Ipv4Word address = 0;
+    uint16_t port = 0;
+    if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), line.argument(0), kDeviceTcpPort, &address, &port))
+        return kUsageError;
+    const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
     const UpdateServerSetting server = updateServerSetting();
     if (server.state == UpdateServerSetting::NotConfigured) {
         cliErr(QStringLiteral("quillmark-cli: no update server configured (UpdateServer in section "
                               "[Online] of Config.ini, or QUILLMARK_UPDATESERVER)\n"));
-        return 2;
+        return kUsageError;
     }
     if (server.state == UpdateServerSetting::Malformed) {
         cliErr(QStringLiteral("quillmark-cli: the update server must be HOST[:PORT], not '%1'\n").arg(server.value));
-        return 2;
+        return kUsageError;
     }
     const UpdateServerClient client(server.address);
-    return runLoggedInAt(QString::fromStdString(endpoint.addressText()), endpoint.port, user,
+    return runLoggedInAt(line, address, port, user, QStringLiteral("--user"),
                          [&client](DEV_INFO &record) { return checkDevice(client, record); });
 });

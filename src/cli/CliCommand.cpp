@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include <QLoggingCategory>
+
 #include <cstdio>
 
 static std::vector<const CliCommand *> &registry()
@@ -30,4 +32,10 @@ void cliErr(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+void setDebugOutput(bool on)
+{
+    // QT_LOGGING_RULES, when set, still overrides these rules.
+    QLoggingCategory::setFilterRules(on ? QString() : QStringLiteral("*.debug=false"));
 }

@@ -1,6 +1,9 @@
 #pragma once
 // A quillmark-cli subcommand. Each command file defines one static CliCommand; its constructor
-// registers it, so main() needs no list of commands.
+// registers it, so main() needs no list of commands. run gets the words after the command's
+// name; a command reads them with CommandLine (cli/CommandLine.h), which gives it --help, "--"
+// and usage errors that name the argument, and returns its exit status (kUsageError, 2, for a
+// command line it cannot use).
 #include <QStringList>
 #include <functional>
 
@@ -18,3 +21,7 @@ struct CliCommand {
 // Writes text to standard output / standard error as UTF-8.
 void cliOut(const QString &text);
 void cliErr(const QString &text);
+
+// Qt's debug lines (qDebug) are for developers: quillmark-cli prints them only with --verbose
+// or when QT_LOGGING_RULES asks for them. Warnings are always printed.
+void setDebugOutput(bool on);

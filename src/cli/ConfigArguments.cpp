@@ -19,8 +19,6 @@ const char kConfigUsage[] =
 
 namespace {
 
-constexpr uint16_t kDeviceTcpPort = 34567;
-
 bool failWith(QString *error, const QString &text)
 {
     *error = text;
@@ -218,38 +216,16 @@ bool parseName(const QString &text, ConfigName *name)
 
 } // namespace
 
-bool parseConfigArguments(const QStringList &args, ConfigRequest *request, QString *error)
+bool parseConfigAction(const QString &verb, const QString &name, const QStringList &values,
+                       ConfigRequest *request, QString *error)
 {
-    QStringList positional;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--user")) {
-            if (i + 1 >= args.size())
-                return failWith(error, QStringLiteral("--user needs a user name"));
-            request->user = args[++i];
-        } else if (args[i] == QLatin1String("--show-secrets")) {
-            request->showSecrets = true;
-        } else if (args[i].startsWith(QLatin1String("--"))) {
-            return failWith(error, QStringLiteral("unknown option '%1'").arg(args[i]));
-        } else {
-            positional << args[i];
-        }
-    }
-    if (positional.size() < 3)
-        return failWith(error, QStringLiteral("expected ADDR[:PORT] get|set NAME"));
-    proto::Endpoint endpoint;
-    if (!proto::Endpoint::parse(positional[0].toStdString(), kDeviceTcpPort, &endpoint))
-        return failWith(error, QStringLiteral("'%1' is not ADDR or ADDR:PORT").arg(positional[0]));
-    request->address = QString::fromStdString(endpoint.addressText());
-    request->port = endpoint.port;
-    const QString verb = positional[1];
     if (verb != QLatin1String("get") && verb != QLatin1String("set"))
         return failWith(error, QStringLiteral("expected get or set, not '%1'").arg(verb));
     request->set = verb == QLatin1String("set");
-    if (!parseName(positional[2], &request->name))
+    if (!parseName(name, &request->name))
         return failWith(error, QStringLiteral("unknown setting '%1' (dns, mobile-port, ddns, wifi, "
                                               "access-points)")
-                                   .arg(positional[2]));
-    const QStringList values = positional.mid(3);
+                                   .arg(name));
     if (!request->set)
         return values.isEmpty() || failWith(error, QStringLiteral("get takes no values"));
     ConfigChange &c = request->change;

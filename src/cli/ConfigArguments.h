@@ -33,9 +33,6 @@ struct ConfigChange {
 };
 
 struct ConfigRequest {
-    QString address;
-    uint16_t port = 34567;
-    QString user = QStringLiteral("admin");
     bool showSecrets = false;
     bool set = false;
     ConfigName name = ConfigName::Dns;
@@ -44,7 +41,8 @@ struct ConfigRequest {
 
 extern const char kConfigUsage[];
 
-// False, with *error saying why, for anything malformed or refused. Secrets never come from the
-// arguments: the word "password" (ddns) or "key" (wifi) alone takes QUILLMARK_DDNS_PASSWORD or
-// QUILLMARK_WIFI_KEY from the environment.
-bool parseConfigArguments(const QStringList &args, ConfigRequest *request, QString *error);
+// Reads "get|set NAME [VALUE...]" into *request. False, with *error saying why, for anything
+// malformed or refused. Secrets never come from the arguments: the word "password" (ddns) or
+// "key" (wifi) alone takes QUILLMARK_DDNS_PASSWORD or QUILLMARK_WIFI_KEY from the environment.
+bool parseConfigAction(const QString &verb, const QString &name, const QStringList &values,
+                       ConfigRequest *request, QString *error);

@@ -18,7 +18,7 @@ namespace {
 // (nothing written).
 constexpr int kDone = 0;
 constexpr int kDeviceFailed = 1;
-constexpr int kRefused = 2;
+constexpr int kRefused = kUsageError;
 
 QString advanceText(const char *source)
 {
@@ -238,14 +238,33 @@ int runOnDevice(const ConfigRequest &request, DEV_INFO &record)
 } // namespace
 
 static CliCommand configCommand("config", kConfigUsage, [](const QStringList &args) {
+    CommandLine line("config", QStringLiteral("Logs in to a device and reads or changes its DNS servers, mobile "
+                                              "port, DDNS or WiFi settings, or lists the WiFi access points it "
+                                              "sees."));
+    line.addArgument(QStringLiteral("ADDR[:PORT]"),
+                     QStringLiteral("the device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
+    line.addArgument(QStringLiteral("ACTION"), QStringLiteral("get or set"));
+    line.addArgument(QStringLiteral("NAME"), QStringLiteral("dns, mobile-port, ddns, wifi or access-points"));
+    line.addRepeatedArgument(QStringLiteral("VALUE..."), QStringLiteral("the new values, for set"));
+    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+    line.addSwitch(QStringLiteral("show-secrets"),
+                   QStringLiteral("get shows the DDNS password and the WiFi key instead of ********"));
+    line.setNotes(QStringLiteral("Forms:\n  quillmark-cli %1\n\n%2")
+                      .arg(QLatin1String(kConfigUsage), QString::fromLatin1(kPasswordNotes)));
+    int exitCode = 0;
+    if (!line.parse(args, &exitCode))
+        return exitCode;
+    Ipv4Word address = 0;
+    uint16_t port = 0;
+    if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), line.argument(0), kDeviceTcpPort, &address, &port))
+        return kUsageError;
     ConfigRequest request;
+    request.showSecrets = line.isSet(QStringLiteral("show-secrets"));
     QString error;
-    if (!parseConfigArguments(args, &request, &error)) {
-        cliErr(QStringLiteral("quillmark-cli config: %1\nusage: quillmark-cli %2\n")
-                   .arg(error, QLatin1String(kConfigUsage)));
-        return kRefused;
-    }
-    return runLoggedInAt(request.address, request.port, request.user, [&request](DEV_INFO &record) {
+    if (!parseConfigAction(line.argument(1), line.argument(2), line.argumentsFrom(3), &request, &error))
+        return line.usageError(error);
+    const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
+    return runLoggedInAt(line, address, port, user, QStringLiteral("--user"), [&request](DEV_INFO &record) {
         const int code = runOnDevice(request, record);
         logoutDevice(record);
         return code;

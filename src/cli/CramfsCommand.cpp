@@ -1,29 +1,34 @@
+#include "app/InputText.h"
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "upgrade/cramfs/BlockCompressor.h"
 #include "upgrade/cramfs/Cramfs.h"
 
-static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMAGE", [](const QStringList &arguments) {
-    QStringList args = arguments;
-    CramfsOptions options;
-    if (args.removeAll(QStringLiteral("--list")) > 0)
-        options.listing = stdout;
-    const int threadsAt = args.indexOf(QStringLiteral("--threads"));
-    if (threadsAt >= 0) {
-        bool ok = false;
-        options.nThreads = args.value(threadsAt + 1).toInt(&ok);
-        if (!ok || options.nThreads < 0 || options.nThreads > BlockCompressor::kMaxThreads) {
-            cliErr(QStringLiteral("cramfs: --threads takes a number from 0 (one per core) to %1\n")
+static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMAGE", [](const QStringList &args) {
+    CommandLine line("cramfs", QStringLiteral("Makes a compressed ROM file system image of a folder."));
+    line.addArgument(QStringLiteral("SRC"), QStringLiteral("the folder to store"));
+    line.addArgument(QStringLiteral("IMAGE"), QStringLiteral("the image to write"));
+    line.addSwitch(QStringLiteral("list"), QStringLiteral("list the entries on standard output"));
+    line.addOption(QStringLiteral("threads"), QStringLiteral("N"),
+                   QStringLiteral("compression threads: 0 (one per core, the default) to %1")
                        .arg(BlockCompressor::kMaxThreads));
-            return 2;
-        }
-        args.remove(threadsAt, 2);
-    }
-    if (args.size() != 2) {
-        cliErr(QStringLiteral("usage: quillmark-cli cramfs [--list] [--threads N] SRC IMAGE\n"));
-        return 2;
+    int exitCode = 0;
+    if (!line.parse(args, &exitCode))
+        return exitCode;
+    CramfsOptions options;
+    if (line.isSet(QStringLiteral("list")))
+        options.listing = stdout;
+    if (line.isSet(QStringLiteral("threads"))) {
+        uint64_t threads = 0;
+        if (!parseWholeNumber(line.value(QStringLiteral("threads")), NumberBase::Decimal, 0,
+                              uint64_t(BlockCompressor::kMaxThreads), &threads))
+            return line.usageError(QStringLiteral("--threads takes a number from 0 (one per core) to %1, not %2")
+                                       .arg(BlockCompressor::kMaxThreads)
+                                       .arg(quotedInput(line.value(QStringLiteral("threads")))));
+        options.nThreads = int(threads);
     }
     QString error;
-    if (makeCramfs(args[0], args[1], options, &error) != 0) {
+    if (makeCramfs(line.argument(0), line.argument(1), options, &error) != 0) {
         cliErr(QStringLiteral("cramfs: %1\n").arg(error));
         return 1;
     }

@@ -1,60 +1,67 @@
 #include "cli/DeviceAccess.h"
 
+#include "app/InputText.h"
 #include "cli/CliCommand.h"
+#include "cli/TerminalPassword.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/LoginErrors.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
-#include <cstdio>
+
+const char kPasswordNotes[] =
+    "The password comes from the environment variable QUILLMARK_PASSWORD or else from the first\n"
+    "line of standard input; at a terminal it is asked for after \"Password:\" and not shown.\n"
+    "It is never taken from the command line, where other users could read it.";
 
 namespace {
 
+// Longer than any password field: a longer line is refused as too long, not cut.
+constexpr qsizetype kMaxPasswordLine = 1024;
+
 template <size_t N>
-bool fitField(char (&field)[N], const QString &text, const char *what)
+bool fits(const char (&)[N], const QByteArray &bytes)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    if (bytes.size() >= qsizetype(N)) {
-        cliErr(QStringLiteral("quillmark-cli: the %1 may have at most %2 characters\n")
-                   .arg(QLatin1String(what)).arg(N - 1));
-        return false;
-    }
-    copyField(field, bytes);
-    return true;
+    return bytes.size() < qsizetype(N);
 }
 
-QString readPassword()
+bool readPassword(QByteArray *password)
 {
     const QByteArray fromEnvironment = qgetenv("QUILLMARK_PASSWORD");
-    if (!fromEnvironment.isNull())
-        return QString::fromLocal8Bit(fromEnvironment);
-    QTextStream in(stdin);
-    return in.readLine();
+    if (!fromEnvironment.isNull()) {
+        *password = fromEnvironment;
+        return true;
+    }
+    return readPasswordLine(password, kMaxPasswordLine);
 }
 
-bool deviceRecord(const QString &address, uint port, const QString &user, DEV_INFO *record)
+// Fills the record; false (after saying why) when a value does not fit its field.
+bool deviceRecord(const CommandLine &line, Ipv4Word address, uint16_t port, const QString &user,
+                  const QString &userWhat, DEV_INFO *record)
 {
     *record = DEV_INFO{};
+    const QByteArray userBytes = user.toLocal8Bit();
+    if (!fits(record->szUserName, userBytes)) {
+        line.usageError(QStringLiteral("%1 %2 is too long (at most %3 bytes)")
+                            .arg(userWhat, quotedInput(user))
+                            .arg(sizeof record->szUserName - 1));
+        return false;
+    }
+    QByteArray password;
+    if (!readPassword(&password)) {
+        line.usageError(QStringLiteral("the password cannot be read from standard input"));
+        return false;
+    }
+    if (!fits(record->szPassword, password)) {
+        line.usageError(QStringLiteral("the password is too long (at most %1 bytes)")
+                            .arg(sizeof record->szPassword - 1));
+        return false;
+    }
     record->nPort = int32_t(port);
-    return fitField(record->szIP, address, "address")
-        && fitField(record->szUserName, user, "user name")
-        && fitField(record->szPassword, readPassword(), "password");
-}
-
-bool deviceFromArguments(const QStringList &args, DEV_INFO *record)
-{
-    if (args.size() != 3) {
-        cliErr(QStringLiteral("quillmark-cli: expected ADDR PORT USER; the password comes from "
-                              "QUILLMARK_PASSWORD or standard input\n"));
-        return false;
-    }
-    bool isNumber = false;
-    const uint port = args[1].toUInt(&isNumber);
-    if (!isNumber || port == 0 || port > 65535) {
-        cliErr(QStringLiteral("quillmark-cli: PORT must be a number from 1 to 65535\n"));
-        return false;
-    }
-    return deviceRecord(args[0], port, args[2], record);
+    copyField(record->szIP, ipv4Text(address).toLatin1());
+    copyField(record->szUserName, userBytes);
+    copyField(record->szPassword, password);
+    password.fill('\0');
+    return true;
 }
 
 bool loginAndReport(DEV_INFO &record)
@@ -70,23 +77,36 @@ bool loginAndReport(DEV_INFO &record)
 
 } // namespace
 
-int runLoggedIn(const QStringList &args, const std::function<int(DEV_INFO &)> &action)
+int runLoggedIn(const char *command, const QString &summary, const QStringList &args,
+                const std::function<int(DEV_INFO &)> &action)
 {
-    DEV_INFO record{};
-    if (!deviceFromArguments(args, &record))
-        return 2;
-    if (!loginAndReport(record))
-        return 1;
-    return action(record);
+    CommandLine line(command, summary);
+    line.addArgument(QStringLiteral("ADDR"), QStringLiteral("the device's IPv4 address, like 192.168.1.10"));
+    line.addArgument(QStringLiteral("PORT"), QStringLiteral("its TCP port, 1 to 65535 (usually 34567)"));
+    line.addArgument(QStringLiteral("USER"), QStringLiteral("the user to log in as"));
+    line.setNotes(QString::fromLatin1(kPasswordNotes));
+    line.setExtraArgumentsProblem(QStringLiteral("expected ADDR PORT USER only; the password is never taken from "
+                                                 "the command line (see --help)"));
+    int exitCode = 0;
+    if (!line.parse(args, &exitCode))
+        return exitCode;
+    Ipv4Word address = 0;
+    uint16_t port = 0;
+    if (!line.readIpv4Address(QStringLiteral("ADDR"), line.argument(0), &address)
+        || !line.readPort(QStringLiteral("PORT"), line.argument(1), &port))
+        return kUsageError;
+    return runLoggedInAt(line, address, port, line.argument(2), QStringLiteral("USER"), action);
 }
 
-int runLoggedInAt(const QString &address, uint16_t port, const QString &user,
-                  const std::function<int(DEV_INFO &)> &action)
+int runLoggedInAt(const CommandLine &line, Ipv4Word address, uint16_t port, const QString &user,
+                  const QString &userWhat, const std::function<int(DEV_INFO &)> &action)
 {
     DEV_INFO record{};
-    if (!deviceRecord(address, port, user, &record))
-        return 2;
-    if (!loginAndReport(record))
+    if (!deviceRecord(line, address, port, user, userWhat, &record))
+        return kUsageError;
+    const bool loggedIn = loginAndReport(record);
+    std::fill(std::begin(record.szPassword), std::end(record.szPassword), '\0');
+    if (!loggedIn)
         return 1;
     return action(record);
 }

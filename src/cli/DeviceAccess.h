@@ -1,23 +1,32 @@
 #pragma once
-// Shared parts of the device commands of quillmark-cli (login, reboot, reset): reading
-// ADDR PORT USER and the password, and logging in.
+// Shared parts of the commands that log in to a device (login, reboot, reset, check-update):
+// the device's address, port and user, the password, and logging in.
+#include "cli/CommandLine.h"
 #include "devices/records/DeviceRecords.h"
 
 #include <QStringList>
 
 #include <functional>
 
-// The common frame of a device command. Fills a record from args (ADDR PORT USER) and the
-// password, which comes from the environment variable QUILLMARK_PASSWORD or else from the first
-// line of standard input (never from the command line, where other users could read it). Logs
-// in, printing "Login Success" or the reason it failed, then runs action on the logged-in record;
-// action decides whether to log out (a rebooted device has no session left). Returns 2 for a bad
-// argument (after printing why), 1 when the login fails, else what action returns.
-int runLoggedIn(const QStringList &args, const std::function<int(DEV_INFO &)> &action);
+constexpr uint16_t kDeviceTcpPort = 34567;
 
-// The same for a device given as address, port and user (commands with options of their own).
-int runLoggedInAt(const QString &address, uint16_t port, const QString &user,
-                  const std::function<int(DEV_INFO &)> &action);
+// Where the password comes from, for --help: QUILLMARK_PASSWORD, else the first line of
+// standard input, asked for without echo at a terminal; never from the command line, where
+// other users could read it.
+extern const char kPasswordNotes[];
+
+// The frame of "COMMAND ADDR PORT USER": reads the arguments, the password, logs in, printing
+// "Login Success" or the reason it failed, then runs action on the logged-in record; action
+// decides whether to log out (a rebooted device has no session left). Returns kUsageError for
+// a command line it cannot use (after printing why), 1 when the login fails, else what action
+// returns.
+int runLoggedIn(const char *command, const QString &summary, const QStringList &args,
+                const std::function<int(DEV_INFO &)> &action);
+
+// The same for a device already read from the command line. userWhat names the user's
+// argument in messages ("USER", "--user").
+int runLoggedInAt(const CommandLine &line, Ipv4Word address, uint16_t port, const QString &user,
+                  const QString &userWhat, const std::function<int(DEV_INFO &)> &action);
 
 // Prints text translated in the device panel's context, on its own line.
 void reportLine(const char *text);

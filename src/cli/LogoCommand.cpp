@@ -1,5 +1,6 @@
-#include "cli/CliAddress.h"
+#include "app/InputText.h"
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "upgrade/logo/LogoProgram.h"
 
 #include <cstring>
@@ -9,19 +10,18 @@ namespace {
 const char *const kUsage =
     "logo PICTURE [--hardware NAME] [--vendor NAME] [--logo-start ADDR] [--logo-end ADDR] [--work-dir DIR]";
 
-bool copyName(char *field, size_t width, const QString &value)
+template <size_t N>
+bool copyName(const CommandLine &line, const QString &option, char (&field)[N])
 {
-    const QByteArray bytes = value.toLocal8Bit();
-    if (size_t(bytes.size()) >= width)
+    const QByteArray bytes = line.value(option).toLocal8Bit();
+    if (size_t(bytes.size()) >= N) {
+        line.usageError(QStringLiteral("--%1 %2 is too long (at most %3 bytes)")
+                            .arg(option, quotedInput(line.value(option)))
+                            .arg(N - 1));
         return false;
+    }
     std::memcpy(field, bytes.constData(), size_t(bytes.size()));
     return true;
-}
-
-int usage(const QString &problem)
-{
-    cliErr(QStringLiteral("logo: %1\nusage: quillmark-cli %2\n").arg(problem, QString::fromUtf8(kUsage)));
-    return 2;
 }
 
 } // namespace
@@ -29,38 +29,37 @@ int usage(const QString &problem)
 // Builds the logo program for a device whose upgrade information is given by the options
 // (left out: as when the device's information could not be read). Prints the program's path.
 static CliCommand logoCommand("logo", kUsage, [](const QStringList &args) {
+    CommandLine line("logo", QStringLiteral("Builds the start-up logo program Logo.bin from a picture and prints "
+                                            "its path."));
+    line.addArgument(QStringLiteral("PICTURE"), QStringLiteral("a .gif, .jpg or .bmp picture"));
+    line.addOption(QStringLiteral("hardware"), QStringLiteral("NAME"), QStringLiteral("the device's board name"));
+    line.addOption(QStringLiteral("vendor"), QStringLiteral("NAME"), QStringLiteral("the device's vendor name"));
+    line.addOption(QStringLiteral("logo-start"), QStringLiteral("ADDR"),
+                   QStringLiteral("start of the logo partition, decimal or 0x hex"));
+    line.addOption(QStringLiteral("logo-end"), QStringLiteral("ADDR"),
+                   QStringLiteral("end of the logo partition, decimal or 0x hex"));
+    line.addOption(QStringLiteral("work-dir"), QStringLiteral("DIR"),
+                   QStringLiteral("where the working folders and Logo.bin go (default: the program's folder)"));
+    int exitCode = 0;
+    if (!line.parse(args, &exitCode))
+        return exitCode;
     UPGRADE_INFO info{};
-    QString picture;
-    QString workFolder;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (!arg.startsWith(QLatin1String("--"))) {
-            if (!picture.isEmpty())
-                return usage(QStringLiteral("one picture only"));
-            picture = arg;
+    if (!copyName(line, QStringLiteral("hardware"), info.szHardware)
+        || !copyName(line, QStringLiteral("vendor"), info.szVendor))
+        return kUsageError;
+    for (const bool start : {true, false}) {
+        const QString option = start ? QStringLiteral("logo-start") : QStringLiteral("logo-end");
+        uint32_t address = 0;
+        if (!line.isSet(option))
             continue;
-        }
-        if (i + 1 >= args.size())
-            return usage(QStringLiteral("%1 needs a value").arg(arg));
-        const QString value = args[++i];
-        bool ok = true;
-        if (arg == QLatin1String("--hardware"))
-            ok = copyName(info.szHardware, sizeof info.szHardware, value);
-        else if (arg == QLatin1String("--vendor"))
-            ok = copyName(info.szVendor, sizeof info.szVendor, value);
-        else if (arg == QLatin1String("--logo-start"))
-            ok = parseAddress(value, info.dwLogoStart);
-        else if (arg == QLatin1String("--logo-end"))
-            ok = parseAddress(value, info.dwLogoEnd);
-        else if (arg == QLatin1String("--work-dir"))
-            workFolder = value;
-        else
-            return usage(QStringLiteral("unknown option %1").arg(arg));
-        if (!ok)
-            return usage(QStringLiteral("bad value for %1: %2").arg(arg, value));
+        if (!line.readAddressNumber("--" + option, line.value(option), &address))
+            return kUsageError;
+        (start ? info.dwLogoStart : info.dwLogoEnd) = address;
     }
+    const QString picture = line.argument(0);
     if (picture.isEmpty())
-        return usage(QStringLiteral("no picture given"));
+        return line.usageError(QStringLiteral("PICTURE is empty"));
+    QString workFolder = line.value(QStringLiteral("work-dir"));
     if (workFolder.isEmpty())
         workFolder = logoWorkFolder();
 

@@ -1,27 +1,22 @@
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "network/addressing/PingHost.h"
 
-static CliCommand pingCommand("ping", "ping HOST [--timeout MS]", [](const QStringList &args) {
-    QString host;
+static CliCommand pingCommand("ping", "ping ADDR [--timeout MS]", [](const QStringList &args) {
+    CommandLine line("ping", QStringLiteral("Sends one ICMP echo request and waits for the answer; exits 0 when "
+                                            "one came."));
+    line.addArgument(QStringLiteral("ADDR"), QStringLiteral("the IPv4 address to probe (no host names)"));
+    line.addOption(QStringLiteral("timeout"), QStringLiteral("MS"),
+                   QStringLiteral("how long to wait, 1 to 600000 milliseconds (1000)"));
+    int exitCode = 0;
+    if (!line.parse(args, &exitCode))
+        return exitCode;
+    Ipv4Word address = 0;
     int timeoutMs = 1000;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--timeout") && i + 1 < args.size()) {
-            bool ok = false;
-            timeoutMs = args[++i].toInt(&ok);
-            if (!ok || timeoutMs <= 0) {
-                cliErr(QStringLiteral("ping: --timeout needs a positive number of milliseconds\n"));
-                return 2;
-            }
-        } else if (host.isEmpty() && !args[i].startsWith(QLatin1Char('-'))) {
-            host = args[i];
-        } else {
-            cliErr(QStringLiteral("usage: quillmark-cli ping HOST [--timeout MS]\n"));
-            return 2;
-        }
-    }
-    if (host.isEmpty()) {
-        cliErr(QStringLiteral("usage: quillmark-cli ping HOST [--timeout MS]\n"));
-        return 2;
-    }
-    return pingHost(host, timeoutMs) ? 0 : 1;
+    if (!line.readIpv4Address(QStringLiteral("ADDR"), line.argument(0), &address)
+        || (line.isSet(QStringLiteral("timeout"))
+            && !line.readNumber(QStringLiteral("--timeout"), line.value(QStringLiteral("timeout")), 1, 600000,
+                                &timeoutMs)))
+        return kUsageError;
+    return pingHost(ipv4Text(address), timeoutMs) ? 0 : 1;
 });

@@ -2,7 +2,9 @@
 // Writes the QR Code of TEXT as the network panel shows it (99 x 99 pixels), or with --scale N
 // the whole symbol and its margin at N pixels per module.
 #include "app/AtomicFile.h"
+#include "cli/ArgumentText.h"
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "network/qr/QrCodeEncoder.h"
 #include "network/qr/QrCodeImage.h"
 
@@ -16,39 +18,26 @@ constexpr int kMaxScale = 20;
 
 int runQr(const QStringList &args)
 {
-    QString text;
-    QString pngPath;
+    CommandLine line("qr", QStringLiteral("Writes the QR Code of TEXT as a PNG picture: 99 x 99 pixels as the "
+                                          "network panel shows it, or with --scale the whole symbol."));
+    line.addArgument(QStringLiteral("TEXT"), QStringLiteral("the data, taken byte for byte as given"));
+    line.addOption(QStringLiteral("png"), QStringLiteral("FILE"), QStringLiteral("the picture to write (required)"));
+    line.addOption(QStringLiteral("scale"), QStringLiteral("N"),
+                   QStringLiteral("pixels per module, 1 to %1, for the whole symbol and its margin").arg(kMaxScale));
+    line.setNotes(QStringLiteral("A TEXT that begins with '-' follows \"--\": quillmark-cli qr --png out.png -- -x"));
+    int exitCode = 0;
+    if (!line.parse(args, &exitCode))
+        return exitCode;
+    const QString pngPath = line.value(QStringLiteral("png"));
+    if (pngPath.isEmpty())
+        return line.usageError(QStringLiteral("--png FILE is required"));
     int scale = 0;
-    bool haveText = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if ((arg == "--png" || arg == "--scale") && i + 1 >= args.size()) {
-            cliErr(QStringLiteral("qr: %1 needs a value\n").arg(arg));
-            return 2;
-        }
-        if (arg == "--png") {
-            pngPath = args.at(++i);
-        } else if (arg == "--scale") {
-            bool ok = false;
-            scale = args.at(++i).toInt(&ok);
-            if (!ok || scale < 1 || scale > kMaxScale) {
-                cliErr(QStringLiteral("qr: --scale takes a whole number from 1 to %1\n").arg(kMaxScale));
-                return 2;
-            }
-        } else if (!haveText) {
-            text = arg;
-            haveText = true;
-        } else {
-            cliErr(QStringLiteral("qr: unexpected argument '%1'\n").arg(arg));
-            return 2;
-        }
-    }
-    if (!haveText || pngPath.isEmpty()) {
-        cliErr("usage: quillmark-cli qr TEXT --png FILE [--scale N]\n");
-        return 2;
-    }
+    if (line.isSet(QStringLiteral("scale"))
+        && !line.readNumber(QStringLiteral("--scale"), line.value(QStringLiteral("scale")), 1, kMaxScale, &scale))
+        return kUsageError;
 
-    const QByteArray bytes = text.toLocal8Bit();
+    // The bytes as typed, also those that are not UTF-8: byte mode carries any byte.
+    const QByteArray bytes = argumentBytes(line.argument(0));
     QImage image;
     if (scale == 0) {
         image = cloudIdQrImage(bytes);

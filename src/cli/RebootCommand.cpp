@@ -5,13 +5,14 @@
 static CliCommand rebootCommand(
     "reboot", "reboot ADDR PORT USER  (password from QUILLMARK_PASSWORD or standard input)",
     [](const QStringList &args) {
-        return runLoggedIn(args, [](DEV_INFO &record) {
-            if (!rebootDevice(record)) {
-                reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Failed"));
-                logoutDevice(record);
-                return 1;
-            }
-            reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Success"));
-            return 0;
-        });
+        return runLoggedIn("reboot", QStringLiteral("Logs in to a device and restarts it."), args,
+                           [](DEV_INFO &record) {
+                               if (!rebootDevice(record)) {
+                                   reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Failed"));
+                                   logoutDevice(record);
+                                   return 1;
+                               }
+                               reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Success"));
+                               return 0;
+                           });
     });

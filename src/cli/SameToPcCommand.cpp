@@ -1,11 +1,13 @@
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "network/addressing/AddressProposal.h"
 
 static CliCommand sameToPcCommand("same-to-pc", "same-to-pc", [](const QStringList &args) {
-    if (!args.isEmpty()) {
-        cliErr(QStringLiteral("usage: quillmark-cli same-to-pc\n"));
-        return 2;
-    }
+    CommandLine line("same-to-pc", QStringLiteral("Proposes an address, mask and gateway in this PC's segment: the "
+                                                  "first address above the PC's own that no host answers on."));
+    int exitCode = 0;
+    if (!line.parse(args, &exitCode))
+        return exitCode;
     const AddressProposal proposal = proposeAddressForPc();
     if (proposal.status != AddressProposal::Proposed) {
         cliErr(QString::fromUtf8(proposalFailureSource(proposal.status)) + QLatin1Char('\n'));

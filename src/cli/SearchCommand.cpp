@@ -1,36 +1,38 @@
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/DeviceRows.h"
 #include "devices/sdk/SdkSettings.h"
 
 static CliCommand searchCommand(
     "search", "search [--target ADDR[:PORT]] [--wait MS]", [](const QStringList &args) {
+        CommandLine line("search", QStringLiteral("Searches for devices and prints one line per device, the "
+                                                  "device table's columns separated by tabs."));
+        line.addOption(QStringLiteral("target"), QStringLiteral("ADDR[:PORT]"),
+                       QStringLiteral("where to send the search, instead of the setting Device/SearchDestinations "
+                                      "(a comma-separated list; port %1 when left out)")
+                           .arg(kDefaultSearchPort));
+        line.addOption(QStringLiteral("wait"), QStringLiteral("MS"),
+                       QStringLiteral("how long to collect answers, 0 to 600000 milliseconds (5000)"));
+        int exitCode = 0;
+        if (!line.parse(args, &exitCode))
+            return exitCode;
         int waitMs = 5000;
-        for (int i = 0; i < args.size(); ++i) {
-            const bool hasValue = i + 1 < args.size();
-            if (args[i] == QLatin1String("--target") && hasValue) {
-                // A mistyped target must not fall back to searching every network the PC is on.
-                const QString target = args[++i];
-                QStringList rejected;
-                if (SdkSettings::parseDestinations(target, kDefaultSearchPort, &rejected).empty()
-                    || !rejected.isEmpty()) {
-                    cliErr(QStringLiteral("quillmark-cli: --target needs ADDRESS[:PORT], not '%1'\n")
-                               .arg(target));
-                    return 2;
-                }
-                // The SDK takes its search destinations from this setting.
-                qputenv("QUILLMARK_SEARCHDESTINATIONS", target.toLocal8Bit());
-            } else if (args[i] == QLatin1String("--wait") && hasValue) {
-                bool isNumber = false;
-                waitMs = args[++i].toInt(&isNumber);
-                if (!isNumber || waitMs < 0) {
-                    cliErr(QStringLiteral("quillmark-cli: --wait needs milliseconds\n"));
-                    return 2;
-                }
-            } else {
-                cliErr(QStringLiteral("usage: quillmark-cli search [--target ADDR[:PORT]] [--wait MS]\n"));
-                return 2;
+        if (line.isSet(QStringLiteral("wait"))
+            && !line.readNumber(QStringLiteral("--wait"), line.value(QStringLiteral("wait")), 0, 600000, &waitMs))
+            return kUsageError;
+        if (line.isSet(QStringLiteral("target"))) {
+            // Every entry is checked: a mistyped target must not fall back to searching every
+            // network the PC is on.
+            const QString target = line.value(QStringLiteral("target"));
+            for (const QString &entry : target.split(QLatin1Char(','))) {
+                Ipv4Word address = 0;
+                uint16_t port = 0;
+                if (!line.readIpv4Endpoint(QStringLiteral("--target"), entry, kDefaultSearchPort, &address, &port))
+                    return kUsageError;
             }
+            // The SDK takes its search destinations from this setting.
+            qputenv("QUILLMARK_SEARCHDESTINATIONS", target.toLatin1());
         }
         const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs);
         for (size_t row = 0; row < devices.size(); ++row) {

@@ -1,7 +1,10 @@
 #include "app/AppConfig.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestAppConfig : public QObject {
     Q_OBJECT
@@ -34,6 +37,60 @@ private slots:
         qputenv("QUILLMARK_CONFIG", "/nonexistent/Config.ini");
         QCOMPARE(configValue("themes/Solution", "").toString(), QString());
         QCOMPARE(configValue("Patch/Date", 0).toInt(), 0);
+        QCOMPARE(configFileProblem(), QString("/nonexistent/Config.ini: does not exist; every setting takes its default"));
+    }
+
+    // A malformed line is reported with its number; the settings around it are still read.
+    void malformedFileKeepsWhatCanBeRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("; settings\n[themes]\nSolution=Russian\n# not a comment here\n[Patch]\nDate=20150307\n");
+        file.close();
+        qputenv("QUILLMARK_CONFIG", path.toUtf8());
+        QCOMPARE(configFileProblem(), path + ": line 4 is not a [section], key=value or ; comment; the settings that "
+                                             "can be read are used, the others take their defaults");
+        QCOMPARE(configValue("themes/Solution", "").toString(), QString("Russian"));
+        QCOMPARE(configValue("Patch/Date", 0).toInt(), 20150307);
+    }
+
+    // Not a regular file of a sensible size: never opened for reading, so a FIFO cannot block.
+    void unusableFileIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("fifo") << "fifo" << "is not a regular file";
+        QTest::newRow("folder") << "folder" << "is not a regular file";
+        QTest::newRow("too large") << "large" << "is larger than 1048576 bytes";
+    }
+
+    void unusableFileIsNotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[themes]\nSolution=Russian\n");
+            file.write(QByteArray(kMaxConfigBytes, ';'));
+        }
+        qputenv("QUILLMARK_CONFIG", path.toUtf8());
+        QCOMPARE(configValue("themes/Solution", "none").toString(), QString("none"));
+        QCOMPARE(configFileProblem(), path + ": " + problem + "; every setting takes its default");
+    }
+
+    void cleanFileHasNoProblem()
+    {
+        qputenv("QUILLMARK_CONFIG", QFile::encodeName(qEnvironmentVariable("QUILLMARK_BIN") + "/Config.ini"));
+        QCOMPARE(configFileProblem(), QString());
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 namespace {
 QString binDir()
 {
@@ -72,12 +74,77 @@ private slots:
         QCOMPARE(translator.translate("CMyMainTop", "Are you sure you want to exit?"), question);
     }
 
-    void missingLanguageFileFailsQuietly()
+    // A language file that cannot be loaded leaves the texts in English and says why, naming
+    // the file; a value that names no language is no problem.
+    void languageFileProblems_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing") << "missing" << "does not exist";
+        QTest::newRow("corrupt") << "corrupt" << "is not a translation file";
+        QTest::newRow("empty") << "empty" << "is not a translation file";
+        QTest::newRow("fifo") << "fifo" << "is not a regular file";
+        QTest::newRow("folder") << "folder" << "is not a regular file";
+    }
+
+    void languageFileProblems()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("language/Russian.qm");
+        QDir().mkpath(dir.filePath("language"));
+        if (kind == "corrupt")
+            writeFile(file, QByteArray("\x3c\xb8\x64\x18 not really a translation").repeated(50));
+        else if (kind == "empty")
+            writeFile(file, QByteArray());
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(file));
+        QTranslator translator;
+        QString reported;
+        QVERIFY(!loadTranslation(translator, dir.path(), "Russian", &reported));
+        QVERIFY(translator.isEmpty());
+        QCOMPARE(reported, file + ": " + problem + "; the texts stay in English");
+
+        reported.clear();
+        QVERIFY(!loadTranslation(translator, dir.path(), "English", &reported));
+        QCOMPARE(reported, QString());
+    }
+
+    // The skin: a missing folder is one line; otherwise one line per file that cannot be used.
+    void skinProblems()
     {
         QTemporaryDir dir;
-        QTranslator translator;
-        QVERIFY(!loadTranslation(translator, dir.path(), "Russian"));
-        QVERIFY(translator.isEmpty());
+        const QString skin = dir.filePath("skin/default");
+        Skin loaded = loadSkin(dir.path());
+        QCOMPARE(loaded.problems, QStringList{skin + ": the skin folder does not exist; the program runs with the "
+                                                     "platform look, no icon and an empty title bar"});
+        QCOMPARE(loaded.styleSheet, QString());
+
+        writeFile(skin + "/style.ss", "QWidget{image:url(@skinpath/a.png)}");
+        writeFile(skin + "/logo.html", "<html></html>");
+        loaded = loadSkin(dir.path());
+        QCOMPARE(loaded.styleSheet, "QWidget{image:url(" + dir.path() + "/a.png)}");
+        QCOMPARE(loaded.problems, QStringList{skin + "/icon/icon.ico: does not exist; the windows have no icon"});
+
+        QVERIFY(QFile::remove(skin + "/style.ss"));
+        QCOMPARE(::mkfifo(QFile::encodeName(skin + "/style.ss").constData(), 0600), 0);
+        QVERIFY(QFile::remove(skin + "/logo.html"));
+        loaded = loadSkin(dir.path());   // returns at once: the FIFO is not opened for reading
+        QCOMPARE(loaded.styleSheet, QString());
+        QCOMPARE(loaded.problems,
+                 (QStringList{skin + "/style.ss: is not a regular file; the program runs with the platform look",
+                              skin + "/icon/icon.ico: does not exist; the windows have no icon",
+                              skin + "/logo.html: does not exist; the title bar stays empty"}));
+    }
+
+    void shippedSkinHasNoProblems()
+    {
+        const Skin skin = loadSkin(binDir());
+        QCOMPARE(skin.problems, QStringList());
+        QCOMPARE(skin.styleSheet, loadStyleSheet(binDir()));
     }
 
     void configWithoutThemesIsEnglish()

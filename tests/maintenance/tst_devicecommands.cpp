@@ -24,13 +24,15 @@ struct CliRun {
 // Runs quillmark-cli with args; stdinText is written to its standard input; envPassword, when
 // not null, goes into QUILLMARK_PASSWORD.
 CliRun runCli(const QStringList &args, const QByteArray &stdinText = QByteArray(),
-              const QByteArray &envPassword = QByteArray())
+              const QByteArray &envPassword = QByteArray(), const QStringList &environment = {})
 {
     ProcessOptions options;
     options.input = stdinText;
-    options.environment = {envPassword.isNull()
-                               ? QStringLiteral("QUILLMARK_PASSWORD")
-                               : QStringLiteral("QUILLMARK_PASSWORD=") + QString::fromLatin1(envPassword)};
+    options.environment = QStringList{envPassword.isNull()
+                                          ? QStringLiteral("QUILLMARK_PASSWORD")
+                                          : QStringLiteral("QUILLMARK_PASSWORD=") + QString::fromLatin1(envPassword),
+                                      QStringLiteral("QT_LOGGING_RULES")}
+        + environment;
     options.timeoutMs = 30000;
     const ProcessRun process = runProcess(quillmarkCli(), args, options);
     CliRun run;
@@ -73,6 +75,25 @@ private slots:
         }
         // The third device has no serial number: its cloud ID comes from its MAC.
         QCOMPARE(lines[2].split('\t')[4], QStringLiteral("0b6c700234ec67ee"));
+        // The search's debug lines are not for the user: only with --verbose or QT_LOGGING_RULES.
+        QCOMPARE(run.err, QString());
+        const CliRun verbose = runCli({"--verbose", "search", "--target", sim.searchDestination(), "--wait", "500"});
+        QCOMPARE(verbose.out, run.out);
+        QVERIFY2(verbose.err.contains("search device:3"), qPrintable(verbose.err));
+        const CliRun ruled = runCli({"search", "--target", sim.searchDestination(), "--wait", "500"}, {}, {},
+                                    {"QT_LOGGING_RULES=default.debug=true"});
+        QVERIFY2(ruled.err.contains("search device:3"), qPrintable(ruled.err));
+    }
+
+    // A malformed destination in the setting is named by where it came from.
+    void searchWarningNamesTheSetting()
+    {
+        const QString destinations = sim.searchDestination() + ",127.0.0.1:99999";
+        const CliRun run = runCli({"search", "--wait", "500"}, {}, {},
+                                  {"QUILLMARK_SEARCHDESTINATIONS=" + destinations});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count('\n'), 3);
+        QCOMPARE(run.err, QStringLiteral("QUILLMARK_SEARCHDESTINATIONS: ignoring '127.0.0.1:99999' (not ADDRESS[:PORT])\n"));
     }
 
     void searchWithNoAnswerFails()
@@ -113,6 +134,8 @@ private slots:
         QTest::newRow("user name longer than the record holds")
             << QStringList{"login", device, "34567", "administrator"} << none << QByteArray(PASSWORD)
             << 2 << "";
+        QTest::newRow("password from standard input longer than the record holds")
+            << QStringList{"login", device, "34567", "admin"} << QByteArray(100000, 'x') << none << 2 << "";
         QTest::newRow("port out of range")
             << QStringList{"login", device, "70000", "admin"} << none << QByteArray(PASSWORD)
             << 2 << "";
@@ -137,6 +160,8 @@ private slots:
         QCOMPARE(run.out, out);
         QCOMPARE(run.status, status);
         QCOMPARE(!run.err.isEmpty(), status == 2);   // a refused command line says why
+        QVERIFY(!run.err.contains(PASSWORD));
+        QVERIFY(!run.err.contains("Password:"));     // no prompt when standard input is no terminal
     }
 
     void theDevicesSawWhatTheCommandsDid()

@@ -65,6 +65,15 @@ QString quillmarkCli()
 ProcessRun runProcess(const QString &program, const QStringList &arguments,
                       const ProcessOptions &options)
 {
+    QList<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.append(QFile::encodeName(argument));
+    return runProcessBytes(program, bytes, options);
+}
+
+ProcessRun runProcessBytes(const QString &program, const QList<QByteArray> &arguments,
+                           const ProcessOptions &options)
+{
     ProcessRun run;
     const QString path = program.contains(QLatin1Char('/')) ? program : findProgram(program);
     QTemporaryFile in, out, err;
@@ -75,8 +84,8 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments,
     }
 
     std::vector<QByteArray> argumentTexts{QFile::encodeName(path)};
-    for (const QString &argument : arguments)
-        argumentTexts.push_back(QFile::encodeName(argument));
+    for (const QByteArray &argument : arguments)
+        argumentTexts.push_back(argument);
     std::vector<QByteArray> environmentTexts = environmentFor(options);
     std::vector<char *> argv = pointersTo(argumentTexts);
     std::vector<char *> envp = pointersTo(environmentTexts);

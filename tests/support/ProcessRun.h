@@ -28,6 +28,9 @@ struct ProcessOptions {
 // program: a path, or a name looked up by findProgram.
 ProcessRun runProcess(const QString &program, const QStringList &arguments,
                       const ProcessOptions &options = ProcessOptions());
+// The same with each argument given as its bytes (for bytes that are not UTF-8).
+ProcessRun runProcessBytes(const QString &program, const QList<QByteArray> &arguments,
+                           const ProcessOptions &options = ProcessOptions());
 
 // The path of a program: PATH, then /usr/sbin and /sbin; empty when not found.
 QString findProgram(const QString &name);

@@ -15,13 +15,20 @@ int main(int argc, char *argv[])
     // 8-bit text is read in the local code page through app/LocalText.h; Qt 6 needs no codec set.
     prepareApplication(appDir);
 
+    // Problems with the program's own files go to standard error; it starts with its defaults.
+    QStringList problems{configFileProblem()};
     const QString solution = configValue(QStringLiteral("themes/Solution"), QString()).toString();
     QTranslator translator;
-    loadTranslation(translator, appDir, solution);
+    QString translationProblem;
+    loadTranslation(translator, appDir, solution, &translationProblem);
+    problems << translationProblem;
     QApplication::installTranslator(&translator);
 
+    const Skin skin = loadSkin(appDir);
+    printStartupProblems(problems + skin.problems);
+
     auto *window = new Tolvane;
-    app.setStyleSheet(loadStyleSheet(appDir));
+    app.setStyleSheet(skin.styleSheet);
     QApplication::setWindowIcon(QIcon(windowIconPath(appDir)));
 
     window->setWindowTitle(QObject::tr("Quillmark"));

@@ -5,9 +5,26 @@
 #include <QNetworkInterface>
 #include <QtDebug>
 
+namespace {
+
+QByteArray environmentName(const QString &key)
+{
+    return "QUILLMARK_" + key.toUpper().toLatin1();
+}
+
+} // namespace
+
+QString deviceSettingOrigin(const QString &key)
+{
+    const QByteArray envName = environmentName(key);
+    if (qEnvironmentVariableIsSet(envName.constData()))
+        return QString::fromLatin1(envName);
+    return QStringLiteral("Device/%1 in %2").arg(key, configFilePath());
+}
+
 QString deviceSetting(const QString &key, const QString &defaultValue)
 {
-    const QByteArray envName = "QUILLMARK_" + key.toUpper().toLatin1();
+    const QByteArray envName = environmentName(key);
     if (qEnvironmentVariableIsSet(envName.constData()))
         return qEnvironmentVariable(envName.constData());
     const QVariant value = configValue(QStringLiteral("Device/") + key);
@@ -66,7 +83,8 @@ SdkSettings SdkSettings::fromConfig()
         QStringList rejected;
         s.searchDestinations = parseDestinations(destinations, port, &rejected);
         for (const QString &bad : rejected)
-            qWarning().noquote() << "Device/SearchDestinations: ignoring" << bad;
+            qWarning().noquote() << QStringLiteral("%1: ignoring '%2' (not ADDRESS[:PORT])")
+                                        .arg(deviceSettingOrigin(QStringLiteral("SearchDestinations")), bad);
     }
 
     const int idle = deviceSetting(QStringLiteral("UpgradeIdleTimeout")).toInt(&ok);

@@ -26,3 +26,7 @@ struct SdkSettings {
 
 // The value of Device/<key>: from QUILLMARK_<KEY> when set, else from Config.ini.
 QString deviceSetting(const QString &key, const QString &defaultValue = QString());
+
+// Where deviceSetting(key) comes from, for messages: "QUILLMARK_<KEY>" when that variable is
+// set, else "Device/<key> in <the configuration file>".
+QString deviceSettingOrigin(const QString &key);

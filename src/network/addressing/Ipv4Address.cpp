@@ -1,7 +1,8 @@
 #include "network/addressing/Ipv4Address.h"
 
-#include <QStringList>
+#include "app/InputText.h"
 
+#include <QStringList>
 
 Ipv4Word ipv4FromBytes(const uint8_t bytes[4])
 {
@@ -43,6 +44,72 @@ bool parseIpv4(const QString &text, Ipv4Word *address)
     }
     *address = word;
     return true;
+}
+
+namespace {
+
+bool isStrictDottedQuad(const QString &text, Ipv4Word *address)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    Ipv4Word word = 0;
+    for (const QString &part : parts) {
+        uint64_t value = 0;
+        if ((part.size() > 1 && part.startsWith(QLatin1Char('0')))
+            || !parseWholeNumber(part, NumberBase::Decimal, 0, 255, &value))
+            return false;
+        word = word << 8 | Ipv4Word(value);
+    }
+    *address = word;
+    return true;
+}
+
+void setProblem(QString *problem, const QString &text)
+{
+    if (problem)
+        *problem = text;
+}
+
+} // namespace
+
+bool readIpv4Address(const QString &what, const QString &text, Ipv4Word *address, QString *problem)
+{
+    if (isStrictDottedQuad(text, address))
+        return true;
+    setProblem(problem, QStringLiteral("%1 %2 is not an IPv4 address (four numbers 0-255, like 192.168.1.10)")
+                            .arg(what, quotedInput(text)));
+    return false;
+}
+
+bool readPort(const QString &what, const QString &text, uint16_t *port, QString *problem)
+{
+    uint64_t value = 0;
+    if (parseWholeNumber(text, NumberBase::Decimal, 1, 65535, &value)) {
+        *port = uint16_t(value);
+        return true;
+    }
+    setProblem(problem, QStringLiteral("%1 %2 %3")
+                            .arg(what, quotedInput(text), wholeNumberProblem(text, NumberBase::Decimal, 1, 65535)));
+    return false;
+}
+
+bool readIpv4Endpoint(const QString &what, const QString &text, uint16_t defaultPort, Ipv4Word *address,
+                      uint16_t *port, QString *problem)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    Ipv4Word parsedAddress = 0;
+    uint64_t parsedPort = defaultPort;
+    if (isStrictDottedQuad(colon < 0 ? text : text.left(colon), &parsedAddress)
+        && (colon < 0 || parseWholeNumber(text.mid(colon + 1), NumberBase::Decimal, 1, 65535, &parsedPort))) {
+        *address = parsedAddress;
+        *port = uint16_t(parsedPort);
+        return true;
+    }
+    setProblem(problem, QStringLiteral("%1 %2 is not ADDRESS[:PORT] (four numbers 0-255 like 192.168.1.10, "
+                                       "optionally a colon and a port from 1 to 65535)")
+                            .arg(what, quotedInput(text)));
+    return false;
 }
 
 void scanDottedQuad(const QString &text, int parts[4])

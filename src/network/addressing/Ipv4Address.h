@@ -16,6 +16,19 @@ QString ipv4Text(const uint8_t bytes[4]);
 // Strict dotted quad: four decimal numbers 0-255. False for anything else.
 bool parseIpv4(const QString &text, Ipv4Word *address);
 
+// An address or port a person gives (a command's argument, an option): every command reads
+// them this one way. An address is exactly four decimal numbers 0-255 joined by dots, with no
+// blank, sign or leading zero ("010" reads as 8 in some tools); "1.2.3", "999.1.1.1", "",
+// "::1", "localhost" and " 1.2.3.4" are refused, and no name is ever looked up. A port is a
+// decimal number from 1 to 65535; to mean the default port, leave it out. On a refusal
+// *problem says what is wrong, naming `what` (the argument, "ADDR", "--target") and the value:
+// "ADDR '999.1.1.1' is not an IPv4 address (four numbers 0-255, like 192.168.1.10)".
+bool readIpv4Address(const QString &what, const QString &text, Ipv4Word *address, QString *problem);
+bool readPort(const QString &what, const QString &text, uint16_t *port, QString *problem);
+// "ADDRESS" or "ADDRESS:PORT"; defaultPort when the port is left out.
+bool readIpv4Endpoint(const QString &what, const QString &text, uint16_t defaultPort, Ipv4Word *address,
+                      uint16_t *port, QString *problem);
+
 // The forms' lenient reading of "%d.%d.%d.%d": numbers are cut to their low 8 bits, and the
 // caller passes the same four integers for consecutive fields (zeroed before the first), so
 // a field with missing parts keeps those of the field before it.

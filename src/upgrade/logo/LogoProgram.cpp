@@ -51,7 +51,7 @@ bool readPicture(const QString &picturePath, QByteArray &bytes, QString &error)
 {
     QFile picture(picturePath);
     if (!picture.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: %2").arg(picturePath, picture.errorString());
+        error = QStringLiteral("%1: cannot be read: %2").arg(picturePath, picture.errorString());
         return false;
     }
     if (picture.size() > qint64(kCramfsMaxFileSize)) {
@@ -136,7 +136,11 @@ int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QStri
     // program and quillmark-cli share the application folder) by a lock file.
     static std::mutex buildMutex;
     const std::lock_guard<std::mutex> threadLock(buildMutex);
-    QDir().mkpath(workFolder);
+    const QFileInfo workInfo(workFolder);
+    if (workInfo.exists() && !workInfo.isDir())
+        return failed(kLogoBuildFailed, QStringLiteral("%1: is not a folder").arg(workFolder));
+    if (!QDir().mkpath(workFolder))
+        return failed(kLogoBuildFailed, QStringLiteral("%1: the folder cannot be made").arg(workFolder));
     QLockFile folderLock(workFolder + "/.logo-build.lock");
     folderLock.setStaleLockTime(10 * 60 * 1000);
     if (!folderLock.tryLock(60 * 1000)) {
@@ -151,8 +155,13 @@ int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QStri
 
     if (QFile::exists(program) && !QFile::remove(program))
         return failed(kLogoBuildFailed, QStringLiteral("%1: the earlier program cannot be removed").arg(program));
-    if (!namesLogoPicture(picturePath) || !QFileInfo(picturePath).isFile())
+    if (!namesLogoPicture(picturePath))
         return failed(kLogoBuildFailed, QStringLiteral("%1: not a logo picture (.gif, .jpg, .bmp)").arg(picturePath));
+    const QFileInfo pictureInfo(picturePath);
+    if (!pictureInfo.exists())
+        return failed(kLogoBuildFailed, QStringLiteral("%1: does not exist").arg(picturePath));
+    if (!pictureInfo.isFile())
+        return failed(kLogoBuildFailed, QStringLiteral("%1: is not a file").arg(picturePath));
     QByteArray picture;
     if (!readPicture(picturePath, picture, reason))
         return failed(kLogoBuildFailed, reason);

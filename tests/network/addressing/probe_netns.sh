@@ -74,10 +74,13 @@ check "a silent address times out with the console lines" \
   "$([ $rc = 1 ] && cmp -s "$work/out" "$work/expected" && [ $elapsed -ge 380 ] && [ $elapsed -lt 3000 ]; echo $?)"
 [ $fail = 0 ] || { diff "$work/expected" "$work/out"; cat "$work/err"; }
 
-# An unknown host name is reported, without leaving the namespace.
-"$cli" ping no-such-host.invalid --timeout 200 >"$work/out" 2>&1; rc=$?
-check "an unknown host name is reported" \
-  "$([ $rc = 1 ] && grep -q '^Ping request could not find host no-such-host.invalid. Please check the name and try again.$' "$work/out"; echo $?)"
+# A host name or a short address is refused before any lookup or probe.
+"$cli" ping no-such-host.invalid --timeout 200 >"$work/out" 2>"$work/err"; rc=$?
+check "a host name is refused without a lookup" \
+  "$([ $rc = 2 ] && [ ! -s "$work/out" ] && grep -q "^ping: ADDR 'no-such-host.invalid' is not an IPv4 address" "$work/err"; echo $?)"
+"$cli" ping 192.168.3 --timeout 200 >"$work/out" 2>"$work/err"; rc=$?
+check "ping 192.168.3 is refused, not read as 192.168.0.3" \
+  "$([ $rc = 2 ] && [ ! -s "$work/out" ] && grep -q "^ping: ADDR '192.168.3' is not an IPv4 address" "$work/err"; echo $?)"
 
 # SameToPC: .21 and .22 answer, .23 is free.
 "$cli" same-to-pc >"$work/out" 2>"$work/err"; rc=$?

@@ -44,6 +44,8 @@ private slots:
     void proposalOutcomes();
     void pcInterfaceChoice();
     void dottedQuadReading();
+    void givenAddressReading_data();
+    void givenAddressReading();
 };
 
 void TestAddressPlanning::batchPlan_data()
@@ -234,6 +236,58 @@ void TestAddressPlanning::dottedQuadReading()
     QVERIFY(!parseIpv4("10.0.0", &word));
     QVERIFY(!parseIpv4("10.0.0.256", &word));
     QVERIFY(!parseIpv4("10.0.0.-1", &word));
+}
+
+// What a person gives a command: one strict reading for addresses, ports and both together.
+void TestAddressPlanning::givenAddressReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("address");      // readIpv4Address accepts it
+    QTest::addColumn<bool>("endpoint");     // readIpv4Endpoint accepts it
+    QTest::addColumn<QString>("read");      // what the endpoint reading gives, "a.b.c.d:port"
+    QTest::newRow("address") << "192.168.1.10" << true << true << "192.168.1.10:34567";
+    QTest::newRow("all zero") << "0.0.0.0" << true << true << "0.0.0.0:34567";
+    QTest::newRow("broadcast") << "255.255.255.255" << true << true << "255.255.255.255:34567";
+    QTest::newRow("with port") << "127.0.0.1:9" << false << true << "127.0.0.1:9";
+    QTest::newRow("highest port") << "127.0.0.1:65535" << false << true << "127.0.0.1:65535";
+    QTest::newRow("three parts") << "1.2.3" << false << false << "";
+    QTest::newRow("five parts") << "1.2.3.4.5" << false << false << "";
+    QTest::newRow("over 255") << "999.1.1.1" << false << false << "";
+    QTest::newRow("empty") << "" << false << false << "";
+    QTest::newRow("IPv6") << "::1" << false << false << "";
+    QTest::newRow("host name") << "localhost" << false << false << "";
+    QTest::newRow("leading blank") << " 1.2.3.4" << false << false << "";
+    QTest::newRow("trailing blank") << "1.2.3.4 " << false << false << "";
+    QTest::newRow("leading zero") << "01.2.3.4" << false << false << "";
+    QTest::newRow("empty part") << "1..3.4" << false << false << "";
+    QTest::newRow("sign") << "1.2.3.+4" << false << false << "";
+    QTest::newRow("hex part") << "0x7f.0.0.1" << false << false << "";
+    QTest::newRow("port 0") << "127.0.0.1:0" << false << false << "";
+    QTest::newRow("port too high") << "127.0.0.1:65536" << false << false << "";
+    QTest::newRow("port empty") << "127.0.0.1:" << false << false << "";
+    QTest::newRow("port negative") << "127.0.0.1:-5" << false << false << "";
+    QTest::newRow("two colons") << "127.0.0.1:9:9" << false << false << "";
+}
+
+void TestAddressPlanning::givenAddressReading()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, address);
+    QFETCH(bool, endpoint);
+    QFETCH(QString, read);
+    Ipv4Word word = 0;
+    QString problem;
+    QCOMPARE(readIpv4Address("ADDR", text, &word, &problem), address);
+    QCOMPARE(problem.isEmpty(), address);
+    if (!address)
+        QCOMPARE(problem, "ADDR '" + text + "' is not an IPv4 address (four numbers 0-255, like 192.168.1.10)");
+    uint16_t port = 0;
+    problem.clear();
+    QCOMPARE(readIpv4Endpoint("--target", text, 34567, &word, &port, &problem), endpoint);
+    if (endpoint)
+        QCOMPARE(QStringLiteral("%1:%2").arg(ipv4Text(word)).arg(port), read);
+    else
+        QVERIFY2(problem.startsWith("--target '" + text + "' is not ADDRESS[:PORT]"), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestAddressPlanning)

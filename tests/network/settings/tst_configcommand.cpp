@@ -120,7 +120,7 @@ private slots:
                                        << 2 << "DNS2 must be an IPv4 address" << none << false;
         QTest::newRow("mobile-port 70000") << 4 << QStringList{"set", "mobile-port", "70000"} << QStringList{}
                                            << 2 << "must be a port" << none << false;
-        QTest::newRow("mobile-port -1") << 4 << QStringList{"set", "mobile-port", "on", "-1"} << QStringList{}
+        QTest::newRow("mobile-port -1") << 4 << QStringList{"set", "mobile-port", "on", "--", "-1"} << QStringList{}
                                         << 2 << "must be a port" << none << false;
         QTest::newRow("wifi mask 255.255.255") << 4 << QStringList{"set", "wifi", "mask=255.255.255"}
                                                << QStringList{} << 2 << "WiFi mask must be an IPv4 address"
@@ -207,9 +207,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("says");
-        QTest::newRow("no name") << QStringList{"127.0.0.1", "get"} << "expected ADDR[:PORT] get|set NAME";
-        QTest::newRow("bad address") << QStringList{"1.2.3", "get", "dns"} << "is not ADDR or ADDR:PORT";
-        QTest::newRow("bad port") << QStringList{"127.0.0.1:70000", "get", "dns"} << "is not ADDR or ADDR:PORT";
+        QTest::newRow("no name") << QStringList{"127.0.0.1", "get"} << "NAME is missing";
+        QTest::newRow("bad address") << QStringList{"1.2.3", "get", "dns"} << "'1.2.3' is not ADDRESS[:PORT]";
+        QTest::newRow("bad port") << QStringList{"127.0.0.1:70000", "get", "dns"} << "'127.0.0.1:70000' is not ADDRESS[:PORT]";
         QTest::newRow("bad verb") << QStringList{"127.0.0.1", "put", "dns"} << "expected get or set";
         QTest::newRow("unknown name") << QStringList{"127.0.0.1", "get", "ntp"} << "unknown setting 'ntp'";
         QTest::newRow("get with values") << QStringList{"127.0.0.1", "get", "dns", "1.1.1.1"} << "get takes no values";
@@ -223,7 +223,7 @@ private slots:
         const CliRun run = runConfig(args);
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
-        QVERIFY(run.err.contains("--show-secrets"));   // the usage follows
+        QVERIFY(run.err.contains("Try 'quillmark-cli config --help'."));
     }
 };
 

@@ -278,9 +278,22 @@ private slots:
                                        QStringList{"logo", picture, "--hardware", QString(64, 'h')},
                                        QStringList{"cramfs", "onlyone"}})
             QVERIFY2(runTool(cli, bad).exitCode == 2, qPrintable(bad.join(' ')));
-        run = runTool(cli, {"logo", dir.filePath("missing.jpg"), "--work-dir", work});
-        QCOMPARE(run.exitCode, 1);
-        QVERIFY(!run.err.isEmpty());
+        // Each failure names the file and what is wrong with it.
+        const QString notAFolder = dir.filePath("file.txt");
+        QVERIFY(writeFile(notAFolder, "text"));
+        const QString folderPicture = dir.filePath("folder.jpg");
+        QVERIFY(QDir().mkpath(folderPicture));
+        const QList<QPair<QStringList, QString>> failures{
+            {{"logo", dir.filePath("missing.jpg"), "--work-dir", work}, dir.filePath("missing.jpg") + ": does not exist"},
+            {{"logo", notAFolder, "--work-dir", work}, notAFolder + ": not a logo picture"},
+            {{"logo", folderPicture, "--work-dir", work}, folderPicture + ": is not a file"},
+            {{"logo", picture, "--work-dir", notAFolder}, notAFolder + ": is not a folder"},
+        };
+        for (const auto &[args, message] : failures) {
+            run = runTool(cli, args);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.startsWith(("logo: " + message).toUtf8()), run.err.constData());
+        }
     }
 };
 
