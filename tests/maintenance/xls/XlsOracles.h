@@ -1,6 +1,6 @@
 #pragma once
-// Independent readers of .xls files for the workbook tests: xlrd (through Debian's python3) and
-// LibreOffice headless.
+// Independent readers of .xls files for the workbook tests: xlrd (through Debian's python3),
+// LibreOffice headless and FreeXL.
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -17,6 +17,10 @@ struct ReadSheet {
 // Reads every sheet of file with xlrd. error is set (and the result empty) when xlrd fails or
 // reports warnings.
 QVector<ReadSheet> readWithXlrd(const QString &file, QString *error);
+
+// Reads every sheet of file with FreeXL (linked into the test): texts as they are, numbers as
+// "#" and the value; error is set (and the result empty) when FreeXL fails.
+QVector<ReadSheet> readWithFreexl(const QString &file, QString *error);
 
 // xlrd's reading of the named stream of a compound file: its size and SHA-1 in hex.
 QJsonObject streamWithXlrd(const QString &file, const QString &stream, QString *error);
