@@ -120,6 +120,17 @@ QJsonObject streamWithXlrd(const QString &file, const QString &stream, QString *
     return result;
 }
 
+QJsonObject dumpWithXlrd(const QString &command, const QString &file, QString *error)
+{
+    const QByteArray out = runPython({command, file}, error);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    if (error->isEmpty() && result.isEmpty())
+        *error = QStringLiteral("xls_dump.py %1 printed nothing readable for %2").arg(command, file);
+    if (!result.value("warnings").toString().isEmpty())
+        *error = QStringLiteral("xlrd warns about %1: %2").arg(file, result.value("warnings").toString());
+    return result;
+}
+
 QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files, const QString &outDir,
                                                         const QString &profileDir, QString *error)
 {
@@ -141,6 +152,12 @@ QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files
 bool convertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
                             const QString &profileDir, QString *error)
 {
-    return runOffice({QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, file},
+    return convertWithLibreOffice(QStringList{file}, format, outDir, profileDir, error);
+}
+
+bool convertWithLibreOffice(const QStringList &files, const QString &format, const QString &outDir,
+                            const QString &profileDir, QString *error)
+{
+    return runOffice(QStringList{QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir} + files,
                      profileDir, error);
 }

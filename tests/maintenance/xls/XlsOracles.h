@@ -22,6 +22,10 @@ QVector<ReadSheet> readWithXlrd(const QString &file, QString *error);
 // "#" and the value; error is set (and the result empty) when FreeXL fails.
 QVector<ReadSheet> readWithFreexl(const QString &file, QString *error);
 
+// What xls_dump.py prints for command ("formats", "records", "check") on file, read by xlrd.
+// error is set when xlrd fails or warns.
+QJsonObject dumpWithXlrd(const QString &command, const QString &file, QString *error);
+
 // xlrd's reading of the named stream of a compound file: its size and SHA-1 in hex.
 QJsonObject streamWithXlrd(const QString &file, const QString &stream, QString *error);
 
@@ -32,4 +36,7 @@ QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files
 
 // Converts one file with LibreOffice to another format (for example "xls") into outDir.
 bool convertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
+                            const QString &profileDir, QString *error);
+// The same for several files in one run (LibreOffice takes seconds to start).
+bool convertWithLibreOffice(const QStringList &files, const QString &format, const QString &outDir,
                             const QString &profileDir, QString *error);
