@@ -65,7 +65,8 @@ GlobalsFacts scanGlobals(const RecordStream &stream)
             }
             break;
         case kExtSst:
-            facts.extSst = i;
+            if (facts.sst >= 0) // an index without a table indexes nothing
+                facts.extSst = i;
             break;
         case kXf: {
             // Cell formats have the style bit clear. XF 15 is the conventional default cell
