@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 using namespace cfb;
 
@@ -14,7 +15,9 @@ void put32(QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at)
 
 int sectorsFor(qint64 bytes, int size) { return int((bytes + size - 1) / size); }
 
-CompoundEntry unusedEntry()
+} // namespace
+
+CompoundEntry CompoundEntry::unused()
 {
     CompoundEntry e;
     e.raw = QByteArray(kEntrySize, '\0');
@@ -23,8 +26,6 @@ CompoundEntry unusedEntry()
     put32(e.raw, kEntryChild, kNoStream);
     return e;
 }
-
-} // namespace
 
 CompoundEntry::Type CompoundEntry::type() const
 {
@@ -48,7 +49,7 @@ QString CompoundEntry::name() const
 
 CompoundEntry CompoundEntry::make(const QString &name, Type type, quint32 child)
 {
-    CompoundEntry e = unusedEntry();
+    CompoundEntry e = unused();
     const QString n = name.left(31);
     for (int i = 0; i < n.size(); ++i)
         put16(e.raw, i * 2, n.at(i).unicode());
@@ -64,7 +65,7 @@ QByteArray writeCompoundFile(const CompoundDocument &document)
     std::vector<CompoundEntry> entries = document.entries;
     const int perDirectorySector = kSectorSize / kEntrySize;
     while (entries.empty() || entries.size() % perDirectorySector != 0)
-        entries.push_back(unusedEntry());
+        entries.push_back(CompoundEntry::unused());
     const int directorySectors = int(entries.size()) / perDirectorySector;
 
     // Streams under the cut-off live in the mini stream, the others in sectors of their own.
@@ -165,7 +166,7 @@ QByteArray writeCompoundFile(const CompoundDocument &document)
     for (size_t i = 0; i < entries.size(); ++i) {
         QByteArray raw = entries[i].raw;
         if (raw.size() != kEntrySize)
-            raw = unusedEntry().raw;
+            raw = CompoundEntry::unused().raw;
         const CompoundEntry::Type type = entries[i].type();
         quint32 first = 0;
         quint32 size = 0;

@@ -15,6 +15,7 @@ struct CompoundEntry {
     Type type() const;
     QString name() const;
     static CompoundEntry make(const QString &name, Type type, quint32 child);
+    static CompoundEntry unused();
 };
 
 // The directory in stored order (entry 0 is the root storage): entry numbers are the tree's

@@ -6,6 +6,7 @@
 #include "maintenance/xls/CompoundFileFormat.h"
 
 #include <QtEndian>
+#include <cstring>
 #include <vector>
 
 using namespace cfb;
@@ -38,7 +39,8 @@ private:
 
     bool fail(const QString &why)
     {
-        *error = why;
+        if (error)
+            *error = why;
         return false;
     }
 
@@ -214,9 +216,7 @@ private:
             e.raw = rawEntries[i];
             const quint8 type = quint8(e.raw[kEntryType]);
             if (!reached[i] || (type != CompoundEntry::Storage && type != CompoundEntry::Stream && type != CompoundEntry::Root)) {
-                e = CompoundEntry::make(QString(), CompoundEntry::Unused, kNoStream);
-                e.raw[kEntryColour] = 0;
-                e.raw.fill('\0', kEntryNameLength + 2);
+                e = CompoundEntry::unused();
             } else if (type == CompoundEntry::Stream && !readStream(e.raw, &e.data)) {
                 return false;
             }

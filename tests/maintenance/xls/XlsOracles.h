@@ -37,6 +37,12 @@ QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files
 // Converts one file with LibreOffice to another format (for example "xls") into outDir.
 bool convertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
                             const QString &profileDir, QString *error);
+// Stores source (any document LibreOffice opens) as an Excel 97-2003 workbook at target,
+// encrypted with password, through a Basic macro placed in profileDir (a profile LibreOffice
+// has already started with once).
+bool saveEncryptedWithLibreOffice(const QString &source, const QString &target, const QString &password,
+                                  const QString &profileDir, QString *error);
+
 // The same for several files in one run (LibreOffice takes seconds to start).
 bool convertWithLibreOffice(const QStringList &files, const QString &format, const QString &outDir,
                             const QString &profileDir, QString *error);

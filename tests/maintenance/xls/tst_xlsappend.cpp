@@ -289,6 +289,10 @@ private slots:
         for (const auto &[name, body] : sources)
             QVERIFY2(QFile::exists(fixture(name)), qPrintable(name));
 
+        // The site list again, encrypted by LibreOffice with a password.
+        QVERIFY2(saveEncryptedWithLibreOffice(fods.first(), fixture(QStringLiteral("encrypted")), QStringLiteral("secret"),
+                                              strProfile, &error), qPrintable(error));
+
         XlsBook indexed;
         XlsSheet *first = indexed.addSheet(QStringLiteral("Indexed"));
         for (int row = 0; row < 40; ++row) {
@@ -520,6 +524,8 @@ private slots:
         put32(signedBook.entries[1].raw, 72, quint32(signedBook.entries.size())); // right sibling
         signedBook.entries.push_back(signature);
 
+        QTest::newRow("encrypted by LibreOffice") << fileBytes(fixture(QStringLiteral("encrypted")))
+                                                  << int(DeviceExportResult::Protected) << QStringLiteral("FILEPASS");
         QTest::newRow("encrypted (FILEPASS)") << own(biff::kBof, [](QByteArray &s, const biff::Record &r) {
             s.insert(r.end(), record(biff::kFilePass, QByteArray::fromHex("000034120000")));
         }) << int(DeviceExportResult::Protected) << QStringLiteral("FILEPASS");
