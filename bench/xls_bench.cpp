@@ -1,5 +1,7 @@
 // Times the device-list export for 1,000 and 4,000 rows and shows how the time grows:
-//  - one load-append-save cycle for the whole table (what the export does),
+//  - one cycle for the whole table into a new file (what the export does),
+//  - one cycle appending the table to a workbook that already holds as many rows (the
+//    record editor: the existing workbook is read, edited and written whole),
 //  - with --per-row, one cycle per row (appending row by row, as quillmark-cli xls-append
 //    does); slow, since every save waits for the disk before it replaces the file,
 //  - the reference: LibreOffice headless converting the same rows from CSV to .xls.
@@ -32,6 +34,18 @@ QVector<DeviceExportRow> deviceRows(int count)
 double oneCycleMs(const QString &file, const QVector<DeviceExportRow> &rows)
 {
     QFile::remove(file);
+    QElapsedTimer t;
+    t.start();
+    if (exportDevices(file, rows).status != DeviceExportResult::Saved)
+        return -1;
+    return t.nsecsElapsed() / 1e6;
+}
+
+double appendMs(const QString &file, const QVector<DeviceExportRow> &rows)
+{
+    QFile::remove(file);
+    if (exportDevices(file, rows).status != DeviceExportResult::Saved)
+        return -1;
     QElapsedTimer t;
     t.start();
     if (exportDevices(file, rows).status != DeviceExportResult::Saved)
@@ -93,6 +107,9 @@ int main(int argc, char *argv[])
     const double ourSmall = oneCycleMs(file, small);
     const double ourLarge = oneCycleMs(file, large);
     report("export (one cycle for the table)", ourSmall, ourLarge);
+    const double appendSmall = appendMs(file, small);
+    const double appendLarge = appendMs(file, large);
+    report("append to a workbook of as many rows", appendSmall, appendLarge);
     if (app.arguments().contains(QStringLiteral("--per-row")))
         report("one load-append-save cycle per row", cyclePerRowMs(file, small), cyclePerRowMs(file, large));
     if (reference) {
@@ -103,7 +120,7 @@ int main(int argc, char *argv[])
         std::printf("ratio export / reference: %.3f (1,000 rows), %.3f (4,000 rows)\n", ourSmall / refSmall,
                     ourLarge / refLarge);
     }
-    const bool ok = ourSmall >= 0 && ourSmall < 1000;
-    std::printf("1,000 rows under one second: %s\n", ok ? "yes" : "NO");
+    const bool ok = ourSmall >= 0 && ourSmall < 1000 && appendSmall >= 0 && appendSmall < 1000;
+    std::printf("1,000 rows under one second (new file and append): %s\n", ok ? "yes" : "NO");
     return ok ? 0 : 1;
 }

@@ -2,10 +2,15 @@
 
 #include "devices/DeviceRows.h"
 #include "devices/DeviceRowsAccess.h"
+#include "app/AtomicFile.h"
+#include "maintenance/xls/CompoundFile.h"
+#include "maintenance/xls/XlsAppend.h"
 #include "maintenance/xls/XlsBook.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 const QStringList &deviceExportHeaders()
@@ -22,6 +27,91 @@ static QStringList columnsOf(const DeviceExportRow &row)
     return {row.strIP, row.strPort, row.strMac, row.strCloudID, row.strVersion, row.strDate};
 }
 
+namespace {
+
+DeviceExportResult::Status statusOf(XlsAppendResult::Status status)
+{
+    switch (status) {
+    case XlsAppendResult::Appended: return DeviceExportResult::Saved;
+    case XlsAppendResult::Damaged: return DeviceExportResult::NotAWorkbook;
+    case XlsAppendResult::Encrypted: return DeviceExportResult::Protected;
+    case XlsAppendResult::OlderFormat: return DeviceExportResult::OlderFormat;
+    case XlsAppendResult::NotAWorksheet: return DeviceExportResult::NotAWorksheet;
+    case XlsAppendResult::Signed: return DeviceExportResult::Signed;
+    case XlsAppendResult::SheetFull: return DeviceExportResult::SheetFull;
+    case XlsAppendResult::TextTooLong: return DeviceExportResult::RowRejected;
+    }
+    return DeviceExportResult::NotAWorkbook;
+}
+
+bool save(const QString &path, const QByteArray &file, DeviceExportResult *result)
+{
+    AtomicFile out(path);
+    if (!out.open() || !out.write(file) || !out.commit()) {
+        result->status = DeviceExportResult::SaveFailed;
+        result->strDetail = out.errorReason();
+        return false;
+    }
+    result->status = DeviceExportResult::Saved;
+    return true;
+}
+
+// A new workbook: the header in row 0, the devices below it.
+void exportToNewWorkbook(const QVector<DeviceExportRow> &rows, DeviceExportResult *result)
+{
+    XlsBook book;
+    XlsSheet *sheet = book.addSheet(QStringLiteral("Sheet1"));
+    const QStringList &headers = deviceExportHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        sheet->setText(0, c, headers.at(c));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList values = columnsOf(rows.at(i));
+        for (int c = 0; c < values.size(); ++c) {
+            if (!sheet->setText(1 + i, c, values.at(c))) {
+                result->status = DeviceExportResult::RowRejected;
+                result->nBadRow = i;
+                return;
+            }
+        }
+    }
+    if (!book.save(result->strPath, &result->strDetail)) {
+        result->status = DeviceExportResult::SaveFailed;
+        return;
+    }
+    result->status = DeviceExportResult::Saved;
+    result->nFirstRow = 1;
+}
+
+void appendToWorkbook(const QVector<DeviceExportRow> &rows, DeviceExportResult *result)
+{
+    QFile file(result->strPath);
+    if (file.size() > kMaxCompoundFileSize) {
+        result->status = DeviceExportResult::NotAWorkbook;
+        result->strDetail = QStringLiteral("larger than %1 MiB").arg(kMaxCompoundFileSize >> 20);
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result->status = DeviceExportResult::NotAWorkbook;
+        result->strDetail = file.errorString();
+        return;
+    }
+    const QByteArray workbook = file.read(kMaxCompoundFileSize + 1);
+    file.close();
+
+    QVector<QStringList> table;
+    for (const DeviceExportRow &row : rows)
+        table.append(columnsOf(row));
+    QByteArray appended;
+    const XlsAppendResult edit = appendRowsToWorkbook(workbook, deviceExportHeaders(), table, &appended);
+    result->status = statusOf(edit.status);
+    result->strDetail = edit.strDetail;
+    result->nBadRow = edit.nBadRow;
+    if (edit.status == XlsAppendResult::Appended && save(result->strPath, appended, result))
+        result->nFirstRow = edit.nFirstRow;
+}
+
+} // namespace
+
 DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExportRow> &rows)
 {
     DeviceExportResult result;
@@ -30,48 +120,15 @@ DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExport
         result.status = DeviceExportResult::NothingToExport;
         return result;
     }
-
-    XlsBook book;
-    switch (book.load(path, &result.strDetail)) {
-    case XlsBook::LoadResult::Loaded:
-    case XlsBook::LoadResult::Missing:
-        break;
-    case XlsBook::LoadResult::Unreadable:
+    const QFileInfo info(path);
+    if (!info.exists() || (info.isFile() && info.size() == 0)) { // an empty file holds nothing to keep
+        exportToNewWorkbook(rows, &result);
+    } else if (!info.isFile()) {
         result.status = DeviceExportResult::NotAWorkbook;
-        return result;
+        result.strDetail = QStringLiteral("not a file");
+    } else {
+        appendToWorkbook(rows, &result);
     }
-
-    XlsSheet *sheet = book.sheetCount() > 0 ? book.sheet(0) : book.addSheet(QStringLiteral("Sheet1"));
-    int row = sheet->firstFreeRow();
-    const bool needsHeader = row == 0;
-    if (row + (needsHeader ? 1 : 0) + rows.size() > XlsSheet::kMaxRows) {
-        result.status = DeviceExportResult::SheetFull;
-        return result;
-    }
-    if (needsHeader) {
-        const QStringList &headers = deviceExportHeaders();
-        for (int c = 0; c < headers.size(); ++c)
-            sheet->setText(0, c, headers.at(c));
-        row = 1;
-    }
-
-    result.nFirstRow = row;
-    for (int i = 0; i < rows.size(); ++i, ++row) {
-        const QStringList values = columnsOf(rows.at(i));
-        for (int c = 0; c < values.size(); ++c) {
-            if (!sheet->setText(row, c, values.at(c))) {
-                result.status = DeviceExportResult::RowRejected;
-                result.nBadRow = i;
-                return result;
-            }
-        }
-    }
-
-    if (!book.save(path, &result.strDetail)) {
-        result.status = DeviceExportResult::SaveFailed;
-        return result;
-    }
-    result.status = DeviceExportResult::Saved;
     return result;
 }
 
@@ -107,6 +164,21 @@ QString deviceExportMessage(const DeviceExportResult &result)
         return QCoreApplication::translate("LeftWidget",
             "Cannot export to %1: the file is not an Excel 97-2003 workbook that can be read "
             "(it may be damaged or protected with a password). The file was left unchanged.").arg(file);
+    case DeviceExportResult::Protected:
+        return QCoreApplication::translate("LeftWidget",
+            "Cannot export to %1: the workbook is protected with a password. The file was left unchanged.").arg(file);
+    case DeviceExportResult::OlderFormat:
+        return QCoreApplication::translate("LeftWidget",
+            "Cannot export to %1: the workbook was saved in a format older than Excel 97, to which the export "
+            "cannot add rows. The file was left unchanged.").arg(file);
+    case DeviceExportResult::NotAWorksheet:
+        return QCoreApplication::translate("LeftWidget",
+            "Cannot export to %1: the first sheet of the workbook is a chart or another kind of sheet without "
+            "cells. The file was left unchanged.").arg(file);
+    case DeviceExportResult::Signed:
+        return QCoreApplication::translate("LeftWidget",
+            "Cannot export to %1: the workbook is digitally signed, and adding rows would break its signature. "
+            "The file was left unchanged.").arg(file);
     case DeviceExportResult::SheetFull:
         return QCoreApplication::translate("LeftWidget",
             "Cannot export to %1: its first sheet has no room for the devices "

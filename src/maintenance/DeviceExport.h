@@ -24,6 +24,10 @@ struct DeviceExportResult {
         Saved,           // every row was appended and the file saved
         NothingToExport, // no rows: no file was created or touched
         NotAWorkbook,    // the file exists but cannot be read as a workbook; left unchanged
+        Protected,       // the workbook is protected with a password; left unchanged
+        OlderFormat,     // a workbook older than Excel 97; left unchanged
+        NotAWorksheet,   // the workbook's first sheet holds no cells (a chart); left unchanged
+        Signed,          // the workbook is digitally signed; left unchanged
         SheetFull,       // the first sheet has no room for the rows; left unchanged
         RowRejected,     // a row holds a text the format cannot store; left unchanged
         SaveFailed,      // the file could not be written; an existing one is left unchanged
@@ -32,15 +36,17 @@ struct DeviceExportResult {
     QString strPath;
     int nFirstRow = -1; // sheet row of the first appended device (Saved)
     int nBadRow = -1;   // index of the rejected row (RowRejected)
-    QString strDetail;  // why reading or saving failed, for diagnostics
+    QString strDetail;  // why reading or saving failed, for diagnostics (not translated)
 
     // True when the user may be told the export succeeded.
     bool succeeded() const { return status == Saved || status == NothingToExport; }
 };
 
-// Appends rows to the workbook at path in one load-append-save cycle: all rows are written or
+// Appends rows to the workbook at path in one read-append-save cycle: all rows are written or
 // none, and an existing file is replaced only by a complete new one. A missing (or empty) file
-// becomes a new workbook with a sheet "Sheet1".
+// becomes a new workbook with a sheet "Sheet1". An existing workbook is edited record by record
+// (XlsAppend), so everything it holds besides the new rows is kept; one that cannot be kept
+// whole is refused and left as it was.
 DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExportRow> &rows);
 
 // The exported texts of the device table's row `row`: every column but "NO." and "Destribe".

@@ -12,6 +12,22 @@
         <translation>Не удалось экспортировать в %1: файл не является читаемой книгой Excel 97-2003 (возможно, он повреждён или защищён паролем). Файл оставлен без изменений.</translation>
     </message>
     <message>
+        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: книга защищена паролем. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook was saved in a format older than Excel 97, to which the export cannot add rows. The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: книга сохранена в формате старше Excel 97, в который экспорт не может добавлять строки. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the first sheet of the workbook is a chart or another kind of sheet without cells. The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: первый лист книги — диаграмма или другой лист без ячеек. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook is digitally signed, and adding rows would break its signature. The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: книга подписана цифровой подписью, и добавление строк нарушило бы подпись. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
         <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>
         <translation>Не удалось экспортировать в %1: на первом листе нет места для устройств (лист вмещает 65536 строк). Файл оставлен без изменений.</translation>
     </message>

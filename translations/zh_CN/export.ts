@@ -12,6 +12,22 @@
         <translation>无法导出到 %1：该文件不是可读取的 Excel 97-2003 工作簿（可能已损坏或受密码保护）。文件未被更改。</translation>
     </message>
     <message>
+        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
+        <translation>无法导出到 %1：该工作簿受密码保护。文件未被更改。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook was saved in a format older than Excel 97, to which the export cannot add rows. The file was left unchanged.</source>
+        <translation>无法导出到 %1：该工作簿以早于 Excel 97 的格式保存，导出无法向其中添加行。文件未被更改。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the first sheet of the workbook is a chart or another kind of sheet without cells. The file was left unchanged.</source>
+        <translation>无法导出到 %1：该工作簿的第一个工作表是图表或其他不含单元格的工作表。文件未被更改。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook is digitally signed, and adding rows would break its signature. The file was left unchanged.</source>
+        <translation>无法导出到 %1：该工作簿带有数字签名，添加行会使其签名失效。文件未被更改。</translation>
+    </message>
+    <message>
         <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>
         <translation>无法导出到 %1：其第一个工作表已容纳不下这些设备（一个工作表最多 65536 行）。文件未被更改。</translation>
     </message>

@@ -12,6 +12,22 @@
         <translation>無法匯出至 %1：該檔案不是可讀取的 Excel 97-2003 活頁簿（可能已損毀或受密碼保護）。檔案未被變更。</translation>
     </message>
     <message>
+        <source>Cannot export to %1: the workbook is protected with a password. The file was left unchanged.</source>
+        <translation>無法匯出至 %1：該活頁簿受密碼保護。檔案未被變更。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook was saved in a format older than Excel 97, to which the export cannot add rows. The file was left unchanged.</source>
+        <translation>無法匯出至 %1：該活頁簿以早於 Excel 97 的格式儲存，匯出無法在其中新增列。檔案未被變更。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the first sheet of the workbook is a chart or another kind of sheet without cells. The file was left unchanged.</source>
+        <translation>無法匯出至 %1：該活頁簿的第一個工作表是圖表或其他不含儲存格的工作表。檔案未被變更。</translation>
+    </message>
+    <message>
+        <source>Cannot export to %1: the workbook is digitally signed, and adding rows would break its signature. The file was left unchanged.</source>
+        <translation>無法匯出至 %1：該活頁簿帶有數位簽章，新增列會使其簽章失效。檔案未被變更。</translation>
+    </message>
+    <message>
         <source>Cannot export to %1: its first sheet has no room for the devices (a sheet holds 65536 rows). The file was left unchanged.</source>
         <translation>無法匯出至 %1：其第一個工作表已容納不下這些裝置（一個工作表最多 65536 列）。檔案未被變更。</translation>
     </message>

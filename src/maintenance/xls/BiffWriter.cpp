@@ -1,5 +1,7 @@
 #include "maintenance/xls/BiffWriter.h"
 
+#include "maintenance/xls/BiffRecordStream.h"
+#include "maintenance/xls/BiffStrings.h"
 #include "maintenance/xls/XlsBook.h"
 
 #include <QHash>
@@ -9,26 +11,16 @@
 
 namespace {
 
-// Record numbers.
-constexpr quint16 kBof = 0x0809;
-constexpr quint16 kEof = 0x000A;
+using namespace biff;
+
+// Record numbers only the writer uses.
 constexpr quint16 kCodePage = 0x0042;
 constexpr quint16 kWindow1 = 0x003D;
 constexpr quint16 kDateMode = 0x0022;
 constexpr quint16 kFont = 0x0031;
 constexpr quint16 kFormat = 0x041E;
-constexpr quint16 kXf = 0x00E0;
 constexpr quint16 kStyle = 0x0293;
-constexpr quint16 kBoundSheet = 0x0085;
-constexpr quint16 kSst = 0x00FC;
-constexpr quint16 kExtSst = 0x00FF;
-constexpr quint16 kContinue = 0x003C;
-constexpr quint16 kDimensions = 0x0200;
 constexpr quint16 kWindow2 = 0x023E;
-constexpr quint16 kLabelSst = 0x00FD;
-constexpr quint16 kNumber = 0x0203;
-
-constexpr int kMaxRecordData = 8224;
 
 // Cell formats (indexes into the XF list written below).
 constexpr quint16 kXfGeneral = 15;
@@ -46,23 +38,6 @@ public:
 private:
     QByteArray &b;
 };
-
-bool fitsInOneByte(const QString &s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x100; });
-}
-
-// Characters of s from `from`, `count` of them: one byte each when compressed, else UTF-16LE.
-void appendCharacters(QByteArray &out, const QString &s, int from, int count, bool compressed)
-{
-    Bytes w(out);
-    for (int i = from; i < from + count; ++i) {
-        if (compressed)
-            w.u8(quint8(s.at(i).unicode()));
-        else
-            w.u16(s.at(i).unicode());
-    }
-}
 
 // A string with a 1-byte length (sheet and font names).
 void appendShortString(QByteArray &out, const QString &s)
@@ -90,7 +65,7 @@ public:
     {
         QByteArray d;
         Bytes w(d);
-        w.u16(0x0600); // BIFF8
+        w.u16(kBiff8);
         w.u16(kind);
         w.u16(0x0DBB); // build
         w.u16(0x07CC); // year
@@ -120,65 +95,28 @@ public:
     // Writes SST and its CONTINUE records, then EXTSST, at the end of out.stream.
     void write(RecordWriter &out) const
     {
-        const int perBucket = std::max(8, int((strings.size() + 127) / 128));
-        std::vector<std::pair<quint32, quint16>> buckets; // stream position, offset in record
-
-        QByteArray data;
-        Bytes w(data);
+        QByteArray header;
+        Bytes w(header);
         w.u32(nUses);
         w.u32(quint32(strings.size()));
-        int recordStart = int(out.stream.size()); // where the current record's header goes
-        quint16 recordType = kSst;
-        auto nextRecord = [&]() {
-            out.record(recordType, data);
-            data.clear();
-            recordType = kContinue;
-            recordStart = int(out.stream.size());
-        };
+        SstChain chain({header});
+        std::vector<SstPlace> places;
+        places.reserve(strings.size());
+        for (const QString &s : strings)
+            places.push_back(chain.append(s));
 
-        for (size_t n = 0; n < strings.size(); ++n) {
-            const QString &s = strings[n];
-            const bool compressed = fitsInOneByte(s);
-            const int charSize = compressed ? 1 : 2;
-            // The 3-byte header and the first character never go into different records, and
-            // a text that would otherwise reach into a third record starts a new one: readers
-            // may not follow a text across more than one CONTINUE record.
-            // (A surrogate pair kept whole may move one unit into the next record.)
-            const int bytes = int(s.size()) * charSize;
-            const int roomInTwoRecords = (kMaxRecordData - int(data.size()) - 3) + (kMaxRecordData - 1) - charSize;
-            if (data.size() + 3 + (s.isEmpty() ? 0 : charSize) > kMaxRecordData || bytes > roomInTwoRecords)
-                nextRecord();
-            if (n % size_t(perBucket) == 0)
-                buckets.emplace_back(quint32(recordStart + 4 + data.size()), quint16(4 + data.size()));
-            w.u16(quint16(s.size()));
-            w.u8(compressed ? 0 : 1);
-            int done = 0;
-            while (done < s.size()) {
-                int room = (kMaxRecordData - int(data.size())) / charSize;
-                int count = std::min(int(s.size()) - done, room);
-                // Never part a surrogate pair: readers decode each piece on its own.
-                if (count < int(s.size()) - done && count > 0 && s.at(done + count - 1).isHighSurrogate())
-                    --count;
-                if (count <= 0) {
-                    nextRecord();
-                    w.u8(compressed ? 0 : 1); // a continued string repeats its option flags
-                    continue;
-                }
-                appendCharacters(data, s, done, count, compressed);
-                done += count;
-            }
+        std::vector<int> recordStart;
+        for (size_t r = 0; r < chain.records().size(); ++r) {
+            recordStart.push_back(int(out.stream.size()));
+            out.record(r == 0 ? kSst : kContinue, chain.records()[r]);
         }
-        nextRecord();
-
-        QByteArray ext;
-        Bytes e(ext);
-        e.u16(quint16(perBucket));
-        for (const auto &[position, offset] : buckets) {
-            e.u32(position);
-            e.u16(offset);
-            e.u16(0);
+        const int perBucket = extSstStringsPerBucket(strings.size());
+        std::vector<std::pair<quint32, quint16>> buckets;
+        for (size_t n = 0; n < places.size(); n += size_t(perBucket)) {
+            const SstPlace &p = places[n];
+            buckets.emplace_back(quint32(recordStart[size_t(p.record)] + 4 + p.offset), quint16(4 + p.offset));
         }
-        out.record(kExtSst, ext);
+        out.record(kExtSst, extSstData(perBucket, buckets));
     }
 
 private:
@@ -331,7 +269,7 @@ QByteArray sheetStream(const XlsSheet &sheet, bool selected, StringTable &string
 
 int biff8TextBytes(const QString &text)
 {
-    return int(text.size()) * (fitsInOneByte(text) ? 1 : 2);
+    return int(text.size()) * (biff::fitsInOneByte(text) ? 1 : 2);
 }
 
 QByteArray buildBiff8Workbook(const XlsBook &book)

@@ -1,59 +1,119 @@
 #include "maintenance/xls/CompoundFile.h"
 
+#include "maintenance/xls/CompoundFileFormat.h"
+
 #include <QtEndian>
-#include <vector>
+#include <algorithm>
+#include <cstring>
+
+using namespace cfb;
 
 namespace {
-
-constexpr int kSectorSize = 512;
-constexpr int kHeaderDifatSlots = 109;
-constexpr int kIdsPerSector = kSectorSize / 4;
-constexpr int kMiniStreamCutoff = 4096;
-constexpr quint32 kFreeSector = 0xFFFFFFFF;
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kFatSector = 0xFFFFFFFD;
-constexpr quint32 kDifatSector = 0xFFFFFFFC;
-constexpr quint32 kNoStream = 0xFFFFFFFF;
 
 void put16(QByteArray &b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 void put32(QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
 
-int sectorsFor(qint64 bytes) { return int((bytes + kSectorSize - 1) / kSectorSize); }
-
-// One 128-byte directory entry.
-QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint32 start, quint32 size)
-{
-    QByteArray e(128, '\0');
-    const QString n = name.left(31);
-    for (int i = 0; i < n.size(); ++i)
-        put16(e, i * 2, n.at(i).unicode());
-    put16(e, 64, quint16((n.size() + 1) * 2)); // length in bytes with the terminating NUL
-    e[66] = char(type);
-    e[67] = 1; // black: a tree of one node is a valid red-black tree
-    put32(e, 68, kNoStream); // left sibling
-    put32(e, 72, kNoStream); // right sibling
-    put32(e, 76, child);
-    put32(e, 116, start);
-    put32(e, 120, size);
-    return e;
-}
+int sectorsFor(qint64 bytes, int size) { return int((bytes + size - 1) / size); }
 
 } // namespace
 
-QByteArray buildCompoundFile(const QString &streamName, const QByteArray &stream)
+CompoundEntry CompoundEntry::unused()
 {
-    QByteArray data = stream;
-    if (data.size() < kMiniStreamCutoff)
-        data.append(QByteArray(kMiniStreamCutoff - data.size(), '\0'));
+    CompoundEntry e;
+    e.raw = QByteArray(kEntrySize, '\0');
+    put32(e.raw, kEntryLeft, kNoStream);
+    put32(e.raw, kEntryRight, kNoStream);
+    put32(e.raw, kEntryChild, kNoStream);
+    return e;
+}
 
-    const int streamSectors = sectorsFor(data.size());
-    const int directorySectors = 1;
+CompoundEntry::Type CompoundEntry::type() const
+{
+    return raw.size() == kEntrySize ? Type(quint8(raw[kEntryType])) : Unused;
+}
+
+QString CompoundEntry::name() const
+{
+    if (raw.size() != kEntrySize)
+        return QString();
+    const int bytes = std::min<int>(qFromLittleEndian<quint16>(raw.constData() + kEntryNameLength), 64);
+    QString n;
+    for (int i = 0; i + 1 < bytes; i += 2) {
+        const quint16 c = qFromLittleEndian<quint16>(raw.constData() + i);
+        if (c == 0)
+            break;
+        n.append(QChar(c));
+    }
+    return n;
+}
+
+CompoundEntry CompoundEntry::make(const QString &name, Type type, quint32 child)
+{
+    CompoundEntry e = unused();
+    const QString n = name.left(31);
+    for (int i = 0; i < n.size(); ++i)
+        put16(e.raw, i * 2, n.at(i).unicode());
+    put16(e.raw, kEntryNameLength, quint16((n.size() + 1) * 2)); // in bytes with the closing NUL
+    e.raw[kEntryType] = char(type);
+    e.raw[kEntryColour] = 1; // black: a tree of one node is a valid red-black tree
+    put32(e.raw, kEntryChild, child);
+    return e;
+}
+
+QByteArray writeCompoundFile(const CompoundDocument &document)
+{
+    std::vector<CompoundEntry> entries = document.entries;
+    const int perDirectorySector = kSectorSize / kEntrySize;
+    while (entries.empty() || entries.size() % perDirectorySector != 0)
+        entries.push_back(CompoundEntry::unused());
+    const int directorySectors = int(entries.size()) / perDirectorySector;
+
+    // Streams under the cut-off live in the mini stream, the others in sectors of their own.
+    QByteArray miniStream;
+    std::vector<quint32> miniFat;
+    std::vector<quint32> start(entries.size(), kEndOfChain);
+    std::vector<const QByteArray *> big; // in entry order
+    std::vector<size_t> bigEntry;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].type() != CompoundEntry::Stream || entries[i].data.isEmpty())
+            continue;
+        const QByteArray &data = entries[i].data;
+        if (data.size() >= kMiniStreamCutoff) {
+            big.push_back(&data);
+            bigEntry.push_back(i);
+            continue;
+        }
+        const int count = sectorsFor(data.size(), kMiniSectorSize);
+        start[i] = quint32(miniFat.size());
+        for (int s = 0; s < count; ++s)
+            miniFat.push_back(s + 1 < count ? quint32(miniFat.size() + 1) : kEndOfChain);
+        miniStream.append(data);
+        miniStream.append(QByteArray(count * kMiniSectorSize - int(data.size()), '\0'));
+    }
+
+    // Sector order: big streams, the mini stream, the mini FAT, directory, FAT, DIFAT.
+    quint32 next = 0;
+    std::vector<std::pair<quint32, int>> runs; // first sector and sector count of each chain
+    auto allocate = [&](qint64 bytes) {
+        const int count = sectorsFor(bytes, kSectorSize);
+        runs.emplace_back(next, count);
+        const quint32 first = count ? next : kEndOfChain;
+        next += quint32(count);
+        return first;
+    };
+    for (size_t b = 0; b < big.size(); ++b)
+        start[bigEntry[b]] = allocate(big[b]->size());
+    const quint32 miniStreamStart = allocate(miniStream.size());
+    const quint32 miniFatStart = allocate(qint64(miniFat.size()) * 4);
+    const int miniFatSectors = runs.back().second;
+    const quint32 directoryStart = allocate(qint64(directorySectors) * kSectorSize);
+    const int chainedSectors = int(next);
 
     // The FAT has to describe itself and the DIFAT sectors too, so grow both until they fit.
     int fatSectors = 0;
     int difatSectors = 0;
     for (;;) {
-        const int total = streamSectors + directorySectors + fatSectors + difatSectors;
+        const int total = chainedSectors + fatSectors + difatSectors;
         const int neededFat = (total + kIdsPerSector - 1) / kIdsPerSector;
         const int extraSlots = std::max(0, neededFat - kHeaderDifatSlots);
         const int neededDifat = (extraSlots + kIdsPerSector - 2) / (kIdsPerSector - 1);
@@ -62,62 +122,75 @@ QByteArray buildCompoundFile(const QString &streamName, const QByteArray &stream
         fatSectors = neededFat;
         difatSectors = neededDifat;
     }
-
-    // Sector order: stream, directory, FAT, DIFAT.
-    const quint32 directoryStart = quint32(streamSectors);
-    const quint32 fatStart = directoryStart + directorySectors;
+    const quint32 fatStart = quint32(chainedSectors);
     const quint32 difatStart = fatStart + quint32(fatSectors);
-    const int totalSectors = streamSectors + directorySectors + fatSectors + difatSectors;
+    const int totalSectors = chainedSectors + fatSectors + difatSectors;
 
     std::vector<quint32> fat(size_t(fatSectors) * kIdsPerSector, kFreeSector);
-    for (int i = 0; i < streamSectors; ++i)
-        fat[size_t(i)] = (i + 1 < streamSectors) ? quint32(i + 1) : kEndOfChain;
-    fat[directoryStart] = kEndOfChain;
+    for (const auto &[first, count] : runs)
+        for (int i = 0; i < count; ++i)
+            fat[first + quint32(i)] = i + 1 < count ? first + quint32(i) + 1 : kEndOfChain;
     for (int i = 0; i < fatSectors; ++i)
         fat[fatStart + quint32(i)] = kFatSector;
     for (int i = 0; i < difatSectors; ++i)
         fat[difatStart + quint32(i)] = kDifatSector;
 
-    QByteArray file(kSectorSize * (1 + totalSectors), '\0');
+    QByteArray file(kSectorSize * (1 + qint64(totalSectors)), '\0');
+    auto sectorOffset = [](quint32 sector) { return kSectorSize * (1 + qint64(sector)); };
 
     // Header.
-    static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    memcpy(file.data(), signature, sizeof signature);
+    memcpy(file.data(), kSignature, sizeof kSignature);
     put16(file, 24, 0x003E); // minor version
     put16(file, 26, 0x0003); // major version 3
     put16(file, 28, 0xFFFE); // little-endian
     put16(file, 30, 9);      // sector size 2^9
     put16(file, 32, 6);      // mini sector size 2^6
-    put32(file, 44, quint32(fatSectors));
-    put32(file, 48, directoryStart);
+    put32(file, kHeaderFatSectors, quint32(fatSectors));
+    put32(file, kHeaderDirectoryStart, directoryStart);
     put32(file, 56, kMiniStreamCutoff);
-    put32(file, 60, kEndOfChain); // no mini FAT
-    put32(file, 68, difatSectors ? difatStart : kEndOfChain);
-    put32(file, 72, quint32(difatSectors));
+    put32(file, kHeaderMiniFatStart, miniFatStart);
+    put32(file, kHeaderMiniFatSectors, quint32(miniFatSectors));
+    put32(file, kHeaderDifatStart, difatSectors ? difatStart : kEndOfChain);
+    put32(file, kHeaderDifatSectors, quint32(difatSectors));
     for (int i = 0; i < kHeaderDifatSlots; ++i)
-        put32(file, 76 + i * 4, i < fatSectors ? fatStart + quint32(i) : kFreeSector);
+        put32(file, kHeaderDifat + i * 4, i < fatSectors ? fatStart + quint32(i) : kFreeSector);
 
-    auto sectorOffset = [](quint32 sector) { return kSectorSize * (1 + int(sector)); };
+    for (size_t b = 0; b < big.size(); ++b)
+        memcpy(file.data() + sectorOffset(start[bigEntry[b]]), big[b]->constData(), size_t(big[b]->size()));
+    if (!miniStream.isEmpty())
+        memcpy(file.data() + sectorOffset(miniStreamStart), miniStream.constData(), size_t(miniStream.size()));
+    for (size_t i = 0; i < miniFat.size(); ++i)
+        put32(file, int(sectorOffset(miniFatStart)) + int(i) * 4, miniFat[i]);
 
-    memcpy(file.data() + sectorOffset(0), data.constData(), size_t(data.size()));
-
-    const int dir = sectorOffset(directoryStart);
-    const QByteArray root = directoryEntry(QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
-    const QByteArray entry = directoryEntry(streamName, 2, kNoStream, 0, quint32(data.size()));
-    memcpy(file.data() + dir, root.constData(), 128);
-    memcpy(file.data() + dir + 128, entry.constData(), 128);
-    for (int i = 2; i < kSectorSize / 128; ++i) { // unused entries: no siblings, no child
-        put32(file, dir + i * 128 + 68, kNoStream);
-        put32(file, dir + i * 128 + 72, kNoStream);
-        put32(file, dir + i * 128 + 76, kNoStream);
+    const qint64 directory = sectorOffset(directoryStart);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        QByteArray raw = entries[i].raw;
+        if (raw.size() != kEntrySize)
+            raw = CompoundEntry::unused().raw;
+        const CompoundEntry::Type type = entries[i].type();
+        quint32 first = 0;
+        quint32 size = 0;
+        if (type == CompoundEntry::Root) {
+            first = miniStream.isEmpty() ? kEndOfChain : miniStreamStart;
+            size = quint32(miniStream.size());
+        } else if (type == CompoundEntry::Stream) {
+            first = start[i];
+            size = quint32(entries[i].data.size());
+        }
+        if (type != CompoundEntry::Unused) {
+            put32(raw, kEntryStart, first);
+            put32(raw, kEntrySizeLow, size);
+            put32(raw, kEntrySizeHigh, 0);
+        }
+        memcpy(file.data() + directory + qint64(i) * kEntrySize, raw.constData(), kEntrySize);
     }
 
     for (size_t i = 0; i < fat.size(); ++i)
-        put32(file, sectorOffset(fatStart) + int(i) * 4, fat[i]);
+        put32(file, int(sectorOffset(fatStart) + qint64(i) * 4), fat[i]);
 
     // DIFAT sectors: 127 FAT sector numbers each, then the number of the next DIFAT sector.
     for (int d = 0; d < difatSectors; ++d) {
-        const int at = sectorOffset(difatStart + quint32(d));
+        const int at = int(sectorOffset(difatStart + quint32(d)));
         for (int i = 0; i < kIdsPerSector - 1; ++i) {
             const int fatIndex = kHeaderDifatSlots + d * (kIdsPerSector - 1) + i;
             put32(file, at + i * 4, fatIndex < fatSectors ? fatStart + quint32(fatIndex) : kFreeSector);
@@ -126,4 +199,16 @@ QByteArray buildCompoundFile(const QString &streamName, const QByteArray &stream
               d + 1 < difatSectors ? difatStart + quint32(d + 1) : kEndOfChain);
     }
     return file;
+}
+
+QByteArray buildCompoundFile(const QString &streamName, const QByteArray &stream)
+{
+    CompoundDocument document;
+    document.entries.push_back(CompoundEntry::make(QStringLiteral("Root Entry"), CompoundEntry::Root, 1));
+    CompoundEntry entry = CompoundEntry::make(streamName, CompoundEntry::Stream, kNoStream);
+    entry.data = stream;
+    if (entry.data.size() < kMiniStreamCutoff)
+        entry.data.append(QByteArray(kMiniStreamCutoff - entry.data.size(), '\0'));
+    document.entries.push_back(entry);
+    return writeCompoundFile(document);
 }

@@ -1,6 +1,7 @@
 #include "maintenance/xls/XlsBook.h"
 
 #include "app/AtomicFile.h"
+#include "maintenance/xls/BiffStrings.h"
 #include "maintenance/xls/BiffWriter.h"
 #include "maintenance/xls/CompoundFile.h"
 
@@ -14,26 +15,13 @@ bool XlsSheet::textFits(const QString &text)
     return biff8TextBytes(text) <= 2 * kMaxTextLength;
 }
 
-// Readers decode the stored UTF-16 and reject unpaired surrogates, so none is stored.
-static QString withoutLoneSurrogates(QString text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
-    }
-    return text;
-}
-
 bool XlsSheet::setCell(int row, int column, const XlsCell &given)
 {
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
         return false;
     XlsCell value = given;
     if (value.kind == XlsCell::Text) {
-        value.text = withoutLoneSurrogates(value.text);
+        value.text = biff::withoutLoneSurrogates(value.text);
         if (!textFits(value.text))
             return false;
     }

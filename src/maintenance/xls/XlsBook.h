@@ -1,7 +1,8 @@
 #pragma once
-// An Excel 97-2003 workbook held in memory: named sheets of cell values (text, numbers and
-// dates), written out as BIFF8 in a compound document file. Loading an existing file keeps
-// every cell value of every sheet; formatting, formulas and charts are not kept.
+// An Excel 97-2003 workbook built in memory: named sheets of cell values (text, numbers and
+// dates), written out as BIFF8 in a compound document file. Existing workbooks are not loaded
+// into it: rows are added to them by editing their records (XlsAppend), which keeps what they
+// hold.
 #include <QByteArray>
 #include <QString>
 #include <deque>
@@ -19,10 +20,10 @@ public:
     // Limits of the file format.
     static constexpr int kMaxRows = 65536;
     static constexpr int kMaxColumns = 256;
-    // The format holds up to 32767 characters in a cell, but the reader used to load workbooks
-    // only reads back texts that span at most two records: a longer text would lock the file
-    // against the next append. So a cell holds at most 2 * kMaxTextLength bytes of text, which
-    // is kMaxTextLength characters, or twice as many when every one is in Latin-1.
+    // The format holds up to 32767 characters in a cell, but a common reader (FreeXL) only
+    // reads back texts that span at most two records. So a cell holds at most
+    // 2 * kMaxTextLength bytes of text, which is kMaxTextLength characters, or twice as many
+    // when every one is in Latin-1.
     static constexpr int kMaxTextLength = 8000;
     static bool textFits(const QString &text);
 
@@ -52,17 +53,6 @@ private:
 
 class XlsBook {
 public:
-    enum class LoadResult {
-        Loaded,     // the file was read into this book
-        Missing,    // there is no such file, or it is empty: the book stays empty
-        Unreadable, // the file exists but is not a workbook this program can read (damaged,
-                    // protected with a password, or another kind of file)
-    };
-
-    // Replaces the book's contents with the cell values of the workbook file at path.
-    // When it is not Loaded or Missing, detail says why (for diagnostics) and the book is empty.
-    LoadResult load(const QString &path, QString *detail = nullptr);
-
     int sheetCount() const { return int(sheets.size()); }
     XlsSheet *sheet(int index);
     const XlsSheet *sheet(int index) const;

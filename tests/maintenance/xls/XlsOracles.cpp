@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QUrl>
+#include <cstring>
 
 namespace {
 
@@ -61,10 +62,12 @@ QVector<QStringList> parseCsv(const QString &text)
     return rows;
 }
 
-bool runOffice(const QStringList &args, const QString &profileDir, QString *error)
+bool runOffice(const QStringList &args, const QString &profileDir, QString *error,
+               const QStringList &environment = {})
 {
     ProcessOptions options;
     options.timeoutMs = 180000;
+    options.environment = environment;
     const ProcessRun p = runProcess(
         QStringLiteral("soffice"),
         QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
@@ -120,6 +123,17 @@ QJsonObject streamWithXlrd(const QString &file, const QString &stream, QString *
     return result;
 }
 
+QJsonObject dumpWithXlrd(const QString &command, const QString &file, QString *error)
+{
+    const QByteArray out = runPython({command, file}, error);
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    if (error->isEmpty() && result.isEmpty())
+        *error = QStringLiteral("xls_dump.py %1 printed nothing readable for %2").arg(command, file);
+    if (!result.value("warnings").toString().isEmpty())
+        *error = QStringLiteral("xlrd warns about %1: %2").arg(file, result.value("warnings").toString());
+    return result;
+}
+
 QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files, const QString &outDir,
                                                         const QString &profileDir, QString *error)
 {
@@ -141,6 +155,51 @@ QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files
 bool convertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
                             const QString &profileDir, QString *error)
 {
-    return runOffice({QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, file},
+    return convertWithLibreOffice(QStringList{file}, format, outDir, profileDir, error);
+}
+
+bool convertWithLibreOffice(const QStringList &files, const QString &format, const QString &outDir,
+                            const QString &profileDir, QString *error)
+{
+    return runOffice(QStringList{QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir} + files,
                      profileDir, error);
+}
+
+// A Basic macro in the profile's Standard library: opens QM_SOURCE and stores it as an Excel
+// 97-2003 workbook at QM_TARGET, encrypted with the password QM_PASSWORD.
+static const char *const kEncryptMacro = R"xba(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE script:module PUBLIC "-//OpenOffice.org//DTD OfficeDocument 1.0//EN" "module.dtd">
+<script:module xmlns:script="http://openoffice.org/2000/script" script:name="Module1" script:language="StarBasic">
+Sub SaveEncrypted
+  Dim load(0) As New com.sun.star.beans.PropertyValue
+  load(0).Name = &quot;Hidden&quot;
+  load(0).Value = True
+  doc = StarDesktop.loadComponentFromURL(ConvertToURL(Environ(&quot;QM_SOURCE&quot;)), &quot;_blank&quot;, 0, load())
+  Dim save(1) As New com.sun.star.beans.PropertyValue
+  save(0).Name = &quot;FilterName&quot;
+  save(0).Value = &quot;MS Excel 97&quot;
+  save(1).Name = &quot;Password&quot;
+  save(1).Value = Environ(&quot;QM_PASSWORD&quot;)
+  doc.storeToURL(ConvertToURL(Environ(&quot;QM_TARGET&quot;)), save())
+  doc.close(True)
+End Sub
+</script:module>
+)xba";
+
+bool saveEncryptedWithLibreOffice(const QString &source, const QString &target, const QString &password,
+                                  const QString &profileDir, QString *error)
+{
+    const QString module = profileDir + QStringLiteral("/user/basic/Standard/Module1.xba");
+    QFile file(module);
+    if (!QFile::exists(module) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(kEncryptMacro) != qint64(strlen(kEncryptMacro))) {
+        *error = QStringLiteral("cannot write the macro into the LibreOffice profile %1").arg(profileDir);
+        return false;
+    }
+    file.close();
+    return runOffice({QStringLiteral("vnd.sun.star.script:Standard.Module1.SaveEncrypted?language=Basic&location=application")},
+                     profileDir, error,
+                     {QStringLiteral("QM_SOURCE=") + source, QStringLiteral("QM_TARGET=") + target,
+                      QStringLiteral("QM_PASSWORD=") + password})
+           && QFile::exists(target);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Independent readers of .xls files for the workbook tests: xlrd (through Debian's python3) and
-// LibreOffice headless.
+// Independent readers of .xls files for the workbook tests: xlrd (through Debian's python3),
+// LibreOffice headless and FreeXL.
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -18,6 +18,14 @@ struct ReadSheet {
 // reports warnings.
 QVector<ReadSheet> readWithXlrd(const QString &file, QString *error);
 
+// Reads every sheet of file with FreeXL (linked into the test): texts as they are, numbers as
+// "#" and the value; error is set (and the result empty) when FreeXL fails.
+QVector<ReadSheet> readWithFreexl(const QString &file, QString *error);
+
+// What xls_dump.py prints for command ("formats", "records", "check") on file, read by xlrd.
+// error is set when xlrd fails or warns.
+QJsonObject dumpWithXlrd(const QString &command, const QString &file, QString *error);
+
 // xlrd's reading of the named stream of a compound file: its size and SHA-1 in hex.
 QJsonObject streamWithXlrd(const QString &file, const QString &stream, QString *error);
 
@@ -28,4 +36,13 @@ QMap<QString, QVector<QStringList>> readWithLibreOffice(const QStringList &files
 
 // Converts one file with LibreOffice to another format (for example "xls") into outDir.
 bool convertWithLibreOffice(const QString &file, const QString &format, const QString &outDir,
+                            const QString &profileDir, QString *error);
+// Stores source (any document LibreOffice opens) as an Excel 97-2003 workbook at target,
+// encrypted with password, through a Basic macro placed in profileDir (a profile LibreOffice
+// has already started with once).
+bool saveEncryptedWithLibreOffice(const QString &source, const QString &target, const QString &password,
+                                  const QString &profileDir, QString *error);
+
+// The same for several files in one run (LibreOffice takes seconds to start).
+bool convertWithLibreOffice(const QStringList &files, const QString &format, const QString &outDir,
                             const QString &profileDir, QString *error);

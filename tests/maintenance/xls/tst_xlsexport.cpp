@@ -303,7 +303,7 @@ private slots:
         QTest::newRow("truncated workbook") << workbook.left(workbook.size() / 2) << sampleDevices()
                                             << int(DeviceExportResult::NotAWorkbook);
         QTest::newRow("protected with a password") << protectedBook << sampleDevices()
-                                                   << int(DeviceExportResult::NotAWorkbook);
+                                                   << int(DeviceExportResult::Protected);
         QTest::newRow("sheet full") << fullSheet << sampleDevices() << int(DeviceExportResult::SheetFull);
         QTest::newRow("text too long for a cell") << workbook << tooLong << int(DeviceExportResult::RowRejected);
     }
