@@ -92,7 +92,7 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
     // repeated answers never push other devices out. Once every place is taken, the first
     // answer of yet another device ends the search as overflowed.
     QHash<QByteArray, int> placeOfMac;
-    placeOfMac.reserve(std::min(maxRecords, 4096));
+    placeOfMac.reserve(std::min(maxRecords, SDK_SCAN_MAX_DEVICES));
     std::vector<char> buffer(kDatagramCapacity);
     SDK_CONFIG_NET_COMMON_V2 reply;
     while (!deadline.expired()) {
