@@ -34,15 +34,18 @@ static CliCommand searchCommand(
             // The SDK takes its search destinations from this setting.
             qputenv("QUILLMARK_SEARCHDESTINATIONS", target.toLatin1());
         }
-        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs);
-        for (size_t row = 0; row < devices.size(); ++row) {
-            QList<QString> cells = searchRowCells(devices[row], int(row));
-            cells.removeAt(COL_STATUS);   // empty after a search
-            cliOut(QStringList(cells).join(QLatin1Char('\t')) + QLatin1Char('\n'));
-        }
+        bool capReached = false;
+        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs, &capReached);
+        for (size_t row = 0; row < devices.size(); ++row)
+            cliOut(searchResultLine(devices[row], int(row)) + QLatin1Char('\n'));
         if (devices.empty()) {
             cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
             return 1;
+        }
+        // The list is printed, but a script must not take it for the whole network.
+        if (capReached) {
+            cliErr(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(devices.size()))));
+            return 3;
         }
         return 0;
     });

@@ -2,6 +2,8 @@
 
 #include "app/LocalText.h"
 
+#include <QStringList>
+
 namespace {
 
 void setVersionAndDate(QList<QString> &cells, const char (&version)[64],
@@ -9,7 +11,7 @@ void setVersionAndDate(QList<QString> &cells, const char (&version)[64],
 {
     if (version[0] == '\0')
         return;
-    cells[COL_VERSION] = fromLocalText(version);
+    cells[COL_VERSION] = deviceText(version);
     cells[COL_DATE] = BuildDateText(buildTime);
 }
 
@@ -23,8 +25,8 @@ QList<QString> searchRowCells(const SDK_CONFIG_NET_COMMON_V2 &record, int row)
                         .arg(record.HostIP[0]).arg(record.HostIP[1])
                         .arg(record.HostIP[2]).arg(record.HostIP[3]);
     cells[COL_PORT] = QString::number(record.TCPPort);
-    cells[COL_MAC] = fromLocalText(record.Mac);
-    cells[COL_CLOUDID] = QString::fromLocal8Bit(CloudIdOfSearchRecord(record));
+    cells[COL_MAC] = deviceText(record.Mac);
+    cells[COL_CLOUDID] = deviceText(CloudIdOfSearchRecord(record));
     setVersionAndDate(cells, record.SoftwareVersion, record.BuildTime);
     return cells;
 }
@@ -33,10 +35,17 @@ QList<QString> addedRowCells(const DEV_INFO &record, int row)
 {
     QList<QString> cells(DEVICE_COLUMN_COUNT);
     cells[COL_NO] = QString::number(row + 1);
-    cells[COL_IP] = fromLocalText(record.szIP);
+    cells[COL_IP] = deviceText(record.szIP);
     cells[COL_PORT] = QString::number(uint32_t(record.nPort));
-    cells[COL_MAC] = fromLocalText(record.NetCommon.Mac);
-    cells[COL_CLOUDID] = fromLocalText(record.DeviceInfo.SerialNo);
+    cells[COL_MAC] = deviceText(record.NetCommon.Mac);
+    cells[COL_CLOUDID] = deviceText(record.DeviceInfo.SerialNo);
     setVersionAndDate(cells, record.DeviceInfo.SoftwareVersion, record.DeviceInfo.BuildTime);
     return cells;
+}
+
+QString searchResultLine(const SDK_CONFIG_NET_COMMON_V2 &record, int row)
+{
+    QList<QString> cells = searchRowCells(record, row);
+    cells.removeAt(COL_STATUS);   // empty after a search
+    return QStringList(cells).join(QLatin1Char('\t'));
 }

@@ -17,9 +17,15 @@ enum DeviceColumn {
     DEVICE_COLUMN_COUNT
 };
 
+// Texts that came from the device are escaped (escapedDeviceText), so a cell is always one line.
+
 // A searched device at table row `row` (counted from 0). Version and date stay empty when the
 // device reports no version.
 QList<QString> searchRowCells(const SDK_CONFIG_NET_COMMON_V2 &record, int row);
 
 // A device added by hand after its log-in, at table row `row`.
 QList<QString> addedRowCells(const DEV_INFO &record, int row);
+
+// The line quillmark-cli search prints for a searched device: the row's cells without the empty
+// status, separated by tabs. No cell holds a tab or a line break.
+QString searchResultLine(const SDK_CONFIG_NET_COMMON_V2 &record, int row);

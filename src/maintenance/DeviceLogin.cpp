@@ -21,8 +21,7 @@ bool DeviceLogin::loginRow(int row, const char *user, const char *password, DEV_
         return false;
     }
     rows.setRowText(row, COL_STATUS, tr("Login Success"));
-    rows.setRowText(row, COL_VERSION, fromLocalText(record.DeviceInfo.SoftwareVersion,
-                                                    sizeof record.DeviceInfo.SoftwareVersion));
+    rows.setRowText(row, COL_VERSION, deviceText(record.DeviceInfo.SoftwareVersion));
     rows.setRowText(row, COL_DATE, BuildDateText(record.DeviceInfo.BuildTime));
     if (loggedIn)
         *loggedIn = record;

@@ -1,6 +1,7 @@
 // Every text each subsystem's code passes through Qt translation, as lupdate extracts it from
 // src/<subsystem>/ (core, gui/ and forms), has a finished translation in each language's .ts
 // files, and the compiled language file gives it.
+#include "maintenance/LoginErrors.h"
 #include "support/ProcessRun.h"
 
 #include <QDir>
@@ -70,6 +71,19 @@ Catalogue readTs(const QString &path)
     return catalogue;
 }
 
+// Runs lupdate over src/<subsystem> and reads what it extracted.
+bool extractTexts(const QString &subsystem, const QTemporaryDir &dir, Catalogue *texts, QByteArray *error)
+{
+    const QString extracted = dir.filePath(subsystem + ".ts");
+    const ProcessRun lupdate = runProcess(QStringLiteral(LUPDATE_PATH),
+                                          {"-silent", "-locations", "none",
+                                           qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + "/src/"
+                                               + subsystem, "-ts", extracted});
+    *error = lupdate.err;
+    *texts = readTs(extracted);
+    return lupdate.succeeded();
+}
+
 } // namespace
 
 class TestTranslations : public QObject {
@@ -95,12 +109,9 @@ private slots:
         QFETCH(QString, qm);
         const QString source = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
         QTemporaryDir dir;
-        const QString extracted = dir.filePath("extracted.ts");
-        const ProcessRun lupdate = runProcess(QStringLiteral(LUPDATE_PATH),
-                                              {"-silent", "-locations", "none",
-                                               source + "/src/" + subsystem, "-ts", extracted});
-        QVERIFY2(lupdate.succeeded(), lupdate.err.constData());
-        const Catalogue texts = readTs(extracted);
+        Catalogue texts;
+        QByteArray error;
+        QVERIFY2(extractTexts(subsystem, dir, &texts, &error), error.constData());
         QVERIFY2(texts.size() >= minimumTexts, qPrintable(QString::number(texts.size())));
 
         Catalogue translations;
@@ -115,6 +126,25 @@ private slots:
             QVERIFY2(message.finished && !message.translation.isEmpty(), qPrintable(it.key()));
             QCOMPARE(compiled.translate(qPrintable(it->context), qPrintable(it->source)),
                      message.translation);
+        }
+    }
+
+    // The log-in error texts come from a table of codes rather than from tr() calls; they must
+    // still be among the texts extracted above, or nothing would check their translations.
+    // (test_loginerrors checks them in every context that shows them.)
+    void loginErrorTextsAreExtracted()
+    {
+        QTemporaryDir dir;
+        Catalogue texts;
+        QByteArray error;
+        QVERIFY2(extractTexts("maintenance", dir, &texts, &error), error.constData());
+        const int codes[] = {0, 7, -10005, -11301, -11302, -11303, -11304, -11305, -11307, 1};
+        for (int code : codes) {
+            const QString table = QStringLiteral("LeftWidget|") + loginErrorSource(code);
+            QVERIFY2(texts.contains(table), qPrintable(table));
+            const QString dialogText = loginErrorSource(code, LoginTextStyle::Dialog);
+            if (dialogText != loginErrorSource(code))
+                QVERIFY2(texts.contains("LoginDlg|" + dialogText), qPrintable(dialogText));
         }
     }
 };

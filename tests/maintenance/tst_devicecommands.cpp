@@ -9,6 +9,7 @@
 #include "support/FakeDeviceRows.h"
 #include "support/ProcessRun.h"
 
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -94,6 +95,35 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out.count('\n'), 3);
         QCOMPARE(run.err, QStringLiteral("QUILLMARK_SEARCHDESTINATIONS: ignoring '127.0.0.1:99999' (not ADDRESS[:PORT])\n"));
+    }
+
+    // A thousand devices, one of them with a MAC and version holding tabs and line breaks: one
+    // line of seven fields per device, the device's texts escaped.
+    void searchPrintsAThousandDevicesOneLineEach()
+    {
+        DeviceSimProcess fleet;
+        QVERIFY2(fleet.start({"--count", "1000", "--search-rate", "0", "--set",
+                              "7:{\"mac\":\"00:12\\t34:56\\n00:07\\r\",\"version\":\"V1\\tbeta\\nrc\"}"}),
+                 qPrintable(fleet.errorString()));
+        const CliRun run = runCli({"search", "--target", fleet.searchDestination(), "--wait", "3000"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(!run.err.contains("reached its limit"), qPrintable(run.err));
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1000);
+        QSet<QString> listed, expected;
+        for (int i = 0; i < 1000; ++i) {
+            const QStringList fields = lines[i].split('\t');
+            QCOMPARE(fields.size(), 7);
+            QCOMPARE(fields[0], QString::number(i + 1));
+            listed.insert(fields[1]);
+            expected.insert(fleet.deviceAddress(i));
+        }
+        QCOMPARE(listed, expected);
+        const QString tab(QLatin1Char('\t'));
+        const QStringList odd = lines.filter(tab + fleet.deviceAddress(7) + tab).value(0).split(tab);
+        QCOMPARE(odd.value(3), QStringLiteral("00:12\\t34:56\\n00:07\\r"));
+        QCOMPARE(odd.value(5), QStringLiteral("V1\\tbeta\\nrc"));
+        QVERIFY(fleet.stop());
     }
 
     void searchWithNoAnswerFails()

@@ -106,5 +106,9 @@
         <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
         <translation>Устройства из списка ещё сбрасываются или обновляются. Повторите поиск, когда они закончат.</translation>
     </message>
+    <message>
+        <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
+        <translation>Поиск достиг предела: в списке %1 устройств, но ответить могло больше устройств, чем показано.</translation>
+    </message>
 </context>
 </TS>

@@ -106,5 +106,9 @@
         <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
         <translation>列表中的设备仍在恢复出厂设置或升级，请在完成后再搜索。</translation>
     </message>
+    <message>
+        <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
+        <translation>搜索已达到上限：已列出 %1 台设备，可能还有更多设备应答但未在列表中显示。</translation>
+    </message>
 </context>
 </TS>

@@ -106,5 +106,9 @@
         <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
         <translation>清單中的裝置仍在恢復原廠設定或升級，請在完成後再搜尋。</translation>
     </message>
+    <message>
+        <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
+        <translation>搜尋已達到上限：已列出 %1 台設備，可能還有更多設備應答但未在列表中顯示。</translation>
+    </message>
 </context>
 </TS>

@@ -19,6 +19,7 @@
 
 #include <QCursor>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -48,6 +49,7 @@ LeftWidget::LeftWidget(QWidget *parent)
     ui->setupUi(this);
     strAppPath = applicationDir();
     setupTable();
+    setupSearchCapLine();
 
     deviceSdk().SdkStartup(0, 0);
     deviceSdk().SdkSetConnectPolicy(2000, 1);
@@ -57,6 +59,7 @@ LeftWidget::LeftWidget(QWidget *parent)
     registerSearchRecordMetaType();
     connect(pSearchThread, &CSearchDeviceThread::deviceSearch, this, &LeftWidget::fillDeviceTable);
     connect(pSearchThread, &CSearchDeviceThread::stop, this, &LeftWidget::stopSearch);
+    connect(pSearchThread, &CSearchDeviceThread::capReached, this, &LeftWidget::showSearchCap);
 
     login = std::make_unique<LoginPanel>(*this, this);
     maintenance = std::make_unique<MaintenancePanel>(*this, this);
@@ -109,6 +112,18 @@ void LeftWidget::setupTable()
     ui->tableView->verticalHeader()->hide();
     ui->tableView->resizeColumnToContents(COL_STATUS);
     ui->tableView->setColumnWidth(COL_STATUS, widths[COL_STATUS]);
+}
+
+void LeftWidget::setupSearchCapLine()
+{
+    // Right under the table, where the installer looks for the devices: a search that hit its
+    // limit says so without stopping anyone.
+    searchCapLine = new QLabel(this);
+    searchCapLine->setObjectName(QStringLiteral("searchCapLine"));
+    searchCapLine->setWordWrap(true);
+    searchCapLine->setStyleSheet(QStringLiteral("color: rgb(180, 0, 0);"));
+    searchCapLine->hide();
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableView) + 1, searchCapLine);
 }
 
 LeftWidget::~LeftWidget()
@@ -237,6 +252,7 @@ void LeftWidget::on_SearchButton_clicked()
         return;
     }
     logoutAndClearList();
+    searchCapLine->hide();
     ui->SearchButton->setEnabled(false);
     pSearchThread->start(QThread::InheritPriority);
     setCursor(Qt::WaitCursor);
@@ -253,6 +269,12 @@ void LeftWidget::stopSearch()
 {
     ui->SearchButton->setEnabled(true);
     setCursor(Qt::ArrowCursor);
+}
+
+void LeftWidget::showSearchCap(int listed)
+{
+    searchCapLine->setText(searchCapText(listed));
+    searchCapLine->show();
 }
 
 // ---- log-in and the network panel's feedback ----

@@ -26,6 +26,7 @@ class LoginPanel;
 class MaintenancePanel;
 class OnlineUpgradePanel;
 class QAction;
+class QLabel;
 class QMenu;
 class QStandardItemModel;
 class UpgradePanel;
@@ -89,12 +90,15 @@ public slots:
     bool writeToExcel(int nIndex, QString strPath);
     void on_AutoconfigIP_clicked();
     void RecvpasswordInfo(QString PasswordInfo);
+    // The search reached its limit: the line under the table says so until the next search.
+    void showSearchCap(int listed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupTable();
+    void setupSearchCapLine();
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
     void setCell(int row, int column, const QString &text);
@@ -104,6 +108,7 @@ private:
     QStandardItemModel *pModel = nullptr;
     CSearchDeviceThread *pSearchThread = nullptr;
     QString strAppPath;
+    QLabel *searchCapLine = nullptr;
     QMenu *pMenu = nullptr;
     QAction *pSelectAllAction = nullptr;
     QAction *pUnSelectAllAction = nullptr;

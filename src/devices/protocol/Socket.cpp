@@ -311,6 +311,11 @@ Socket udpBind(const Endpoint &at)
     return s;
 }
 
+bool setReceiveBufferSize(const Socket &socket, int bytes)
+{
+    return ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
+
 IoStatus sendTo(const Socket &socket, const void *data, size_t size, const Endpoint &to)
 {
     const sockaddr_in sa = toSockaddr(to);

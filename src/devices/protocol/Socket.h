@@ -76,6 +76,8 @@ IoStatus receiveSome(const Socket &socket, void *data, size_t capacity, size_t *
 
 // UDP. A socket bound to the endpoint (port 0: any free port) with broadcast allowed.
 Socket udpBind(const Endpoint &at);
+// Asks for a receive queue of bytes; the system grants at most its own limit. False when refused.
+bool setReceiveBufferSize(const Socket &socket, int bytes);
 IoStatus sendTo(const Socket &socket, const void *data, size_t size, const Endpoint &to);
 // One datagram, cut to capacity; *received is its full length (> capacity when it was cut).
 IoStatus receiveFrom(const Socket &socket, void *data, size_t capacity, size_t *received,

@@ -26,7 +26,14 @@ enum SdkCode : int {
     SDK_SAVED_RESTART_NEEDED = -11401,
 };
 
-constexpr int SDK_SCAN_BUFFER_SIZE = 143360;   // 256 search records of 560 bytes
+// A search's result buffer: room for 4096 search records of 560 bytes.
+constexpr int SDK_SCAN_MAX_DEVICES = 4096;
+constexpr int SDK_SCAN_BUFFER_SIZE = SDK_SCAN_MAX_DEVICES * 560;
+
+// Results of SdkScanLan: 0 failed; SDK_SCAN_DONE; SDK_SCAN_OVERFLOWED: done, but more devices
+// answered than the buffer holds, so some are missing.
+constexpr uint8_t SDK_SCAN_DONE = 1;
+constexpr uint8_t SDK_SCAN_OVERFLOWED = 2;
 
 // Upgrade progress callback: (ignored, upgrade handle, total, position, user value).
 // total == -1: position is the device's own progress in percent. Otherwise the sent share is
@@ -60,7 +67,8 @@ public:
                                            int timeoutMs) = 0;
     // Nonzero when done.
     virtual uint8_t SdkReboot(int handle, int reserved, int timeoutMs) = 0;
-    // Nonzero when done; *bytesWritten / 560 records were written into buffer.
+    // Nonzero when done (SDK_SCAN_DONE or SDK_SCAN_OVERFLOWED); *bytesWritten / 560 records were
+    // written into buffer, one per device (per MAC text), holding each device's latest answer.
     virtual uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) = 0;
     // > 0: started; progress arrives through callback on an SDK thread. Else see SdkLastError.
     virtual int SdkBeginUpgrade(int handle, const char *filePath, int reserved,

@@ -5,13 +5,17 @@
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
 
+#include <QHash>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 using namespace proto;
 
 namespace {
 
 constexpr size_t kDatagramCapacity = size_t(kHeaderSize) + size_t(kMaxUdpPayload);
+constexpr int kSearchReceiveBuffer = 8 * 1024 * 1024;
 
 // Sends one frame to every destination; false when it reached none of them.
 bool sendToAll(const Socket &socket, const std::vector<Endpoint> &destinations,
@@ -58,31 +62,58 @@ bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
         || frame.header.sequence != sequence
         || frame.payload.size() != qsizetype(sizeof(SDK_CONFIG_NET_COMMON_V2)))
         return false;
-    memcpy(out, frame.payload.constData(), sizeof *out);
+    SDK_CONFIG_NET_COMMON_V2 record;
+    memcpy(&record, frame.payload.constData(), sizeof record);
+    if (record.Mac[0] == '\0')
+        return false;   // nothing to tell the device by: the table could not list it
+    *out = record;
     return true;
 }
 
-int searchLan(const std::vector<Endpoint> &destinations, SDK_CONFIG_NET_COMMON_V2 *records,
-              int maxRecords, int *count, int timeoutMs)
+SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
+                        SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs)
 {
-    *count = 0;
+    SearchOutcome outcome;
     const Deadline deadline(timeoutMs);
     Socket socket = udpBind(Endpoint{0, 0});
-    if (!socket.valid())
-        return SDK_ERR_GENERIC;
+    if (!socket.valid()) {
+        outcome.result = SDK_ERR_GENERIC;
+        return outcome;
+    }
+    // Room for a large fleet answering at once; the system may grant less.
+    setReceiveBufferSize(socket, kSearchReceiveBuffer);
     const uint32_t sequence = QRandomGenerator::global()->generate();
-    if (!sendToAll(socket, destinations, encodeFrame(MSG_SEARCH, 0, sequence)))
-        return destinations.empty() ? 0 : SDK_ERR_GENERIC;
+    if (!sendToAll(socket, destinations, encodeFrame(MSG_SEARCH, 0, sequence))) {
+        outcome.result = destinations.empty() ? 0 : SDK_ERR_GENERIC;
+        return outcome;
+    }
 
+    // A device answering more than once keeps its one place, holding its latest answer, so
+    // repeated answers never push other devices out. Once every place is taken, the first
+    // answer of yet another device ends the search as overflowed.
+    QHash<QByteArray, int> placeOfMac;
+    placeOfMac.reserve(std::min(maxRecords, SDK_SCAN_MAX_DEVICES));
     std::vector<char> buffer(kDatagramCapacity);
-    while (*count < maxRecords) {
+    SDK_CONFIG_NET_COMMON_V2 reply;
+    while (!deadline.expired()) {
         size_t size = 0;
         if (receiveFrom(socket, buffer.data(), buffer.size(), &size, nullptr, deadline) != IoStatus::Ok)
             break;
-        if (size <= buffer.size() && parseSearchReply(buffer.data(), size, sequence, &records[*count]))
-            ++*count;
+        if (size > buffer.size() || !parseSearchReply(buffer.data(), size, sequence, &reply))
+            continue;
+        const QByteArray mac(reply.Mac, qsizetype(strnlen(reply.Mac, sizeof reply.Mac)));
+        const auto known = placeOfMac.constFind(mac);
+        if (known != placeOfMac.cend()) {
+            records[*known] = reply;
+        } else if (outcome.count < maxRecords) {
+            placeOfMac.insert(mac, outcome.count);
+            records[outcome.count++] = reply;
+        } else {
+            outcome.overflowed = true;
+            break;
+        }
     }
-    return 0;
+    return outcome;
 }
 
 int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, int flag,

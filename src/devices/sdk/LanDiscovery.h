@@ -6,17 +6,22 @@
 
 #include <vector>
 
-constexpr int kMaxSearchRecords = 256;
-
 // A search answer: exactly one frame SEARCH_REPLY with the request's sequence and a whole
-// 560-byte record. False for anything else.
+// 560-byte record whose Mac is not empty. False for anything else.
 bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
                       SDK_CONFIG_NET_COMMON_V2 *out);
 
-// Gathers search answers for timeoutMs (or until maxRecords came) into records, back to back.
-// 0 when the search ran (*count records gathered), else an SDK error code.
-int searchLan(const std::vector<proto::Endpoint> &destinations, SDK_CONFIG_NET_COMMON_V2 *records,
-              int maxRecords, int *count, int timeoutMs);
+struct SearchOutcome {
+    int result = 0;           // 0 when the search ran, else an SDK error code
+    int count = 0;            // records gathered, one per MAC
+    bool overflowed = false;  // another device answered when all maxRecords places were taken
+};
+
+// Gathers search answers for timeoutMs into records, back to back, one per MAC text (the latest
+// answer of a device replaces its earlier one in place). Datagrams that are not an answer to
+// this search take no place. Ends early when one device more than maxRecords answers.
+SearchOutcome searchLan(const std::vector<proto::Endpoint> &destinations,
+                        SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs);
 
 // Writes a record without log-in to the device whose Mac the record names, proving the password
 // the record holds. The device's result (1, SDK_SAVED_RESTART_NEEDED, a log-in error) or

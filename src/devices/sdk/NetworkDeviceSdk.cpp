@@ -227,22 +227,21 @@ uint8_t NetworkDeviceSdk::SdkScanLan(void *buffer, int size, int *bytesWritten, 
 {
     if (bytesWritten)
         *bytesWritten = 0;
-    const int capacity = std::min(kMaxSearchRecords, size / int(sizeof(SDK_CONFIG_NET_COMMON_V2)));
+    const int capacity = std::min(SDK_SCAN_MAX_DEVICES, size / int(sizeof(SDK_CONFIG_NET_COMMON_V2)));
     if (!buffer || capacity <= 0) {
         fail(SDK_ERR_GENERIC);
         return 0;
     }
-    int count = 0;
-    const int result = searchLan(settings().searchDestinations,
-                                 static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer), capacity, &count,
-                                 timeoutMs);
-    if (result != 0) {
-        fail(result);
+    const SearchOutcome outcome = searchLan(settings().searchDestinations,
+                                            static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer),
+                                            capacity, timeoutMs);
+    if (outcome.result != 0) {
+        fail(outcome.result);
         return 0;
     }
     if (bytesWritten)
-        *bytesWritten = count * int(sizeof(SDK_CONFIG_NET_COMMON_V2));
-    return 1;
+        *bytesWritten = outcome.count * int(sizeof(SDK_CONFIG_NET_COMMON_V2));
+    return outcome.overflowed ? SDK_SCAN_OVERFLOWED : SDK_SCAN_DONE;
 }
 
 int NetworkDeviceSdk::SdkBeginUpgrade(int handle, const char *filePath, int,

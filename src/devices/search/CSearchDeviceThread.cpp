@@ -3,6 +3,7 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/SearchResults.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
 #include <vector>
@@ -12,24 +13,43 @@ CSearchDeviceThread::CSearchDeviceThread()
 {
 }
 
-std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs)
+std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached)
 {
+    if (capReached)
+        *capReached = false;
     std::vector<char> buffer(SDK_SCAN_BUFFER_SIZE, 0);
     int bytesWritten = 0;
-    const bool done =
-        deviceSdk().SdkScanLan(buffer.data(), int(buffer.size()), &bytesWritten, waitMs) != 0;
+    const uint8_t result =
+        deviceSdk().SdkScanLan(buffer.data(), int(buffer.size()), &bytesWritten, waitMs);
     // Never trust the count beyond the buffer we handed over.
     bytesWritten = std::clamp(bytesWritten, 0, int(buffer.size()));
-    qDebug().noquote() << QStringLiteral("search device:%1")
-                              .arg(bytesWritten / int(sizeof(SDK_CONFIG_NET_COMMON_V2)));
-    if (!done)
+    const int records = bytesWritten / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
+    qDebug().noquote() << QStringLiteral("search device:%1").arg(records);
+    if (result == 0)
         return {};
+    // A full buffer may have left devices out as surely as an SDK that says so.
+    const bool full = result == SDK_SCAN_OVERFLOWED || records >= SDK_SCAN_MAX_DEVICES;
+    if (full)
+        qDebug().noquote() << QStringLiteral("search device: the limit of %1 devices was reached")
+                                  .arg(SDK_SCAN_MAX_DEVICES);
+    if (capReached)
+        *capReached = full;
     return uniqueDevicesInAddressOrder(buffer.data(), bytesWritten);
+}
+
+QString searchCapText(int listed)
+{
+    return QCoreApplication::translate(
+               "LeftWidget",
+               "The search reached its limit: %1 devices are listed, and more devices may have "
+               "answered than the list shows.")
+        .arg(listed);
 }
 
 void CSearchDeviceThread::run()
 {
-    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime);
+    bool full = false;
+    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full);
     // Answers that all lack a MAC text count as nothing found: the panel must leave the
     // searching state either way.
     if (devices.empty()) {
@@ -38,4 +58,6 @@ void CSearchDeviceThread::run()
     }
     for (const SDK_CONFIG_NET_COMMON_V2 &record : devices)
         emit deviceSearch(record);
+    if (full)
+        emit capReached(int(devices.size()));
 }

@@ -1,15 +1,22 @@
 #pragma once
 // The LAN search worker: one object, started again for every search. It asks the SDK for every
 // device that answers within nSearchTime, then delivers them one by one, without duplicates and
-// in address order, through queued deviceSearch signals; stop() when nothing was found.
+// in address order, through queued deviceSearch signals; stop() when nothing was found. When the
+// search reached its limit, capReached follows the last device.
 #include "devices/records/DeviceRecords.h"
 
 #include <QThread>
 #include <vector>
 
 // One LAN search through the SDK, waiting waitMs for answers: the devices found, without
-// duplicates, in address order. Empty when the search failed or found nothing.
-std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs);
+// duplicates, in address order. Empty when the search failed or found nothing. *capReached (when
+// given) tells whether the search hit its limit (SDK_SCAN_MAX_DEVICES devices, or the SDK said
+// more answered than it could hold): the list may then miss devices.
+std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached = nullptr);
+
+// The warning shown when a search reached its limit, translated for the device panel; listed is
+// the number of devices the list holds.
+QString searchCapText(int listed);
 
 class CSearchDeviceThread : public QThread {
     Q_OBJECT
@@ -21,6 +28,7 @@ public:
 signals:
     void deviceSearch(SDK_CONFIG_NET_COMMON_V2 deviceSearched);
     void stop();
+    void capReached(int listed);
 
 protected:
     void run() override;

@@ -6,11 +6,14 @@
 #include "support/DeviceSimProcess.h"
 
 #include <QDesktopServices>
+#include <QLabel>
+#include <QSet>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -68,6 +71,46 @@ int loginIdOf(const LeftWidget &panel, int row)
     DEV_INFO record{};
     return panel.copyRowRecord(row, &record) ? record.lLoginID : -999;
 }
+
+// Answers every search at once with `devices` devices and the given result.
+class ScriptedFleet : public DeviceSdk {
+public:
+    int devices = 0;
+    uint8_t result = SDK_SCAN_DONE;
+
+    void SdkStartup(int, int) override {}
+    void SdkSetConnectPolicy(int, int) override {}
+    void SdkShutdown() override {}
+    int SdkLogin(const char *, uint16_t, const char *, const char *, DEVICE_INFO_BLOCK *, int,
+                 int *error) override
+    {
+        *error = SDK_LOGIN_NO_DEVICE;
+        return 0;
+    }
+    void SdkLogout(int) override {}
+    int SdkLastError() override { return 0; }
+    int SdkReadConfig(int, int, int, void *, int, int *, int) override { return -2; }
+    int SdkWriteConfig(int, int, int, const void *, int, int) override { return -2; }
+    int SdkWriteConfigWithoutLogin(int, int, const void *, int, int) override { return -2; }
+    uint8_t SdkReboot(int, int, int) override { return 0; }
+    uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int) override
+    {
+        const int count = std::min(devices, size / int(sizeof(SDK_CONFIG_NET_COMMON_V2)));
+        auto *records = static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer);
+        for (int i = 0; i < count; ++i) {
+            SDK_CONFIG_NET_COMMON_V2 r{};
+            std::snprintf(r.Mac, sizeof r.Mac, "02:00:00:%02x:%02x:%02x", i >> 16 & 0xFF,
+                          i >> 8 & 0xFF, i & 0xFF);
+            const uint8_t ip[4] = {10, uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)};
+            std::memcpy(r.HostIP, ip, 4);
+            records[i] = r;
+        }
+        *bytesWritten = count * int(sizeof(SDK_CONFIG_NET_COMMON_V2));
+        return result;
+    }
+    int SdkBeginUpgrade(int, const char *, int, SdkUpgradeProgress, void *) override { return 0; }
+    void SdkEndUpgrade(int) override {}
+};
 
 } // namespace
 
@@ -482,6 +525,78 @@ private slots:
     }
 };
 
+// Fleets of 1,000 devices, device texts with control characters, and a search that reaches its
+// limit.
+class TestLeftWidgetLargeFleets : public QObject {
+    Q_OBJECT
+private slots:
+    void aThousandDevicesAllAppear()
+    {
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "1000", "--search-rate", "0", "--set",
+                            "3:{\"mac\":\"00:12\\t34:56\\n00:03\",\"version\":\"V2\\r\\nbeta\"}"}),
+                 qPrintable(sim.errorString()));
+        auto panel = panelFor(sim);
+        panel->searchThread()->nSearchTime = 3000;
+        QVERIFY(search(*panel, 1000));
+        QCOMPARE(cell(*panel, 999, 0), QStringLiteral("1000"));
+        QSet<QString> listed, expected;
+        for (int i = 0; i < 1000; ++i) {
+            listed.insert(cell(*panel, i, 1));
+            expected.insert(sim.deviceAddress(i));
+            QCOMPARE(panel->rowRecord(i)->nIndex, i);
+        }
+        QCOMPARE(listed, expected);
+        // The MAC and version with a tab and line breaks show escaped, each in its one cell.
+        const int odd = columnTexts(*panel, 1).indexOf(sim.deviceAddress(3));
+        QCOMPARE(cell(*panel, odd, 4), QStringLiteral("00:12\\t34:56\\n00:03"));
+        QCOMPARE(cell(*panel, odd, 6), QStringLiteral("V2\\r\\nbeta"));
+        // The record keeps the device's own bytes: the MAC addresses the device in writes.
+        QCOMPARE(QByteArray(panel->rowRecord(odd)->NetCommon.Mac), QByteArray("00:12\t34:56\n00:03"));
+        QVERIFY(!panel->findChild<QLabel *>(QStringLiteral("searchCapLine"))->isVisible());
+    }
+
+    // The line under the table tells when the search reached its limit, until the next search.
+    void searchThatReachesItsLimitSaysSo_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("the SDK says more answered") << 3 << int(SDK_SCAN_OVERFLOWED) << true;
+        QTest::newRow("a full buffer") << SDK_SCAN_MAX_DEVICES << int(SDK_SCAN_DONE) << true;
+        QTest::newRow("one place left") << SDK_SCAN_MAX_DEVICES - 1 << int(SDK_SCAN_DONE) << false;
+    }
+    void searchThatReachesItsLimitSaysSo()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, result);
+        QFETCH(bool, warned);
+        auto fleet = std::make_shared<ScriptedFleet>();
+        setDeviceSdk(fleet);
+        {
+            LeftWidget panel;
+            panel.show();
+            auto *line = panel.findChild<QLabel *>(QStringLiteral("searchCapLine"));
+            fleet->devices = devices;
+            fleet->result = uint8_t(result);
+            QVERIFY(search(panel, devices));
+            QVERIFY(panel.searchThread()->wait(10000));
+            QCoreApplication::processEvents();   // whatever the search thread sent has arrived
+            QCOMPARE(line->isVisible(), warned);
+            QCOMPARE(line->text(), warned ? QStringLiteral("The search reached its limit: %1 devices "
+                                                           "are listed, and more devices may have "
+                                                           "answered than the list shows.").arg(devices)
+                                          : QString());
+            // A search that finds everything clears the warning.
+            fleet->devices = 2;
+            fleet->result = SDK_SCAN_DONE;
+            QVERIFY(search(panel, 2));
+            QVERIFY(!line->isVisible());
+        }
+        setDeviceSdk(nullptr);
+    }
+};
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -492,6 +607,8 @@ int main(int argc, char *argv[])
     }
     TestLeftWidgetFleets fleets;
     status |= QTest::qExec(&fleets, argc, argv);
+    TestLeftWidgetLargeFleets largeFleets;
+    status |= QTest::qExec(&largeFleets, argc, argv);
     return status;
 }
 

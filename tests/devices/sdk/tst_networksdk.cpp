@@ -97,6 +97,61 @@ private slots:
         QVERIFY(sim.stop());
     }
 
+    void searchFindsAFleetOf1000AndSaysWhenItOverflows()
+    {
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "1000", "--search-rate", "0"}), qPrintable(sim.errorString()));
+        auto sdk = sdkFor(sim);
+
+        const int recordSize = int(sizeof(SDK_CONFIG_NET_COMMON_V2));
+        std::vector<SDK_CONFIG_NET_COMMON_V2> records(SDK_SCAN_MAX_DEVICES);
+        int bytes = -1;
+        QCOMPARE(int(sdk->SdkScanLan(records.data(), SDK_SCAN_BUFFER_SIZE, &bytes, 3000)),
+                 int(SDK_SCAN_DONE));
+        QCOMPARE(bytes, 1000 * recordSize);
+        QSet<QString> addresses;
+        for (int i = 0; i < 1000; ++i)
+            addresses.insert(ipText(records[size_t(i)].HostIP));
+        QCOMPARE(addresses.size(), 1000);
+        QVERIFY(addresses.contains(sim.deviceAddress(999)));
+
+        // Exactly as many places as devices: full, but nobody was left out.
+        QCOMPARE(int(sdk->SdkScanLan(records.data(), 1000 * recordSize, &bytes, 2000)),
+                 int(SDK_SCAN_DONE));
+        QCOMPARE(bytes, 1000 * recordSize);
+        // One place fewer: the device that finds no place ends the search, which says so.
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(int(sdk->SdkScanLan(records.data(), 999 * recordSize, &bytes, 5000)),
+                 int(SDK_SCAN_OVERFLOWED));
+        QCOMPARE(bytes, 999 * recordSize);
+        QVERIFY(timer.elapsed() < 4000);
+        QVERIFY(sim.stop());
+    }
+
+    // Devices answering twice (two devices of one MAC here) keep one place, so they cannot push
+    // another device out of a buffer that holds every distinct device.
+    void repeatedAnswersTakeOnePlace()
+    {
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0", "--set",
+                            "1:{\"mac\":\"00:12:34:56:00:00\",\"faults\":{\"slowMs\":150}}"}),
+                 qPrintable(sim.errorString()));
+        auto sdk = sdkFor(sim);
+        std::vector<SDK_CONFIG_NET_COMMON_V2> records(3);
+        int bytes = -1;
+        QCOMPARE(int(sdk->SdkScanLan(records.data(), 2 * 560, &bytes, 800)), int(SDK_SCAN_DONE));
+        QCOMPARE(bytes, 2 * 560);
+        QStringList found;
+        for (int i = 0; i < 2; ++i)
+            found << QString::fromLatin1(fieldText(records[size_t(i)].Mac)) + "@" + ipText(records[size_t(i)].HostIP);
+        found.sort();
+        // The later answer of the shared MAC (the slow device 1) holds its place.
+        QCOMPARE(found, (QStringList{"00:12:34:56:00:00@" + sim.deviceAddress(1),
+                                     "00:12:34:56:00:02@" + sim.deviceAddress(2)}));
+        QVERIFY(sim.stop());
+    }
+
     void searchWithNothingThereIsEmpty()
     {
         SdkSettings settings;

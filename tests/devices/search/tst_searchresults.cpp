@@ -1,5 +1,6 @@
 // Ordering and de-duplication of raw search answers, on hand-made answer buffers.
 #include "devices/search/SearchResults.h"
+#include "devices/DeviceRows.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -100,6 +101,26 @@ private slots:
         QCOMPARE(listed(buffer, -1).size(), 255);
         QVERIFY(uniqueDevicesInAddressOrder(buffer.data(), 0).empty());
         QVERIFY(uniqueDevicesInAddressOrder(buffer.data(), -560).empty());
+    }
+
+    // Whatever a device sends, a search result is one line of seven tab-separated fields.
+    void searchResultLineIsAlwaysOneLineOfSevenFields()
+    {
+        SDK_CONFIG_NET_COMMON_V2 record{};
+        std::memcpy(record.Mac, "00:12\t34\n56\r\x0b", 13);
+        std::memcpy(record.SerialNo, "SN\t1\n", 5);
+        std::memcpy(record.SoftwareVersion, "V1\tR2\n", 6);
+        const uint8_t ip[4] = {192, 168, 1, 10};
+        std::memcpy(record.HostIP, ip, 4);
+        record.TCPPort = 34567;
+        record.BuildTime[0] = 2015;
+        record.BuildTime[1] = 3;
+        record.BuildTime[2] = 7;
+        const QString line = searchResultLine(record, 4);
+        QVERIFY(!line.contains('\n') && !line.contains('\r'));
+        QCOMPARE(line.split('\t'),
+                 (QStringList{"5", "192.168.1.10", "34567", "00:12\\t34\\n56\\r\\x0B", "SN\\t1\\n",
+                              "V1\\tR2\\n", "2015-03-07"}));
     }
 };
 

@@ -17,7 +17,7 @@ class ScriptedSdk : public DeviceSdk {
 public:
     std::vector<SDK_CONFIG_NET_COMMON_V2> answers;
     int reportedBytes = -1;      // -1: the size of answers
-    bool scanDone = true;
+    uint8_t scanDone = SDK_SCAN_DONE;
     int lastScanWait = 0;
     int writeResult = 1;
     int writtenCommand = 0, writtenHandle = 0, writtenTimeout = 0;
@@ -126,6 +126,45 @@ private slots:
         QVERIFY(thread.wait(5000));
         QCOMPARE(found.count(), 0);
         QCOMPARE(stopped.count(), 1);
+    }
+
+    // A search that hit its limit says so after its last device; one that did not, never.
+    void searchTellsWhenItReachedItsLimit_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("scanResult");
+        QTest::addColumn<bool>("capReached");
+        QTest::newRow("the SDK says more answered") << 5 << int(SDK_SCAN_OVERFLOWED) << true;
+        QTest::newRow("the whole buffer filled") << SDK_SCAN_MAX_DEVICES << int(SDK_SCAN_DONE) << true;
+        QTest::newRow("one place left") << SDK_SCAN_MAX_DEVICES - 1 << int(SDK_SCAN_DONE) << false;
+        QTest::newRow("a few devices") << 5 << int(SDK_SCAN_DONE) << false;
+    }
+    void searchTellsWhenItReachedItsLimit()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, scanResult);
+        QFETCH(bool, capReached);
+        for (int i = 0; i < devices; ++i) {
+            const QByteArray mac = QByteArray("02:00:") + QByteArray::number(i, 16);
+            sdk->answers.push_back(answer(mac.constData(), uint8_t(i)));
+        }
+        sdk->scanDone = uint8_t(scanResult);
+        CSearchDeviceThread thread;
+        QStringList events;   // both signals come from the worker, one after the other
+        connect(&thread, &CSearchDeviceThread::deviceSearch, &thread,
+                [&events](SDK_CONFIG_NET_COMMON_V2) { events << "device"; }, Qt::DirectConnection);
+        connect(&thread, &CSearchDeviceThread::capReached, &thread,
+                [&events](int listed) { events << QStringLiteral("cap %1").arg(listed); },
+                Qt::DirectConnection);
+        thread.start();
+        QVERIFY(thread.wait(10000));
+        QCOMPARE(events.size(), devices + (capReached ? 1 : 0));
+        QCOMPARE(events.count("device"), devices);
+        QCOMPARE(events.last(), capReached ? QStringLiteral("cap %1").arg(devices) : QStringLiteral("device"));
+
+        bool reached = !capReached;
+        QCOMPARE(int(searchLan(100, &reached).size()), devices);
+        QCOMPARE(reached, capReached);
     }
 
     void searchIgnoresAByteCountBeyondItsBuffer()

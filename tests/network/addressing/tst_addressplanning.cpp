@@ -82,6 +82,24 @@ void TestAddressPlanning::batchPlan_data()
     QTest::newRow("a held address near the end makes the shortage")
         << std::vector<BatchRow>{c, c, uncheckedAt("192.168.1.253")} << "192.168.1.253"
         << int(BatchPlan::Shortage) << QStringList{};
+    // .254 is the last address; held by an unchecked device it must be passed over like any
+    // other, not handed out a second time.
+    QTest::newRow("a held .254 is not handed out: shortage")
+        << std::vector<BatchRow>{c, c, c, uncheckedAt("192.168.1.254")} << "192.168.1.252"
+        << int(BatchPlan::Shortage) << QStringList{};
+    QTest::newRow("a held .254 right after the start address: shortage")
+        << std::vector<BatchRow>{c, uncheckedAt("192.168.1.254"), c} << "192.168.1.253"
+        << int(BatchPlan::Shortage) << QStringList{};
+    QTest::newRow("a held .254 left alone when the batch ends before it")
+        << std::vector<BatchRow>{c, c, uncheckedAt("192.168.1.254")} << "192.168.1.252"
+        << int(BatchPlan::Ready) << QStringList{"0=192.168.1.252", "1=192.168.1.253"};
+    // Only rows that hold a device count towards the two a batch needs.
+    QTest::newRow("a checked row without a record is no second device")
+        << std::vector<BatchRow>{c, {true, false, 0}} << "192.168.1.10"
+        << int(BatchPlan::TooFewDevices) << QStringList{};
+    QTest::newRow("checked rows without a record make no batch on their own")
+        << std::vector<BatchRow>{{true, false, 0}, {true, false, 0}, {true, false, 0}}
+        << "192.168.1.10" << int(BatchPlan::TooFewDevices) << QStringList{};
     QTest::newRow("ten devices from .250")
         << std::vector<BatchRow>(10, c) << "192.168.1.250" << int(BatchPlan::Shortage)
         << QStringList{};
