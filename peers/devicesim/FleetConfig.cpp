@@ -152,7 +152,7 @@ void readFaults(Members &f, SimFaults *faults)
 {
     f.allow({"noAnswer", "notListening", "slowMs", "wrongReply", "garbled", "busy",
              "dropMidUpgrade", "upgradeError", "burnFail", "statusRefused", "statusDropped",
-             "failCommands"});
+             "garbledStatus", "failCommands"});
     f.flag("noAnswer", &faults->noAnswer);
     f.flag("notListening", &faults->notListening);
     f.integer("slowMs", &faults->slowMs, 0, 600000);
@@ -164,6 +164,7 @@ void readFaults(Members &f, SimFaults *faults)
     f.flag("burnFail", &faults->burnFail);
     f.flag("statusRefused", &faults->statusRefused);
     f.flag("statusDropped", &faults->statusDropped);
+    f.flag("garbledStatus", &faults->garbledStatus);
     if (f.has("failCommands") && f.ok()) {
         const QJsonValue v = f.value("failCommands");
         faults->failCommands.clear();

@@ -23,7 +23,9 @@ bool fitField(char (&field)[N], const QString &text, const char *what)
     return true;
 }
 
-QString readPassword()
+} // namespace
+
+QString devicePassword()
 {
     const QByteArray fromEnvironment = qgetenv("QUILLMARK_PASSWORD");
     if (!fromEnvironment.isNull())
@@ -32,13 +34,21 @@ QString readPassword()
     return in.readLine();
 }
 
-bool deviceRecord(const QString &address, uint port, const QString &user, DEV_INFO *record)
+bool deviceRecordFor(const QString &address, uint16_t port, const QString &user,
+                     const QString &password, DEV_INFO *record)
 {
     *record = DEV_INFO{};
     record->nPort = int32_t(port);
     return fitField(record->szIP, address, "address")
         && fitField(record->szUserName, user, "user name")
-        && fitField(record->szPassword, readPassword(), "password");
+        && fitField(record->szPassword, password, "password");
+}
+
+namespace {
+
+bool deviceRecord(const QString &address, uint port, const QString &user, DEV_INFO *record)
+{
+    return deviceRecordFor(address, uint16_t(port), user, devicePassword(), record);
 }
 
 bool deviceFromArguments(const QStringList &args, DEV_INFO *record)

@@ -21,3 +21,11 @@ int runLoggedInAt(const QString &address, uint16_t port, const QString &user,
 
 // Prints text translated in the device panel's context, on its own line.
 void reportLine(const char *text);
+
+// The password of device commands: QUILLMARK_PASSWORD, else the first line of standard input.
+QString devicePassword();
+
+// A record for a device at address and port, with user and password; false (after printing why)
+// when a text does not fit its field.
+bool deviceRecordFor(const QString &address, uint16_t port, const QString &user,
+                     const QString &password, DEV_INFO *record);
