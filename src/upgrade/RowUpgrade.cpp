@@ -12,8 +12,8 @@ constexpr auto kStartDecisionWait = std::chrono::seconds(30);
 
 } // namespace
 
-RowUpgrade::RowUpgrade(int row_, int loginId_, DeviceRowsAccess &rows, Ended ended)
-    : row(row_), loginId(loginId_), m_rows(rows), m_ended(std::move(ended))
+RowUpgrade::RowUpgrade(int row_, int loginId_, bool sendsPatch_, DeviceRowsAccess &rows, Ended ended)
+    : row(row_), loginId(loginId_), sendsPatch(sendsPatch_), m_rows(rows), m_ended(std::move(ended))
 {
 }
 

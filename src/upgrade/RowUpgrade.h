@@ -31,13 +31,17 @@ enum class UpgradeOutcome {
 class RowUpgrade : public std::enable_shared_from_this<RowUpgrade> {
 public:
     using Ended = std::function<void(RowUpgrade &)>;
-    RowUpgrade(int row, int loginId, DeviceRowsAccess &rows, Ended ended);
+    // sendsPatch: the device is sent the patch firmware (its record's bPatch was 1).
+    RowUpgrade(int row, int loginId, bool sendsPatch, DeviceRowsAccess &rows, Ended ended);
     ~RowUpgrade();   // joins the watcher thread
     RowUpgrade(const RowUpgrade &) = delete;
     RowUpgrade &operator=(const RowUpgrade &) = delete;
 
     const int row;
     const int loginId;   // the session the upgrade runs on
+    // Decided once, when the upgrade starts, so that the callback and the watcher, whichever
+    // reports the outcome, say the same.
+    const bool sendsPatch;
     DeviceRowsAccess &rows() const { return m_rows; }
 
     // ---- the watcher ----

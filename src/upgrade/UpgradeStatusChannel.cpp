@@ -41,10 +41,18 @@ void finish(RowUpgrade &job, DeviceRowsAccess &rows, const DEV_INFO &record, int
     // The SDK's side ends first, so that no callback runs on the session logged out below.
     job.endSdkUpgrade();
     logoutRowSession(rows, job.row, record.lLoginID);
-    if (finalStatus == kUpgradeStatusSucceeded)
-        job.showOutcome(upgradeText(kUpgradeSuccessText), UpgradeOutcome::Succeeded);
-    else
+    if (finalStatus != kUpgradeStatusSucceeded) {
         job.showOutcome(upgradeText(kUpgradeFailText), UpgradeOutcome::Failed);
+    } else {
+        // The patch firmware went in: the device still needs the program, as the callback
+        // says when it comes first.
+        if (job.sendsPatch) {
+            rows.deviceList().modifyRow(job.row, [](DEV_INFO &live) { live.bPatch = 0; });
+            job.showOutcome(upgradeText(kNeedUpgradeTwiceText), UpgradeOutcome::NeedsSecondUpgrade);
+        } else {
+            job.showOutcome(upgradeText(kUpgradeSuccessText), UpgradeOutcome::Succeeded);
+        }
+    }
     job.callbacksOver();
 }
 

@@ -20,7 +20,8 @@ struct StatusChannelSettings {
 // The watcher's thread routine. Waits for the row's event; does nothing more when the stop flag
 // is raised by then. Shows "connect Failed: <code>" when three connection attempts fail,
 // "Upgrade Progress: <percent>" for each progress message, and on the final status ends the
-// SDK's upgrade, logs the device out and shows "Upgrade Success" or "Upgrade Fail". A failed
+// SDK's upgrade, logs the device out and shows "Upgrade Success" ("Special Firmware,Need Upgrade
+// Twice" for a device that was sent the patch firmware) or "Upgrade Fail". A failed
 // wait shows "select Failed: <code>", a failed receive "recv Error: <code>", a channel the
 // device closes "Upgrade status connection closed"; each ends the watcher.
 void watchUpgradeStatus(RowUpgrade &job, DeviceRowsAccess &rows, const StatusChannelSettings &settings);

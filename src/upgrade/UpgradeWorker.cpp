@@ -153,7 +153,7 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
     }
 
     // The row's watcher, then the upgrade.
-    auto job = std::make_shared<RowUpgrade>(row, record.lLoginID, m_rows,
+    auto job = std::make_shared<RowUpgrade>(row, record.lLoginID, record.bPatch == 1, m_rows,
                                             [this](RowUpgrade &ended) { rowEnded(ended); });
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -201,8 +201,9 @@ void showProgress(RowUpgrade &job, int total, int position)
         qCDebug(upgradeLog) << "row" << job.row << "total" << total << "position" << position;
 
     if (position < 0) {   // the final callback
-        if (position == -1 && hasRecord && copy.bPatch == 1) {
-            job.showOutcome(upgradeText(kNeedUpgradeTwiceText), UpgradeOutcome::NeedsSecondUpgrade);
+        if (position == -1 && job.sendsPatch) {
+            if (hasRecord)
+                job.showOutcome(upgradeText(kNeedUpgradeTwiceText), UpgradeOutcome::NeedsSecondUpgrade);
             job.endSdkUpgrade();
             rows.deviceList().modifyRow(job.row, [](DEV_INFO &live) { live.bPatch = 0; });
         } else if (position == -1) {

@@ -192,33 +192,38 @@ private slots:
     {
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<bool>("listening");
+        QTest::addColumn<bool>("patch");     // the device was sent the patch firmware
         QTest::addColumn<QStringList>("texts");
         const QByteArray p20 = statusFrame(20), p40 = statusFrame(40), done = statusFrame(515);
         QTest::newRow("split messages, then success")
-            << QList<QByteArray>{p20.left(7), p20.mid(7) + p40.left(25), p40.mid(25) + done} << true
+            << QList<QByteArray>{p20.left(7), p20.mid(7) + p40.left(25), p40.mid(25) + done} << true << false
             << QStringList{"Upgrade Progress: 20", "Upgrade Progress: 40", "Upgrade Success"};
+        QTest::newRow("success of the patch firmware") << QList<QByteArray>{done} << true << true
+            << QStringList{"Special Firmware,Need Upgrade Twice"};
         QTest::newRow("garbage and lengths out of bounds")
             << QList<QByteArray>{QByteArray("\xfe\x01zz", 4) + QByteArray("\xff", 1) + QByteArray(15, '\0')
                                      + QByteArray("\xf4\x01\xff\xff\xff\x7f", 6) + statusFrame(514)}
-            << true << QStringList{"Upgrade Fail"};
+            << true << true << QStringList{"Upgrade Fail"};
         QTest::newRow("the device closes the channel")
-            << QList<QByteArray>{p20} << true
+            << QList<QByteArray>{p20} << true << false
             << QStringList{"Upgrade Progress: 20", "Upgrade status connection closed"};
-        QTest::newRow("nothing listens") << QList<QByteArray>{} << false << QStringList{"connect Failed: 111"};
+        QTest::newRow("nothing listens") << QList<QByteArray>{} << false << false << QStringList{"connect Failed: 111"};
     }
 
     void watcherFollowsTheChannel()
     {
         QFETCH(QList<QByteArray>, pieces);
         QFETCH(bool, listening);
+        QFETCH(bool, patch);
         QFETCH(QStringList, texts);
         FakeDeviceRows rows;
         DEV_INFO record{};
         copyField(record.szIP, "127.0.0.1");
         record.nPort = 34567;
+        record.bPatch = patch ? 1 : 0;
         const int row = rows.addRow(record, true);
         std::atomic<bool> ended{false};
-        auto job = std::make_shared<RowUpgrade>(row, 0, rows, [&ended](RowUpgrade &) { ended = true; });
+        auto job = std::make_shared<RowUpgrade>(row, 0, patch, rows, [&ended](RowUpgrade &) { ended = true; });
         job->callbacksOver();   // only the watcher's part is left
 
         StatusChannelSettings settings;
@@ -238,6 +243,8 @@ private slots:
         for (const QString &call : rows.statusCalls())
             shown << call.mid(4);
         QCOMPARE(shown, texts);
+        QVERIFY(rows.copyRowRecord(row, &record));
+        QCOMPARE(int(record.bPatch), texts.last().startsWith("Special") ? 0 : int(patch));
     }
 
     // A watcher waiting for the device, or following a silent channel, ends at once when the
@@ -251,7 +258,7 @@ private slots:
             record.nPort = 34567;
             const int row = rows.addRow(record, true);
             std::atomic<bool> ended{false};
-            auto job = std::make_shared<RowUpgrade>(row, 0, rows, [&ended](RowUpgrade &) { ended = true; });
+            auto job = std::make_shared<RowUpgrade>(row, 0, false, rows, [&ended](RowUpgrade &) { ended = true; });
             std::atomic<bool> release{false};
             std::atomic<bool> connected{false};
             ScriptedChannel channel([&](proto::Socket &) {
