@@ -29,6 +29,7 @@ struct SimFaults {
     bool burnFail = false;            // burning fails halfway: result -2, status 514
     bool statusRefused = false;       // nothing listens on the status port while burning
     bool statusDropped = false;       // status clients are closed after their first message
+    bool garbledStatus = false;       // status messages come amid garbage and cut in two
     std::set<int> failCommands;       // reads and writes of these commands answer -2
     std::set<int> failReads;          // reads of these commands answer -2
     std::set<int> failWrites;         // writes of these commands answer -2

@@ -11,6 +11,24 @@
 namespace {
 
 constexpr int kBurnSteps = 10;   // progress goes up in tenths
+constexpr int kGarbledSplitMs = 15;   // between the two parts of a garbled status message
+
+// With the fault garbledStatus a status frame reaches a client behind bytes that are no message
+// (stray bytes, a 0xFF announcing a negative length, one announcing more than any message, and
+// a whole frame of another id claiming success), itself cut in two.
+QByteArray garbageBeforeStatus()
+{
+    QByteArray garbage("\x01\x02garbage\xfe\x00", 11);
+    QByteArray negative = proto::encodeFrame(proto::MSG_UPGRADE_STATUS, 0, 0, "{}");
+    negative[16] = char(0xF6);   // length -10
+    negative[17] = negative[18] = negative[19] = char(0xFF);
+    QByteArray huge = proto::encodeFrame(proto::MSG_UPGRADE_STATUS, 0, 0);
+    huge[16] = huge[17] = huge[18] = char(0xFF);   // length 0x7FFFFFFF
+    huge[19] = char(0x7F);
+    const QByteArray otherId = proto::encodeFrame(
+        proto::MSG_UPGRADE_STATUS + 1, 0, 0, "{\"Name\":\"OPSystemUpgrade\",\"Type\":\"UpgradeProcess\",\"Ret\":515}");
+    return garbage + negative.left(proto::kHeaderSize) + huge.left(proto::kHeaderSize) + otherId;
+}
 
 } // namespace
 
@@ -156,10 +174,28 @@ void SimDevice::sendStatus(int ret)
     for (auto &[key, c] : m_statusClients)
         clients.push_back(c);
     for (auto &c : clients) {
-        c->send(m_lastStatus);
+        sendStatusTo(*c, m_lastStatus);
         if (m_spec.faults.statusDropped)
             c->close("dropped (fault statusDropped)");
     }
+}
+
+void SimDevice::sendStatusTo(TcpConnection &client, const QByteArray &frame)
+{
+    if (!m_spec.faults.garbledStatus)
+        return client.send(frame);
+    // Every part goes through a timer due a little after the part before it, so the stream
+    // stays in order.
+    auto sendAfterLast = [&](int gapMs, const QByteArray &bytes) {
+        const auto now = EventLoop::Clock::now();
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(m_garbledDue, now) - now);
+        const int ms = int(wait.count()) + 1 + gapMs;
+        m_garbledDue = now + std::chrono::milliseconds(ms);
+        client.sendAfter(ms, bytes);
+    };
+    const int cut = proto::kHeaderSize + 5;
+    sendAfterLast(0, garbageBeforeStatus() + frame.left(cut));
+    sendAfterLast(kGarbledSplitMs, frame.mid(cut));
 }
 
 void SimDevice::openStatusChannel()
@@ -218,7 +254,7 @@ void SimDevice::onStatusAccept(proto::Socket socket, const proto::Endpoint &peer
         m_statusClients.erase(key);
     });
     if (!m_lastStatus.isEmpty()) {
-        conn->send(m_lastStatus);
+        sendStatusTo(*conn, m_lastStatus);
         if (m_spec.faults.statusDropped)
             conn->close("dropped (fault statusDropped)");
     }

@@ -311,7 +311,7 @@ void readFaults(Members &f, SimFaults *faults)
 {
     f.allow({"noAnswer", "notListening", "slowMs", "wrongReply", "garbled", "busy",
              "dropMidUpgrade", "upgradeError", "burnFail", "statusRefused", "statusDropped",
-             "failCommands", "failReads", "failWrites", "scanError"});
+             "garbledStatus", "failCommands", "failReads", "failWrites", "scanError"});
     f.flag("noAnswer", &faults->noAnswer);
     f.flag("notListening", &faults->notListening);
     f.integer("slowMs", &faults->slowMs, 0, 600000);
@@ -323,6 +323,7 @@ void readFaults(Members &f, SimFaults *faults)
     f.flag("burnFail", &faults->burnFail);
     f.flag("statusRefused", &faults->statusRefused);
     f.flag("statusDropped", &faults->statusDropped);
+    f.flag("garbledStatus", &faults->garbledStatus);
     commandList(f, "failCommands", &faults->failCommands);
     commandList(f, "failReads", &faults->failReads);
     commandList(f, "failWrites", &faults->failWrites);

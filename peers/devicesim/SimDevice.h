@@ -107,6 +107,8 @@ private:
     void finishBurn(bool ok);
     void reportProgress(int percent);
     void sendStatus(int ret);
+    // Sends a status frame to one client (garbled and cut in two with the fault garbledStatus).
+    void sendStatusTo(TcpConnection &client, const QByteArray &frame);
     void openStatusChannel();
     void closeStatusChannel();
     void onStatusAccept(proto::Socket socket, const proto::Endpoint &peer);
@@ -140,5 +142,6 @@ private:
     uint64_t m_lingerTimer = 0;
     Listener m_statusListener;
     QByteArray m_lastStatus;          // the last status frame, for clients that come late
+    EventLoop::Clock::time_point m_garbledDue{};   // when the last garbled part is sent
     std::map<uint64_t, std::shared_ptr<TcpConnection>> m_statusClients;
 };

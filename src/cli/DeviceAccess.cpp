@@ -34,36 +34,6 @@ bool readPassword(QByteArray *password)
     return readPasswordLine(password, kMaxPasswordLine);
 }
 
-// Fills the record; false (after saying why) when a value does not fit its field.
-bool deviceRecord(const CommandLine &line, Ipv4Word address, uint16_t port, const QString &user,
-                  const QString &userWhat, DEV_INFO *record)
-{
-    *record = DEV_INFO{};
-    const QByteArray userBytes = user.toLocal8Bit();
-    if (!fits(record->szUserName, userBytes)) {
-        line.usageError(QStringLiteral("%1 %2 is too long (at most %3 bytes)")
-                            .arg(userWhat, quotedInput(user))
-                            .arg(sizeof record->szUserName - 1));
-        return false;
-    }
-    QByteArray password;
-    if (!readPassword(&password)) {
-        line.usageError(QStringLiteral("the password cannot be read from standard input"));
-        return false;
-    }
-    if (!fits(record->szPassword, password)) {
-        line.usageError(QStringLiteral("the password is too long (at most %1 bytes)")
-                            .arg(sizeof record->szPassword - 1));
-        return false;
-    }
-    record->nPort = int32_t(port);
-    copyField(record->szIP, ipv4Text(address).toLatin1());
-    copyField(record->szUserName, userBytes);
-    copyField(record->szPassword, password);
-    password.fill('\0');
-    return true;
-}
-
 bool loginAndReport(DEV_INFO &record)
 {
     int error = 0;
@@ -76,6 +46,38 @@ bool loginAndReport(DEV_INFO &record)
 }
 
 } // namespace
+
+bool readDevicePassword(const CommandLine &line, QByteArray *password)
+{
+    if (!readPassword(password)) {
+        line.usageError(QStringLiteral("the password cannot be read from standard input"));
+        return false;
+    }
+    return true;
+}
+
+bool deviceRecordFor(const CommandLine &line, Ipv4Word address, uint16_t port, const QString &user,
+                     const QString &userWhat, const QByteArray &password, DEV_INFO *record)
+{
+    *record = DEV_INFO{};
+    const QByteArray userBytes = user.toLocal8Bit();
+    if (!fits(record->szUserName, userBytes)) {
+        line.usageError(QStringLiteral("%1 %2 is too long (at most %3 bytes)")
+                            .arg(userWhat, quotedInput(user))
+                            .arg(sizeof record->szUserName - 1));
+        return false;
+    }
+    if (!fits(record->szPassword, password)) {
+        line.usageError(QStringLiteral("the password is too long (at most %1 bytes)")
+                            .arg(sizeof record->szPassword - 1));
+        return false;
+    }
+    record->nPort = int32_t(port);
+    copyField(record->szIP, ipv4Text(address).toLatin1());
+    copyField(record->szUserName, userBytes);
+    copyField(record->szPassword, password);
+    return true;
+}
 
 int runLoggedIn(const char *command, const QString &summary, const QStringList &args,
                 const std::function<int(DEV_INFO &)> &action)
@@ -102,7 +104,11 @@ int runLoggedInAt(const CommandLine &line, Ipv4Word address, uint16_t port, cons
                   const QString &userWhat, const std::function<int(DEV_INFO &)> &action)
 {
     DEV_INFO record{};
-    if (!deviceRecord(line, address, port, user, userWhat, &record))
+    QByteArray password;
+    const bool filled = readDevicePassword(line, &password)
+                     && deviceRecordFor(line, address, port, user, userWhat, password, &record);
+    password.fill('\0');
+    if (!filled)
         return kUsageError;
     const bool loggedIn = loginAndReport(record);
     std::fill(std::begin(record.szPassword), std::end(record.szPassword), '\0');

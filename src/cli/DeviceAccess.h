@@ -28,5 +28,13 @@ int runLoggedIn(const char *command, const QString &summary, const QStringList &
 int runLoggedInAt(const CommandLine &line, Ipv4Word address, uint16_t port, const QString &user,
                   const QString &userWhat, const std::function<int(DEV_INFO &)> &action);
 
+// The password of device commands (see kPasswordNotes); false after a usage error.
+bool readDevicePassword(const CommandLine &line, QByteArray *password);
+
+// A record for a device at address and port, with user and password; false (after a usage
+// error) when a text does not fit its field.
+bool deviceRecordFor(const CommandLine &line, Ipv4Word address, uint16_t port, const QString &user,
+                     const QString &userWhat, const QByteArray &password, DEV_INFO *record);
+
 // Prints text translated in the device panel's context, on its own line.
 void reportLine(const char *text);

@@ -4,6 +4,7 @@
 #include "network/gui/NetParamWidget.h"
 #include "ui/CMyMainTop.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -77,4 +78,14 @@ void Tolvane::paintEvent(QPaintEvent *event)
     painter.setPen(QColor(105, 105, 105));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     QMainWindow::paintEvent(event);
+}
+
+void Tolvane::closeEvent(QCloseEvent *event)
+{
+    auto *panel = qobject_cast<LeftWidget *>(pLeftWidget);
+    if (panel && !panel->confirmClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

@@ -20,6 +20,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The device panel may keep the window open (devices still being upgraded).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createPanels(QHBoxLayout *panelLayout);

@@ -29,7 +29,7 @@ struct Subsystem {
     int minimumTexts;
 };
 const Subsystem SUBSYSTEMS[] = {{"app", 0},     {"ui", 5},      {"devices", 20},
-                                {"maintenance", 30}, {"network", 30}, {"upgrade", 0},
+                                {"maintenance", 30}, {"network", 30}, {"upgrade", 30},
                                 {"online", 0}};
 
 struct Message {

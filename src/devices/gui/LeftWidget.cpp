@@ -65,11 +65,9 @@ LeftWidget::LeftWidget(QWidget *parent)
     maintenance = std::make_unique<MaintenancePanel>(*this, this);
     exporter = std::make_unique<ExportPanel>(*this, this);
     batchAddresses = std::make_unique<BatchAddressPanel>(*this, this);
-    upgrade = std::make_unique<UpgradePanel>(*this, this);
+    upgrade = std::make_unique<UpgradePanel>(*this, this, ui->FileLine, ui->tableView);
     onlineUpgrade = std::make_unique<OnlineUpgradePanel>(*this, this);
-    // Until their features are built.
-    markNotAvailableYet(ui->BrowseButton);
-    markNotAvailableYet(ui->UpgradeButton);
+    // Until its feature is built.
     markNotAvailableYet(ui->onLineUpgradeButton);
 
     pMenu = new QMenu(this);
@@ -132,6 +130,7 @@ LeftWidget::~LeftWidget()
     pSearchThread->wait();
     delete pSearchThread;
     maintenance->work().waitForResetRuns();
+    upgrade->shutDown();
     g_leftWidget.store(nullptr);
     for (const DeviceList::Record &record : devices.takeAll())
         logoutDevice(*record);
@@ -359,6 +358,16 @@ void LeftWidget::on_BrowseButton_clicked()
 void LeftWidget::on_UpgradeButton_clicked()
 {
     upgrade->upgrade();
+}
+
+UpgradeWorker &LeftWidget::upgradeWorker()
+{
+    return upgrade->upgradeWorker();
+}
+
+bool LeftWidget::confirmClose()
+{
+    return upgrade->confirmQuit();
 }
 
 void LeftWidget::on_onLineUpgradeButton_clicked()

@@ -30,6 +30,7 @@ class QLabel;
 class QMenu;
 class QStandardItemModel;
 class UpgradePanel;
+class UpgradeWorker;
 
 namespace Ui {
 class LeftWidget;
@@ -62,6 +63,11 @@ public:
     bool isRowChecked(int row) const;
     QString adminPassword() const { return strAdminPassword; }
     CSearchDeviceThread *searchThread() const { return pSearchThread; }
+    // The firmware upgrade worker; the online upgrade runs its installs through it.
+    UpgradeWorker &upgradeWorker();
+    // Asked before the main window closes: false when the user wants the program to go on
+    // (devices are still being upgraded).
+    bool confirmClose();
 
 signals:
     void sendDevInfoSignal(DEV_INFO &devinfo);

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,6 +52,24 @@ int waitFor(int fd, short events, const Deadline &deadline)
 bool wouldBlock()
 {
     return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// Waits for events on fd or for the waker (when given): 1 ready, 2 woken, 0 deadline passed, -1
+// error (errno tells).
+int waitForUnlessWoken(int fd, short events, const Waker *waker, const Deadline &deadline)
+{
+    if (!waker)
+        return waitFor(fd, events, deadline);
+    for (;;) {
+        pollfd p[2] = {{fd, events, 0}, {waker->fd(), POLLIN, 0}};
+        const int r = ::poll(p, 2, deadline.remainingMs());
+        if (r > 0)
+            return p[1].revents != 0 ? 2 : 1;
+        if (r == 0)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+    }
 }
 
 // After a call that would block: Ok once fd is ready for events, else Timeout or Error.
@@ -162,40 +181,52 @@ Endpoint Socket::localEndpoint() const
     return fromSockaddr(sa);
 }
 
-Socket tcpConnect(const Endpoint &to, int timeoutMs, IoStatus *status)
+Socket tcpConnect(const Endpoint &to, int timeoutMs, IoStatus *status, int *systemError,
+                  const Waker *waker)
 {
     IoStatus dummy;
     IoStatus &result = status ? *status : dummy;
+    int noError;
+    int &error = systemError ? *systemError : noError;
     result = IoStatus::Error;
+    error = 0;
     Socket s(newSocket(SOCK_STREAM));
-    if (!s.valid())
+    if (!s.valid()) {
+        error = errno;
         return Socket();
+    }
     const int one = 1;
     ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const sockaddr_in sa = toSockaddr(to);
     if (::connect(s.fd(), reinterpret_cast<const sockaddr *>(&sa), sizeof sa) != 0) {
+        error = errno;
         if (errno == ECONNREFUSED) {
             result = IoStatus::Refused;
             return Socket();
         }
         if (errno != EINPROGRESS)
             return Socket();
-        const int ready = waitFor(s.fd(), POLLOUT, Deadline(timeoutMs));
-        if (ready == 0) {
+        const int ready = waitForUnlessWoken(s.fd(), POLLOUT, waker, Deadline(timeoutMs));
+        if (ready == 0 || ready == 2) {
+            error = ready == 0 ? ETIMEDOUT : 0;
             result = IoStatus::Timeout;
             return Socket();
         }
         int err = 0;
         socklen_t len = sizeof err;
-        if (ready < 0 || ::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+        if (ready < 0 || ::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &err, &len) != 0) {
+            error = errno;
             return Socket();
+        }
         if (err != 0) {
+            error = err;
             result = err == ECONNREFUSED ? IoStatus::Refused
                    : err == ETIMEDOUT   ? IoStatus::Timeout
                                         : IoStatus::Error;
             return Socket();
         }
     }
+    error = 0;
     result = IoStatus::Ok;
     return s;
 }
@@ -261,9 +292,11 @@ IoStatus sendAll(const Socket &socket, const void *data, size_t size, const Dead
 }
 
 IoStatus receiveSome(const Socket &socket, void *data, size_t capacity, size_t *received,
-                     const Deadline &deadline)
+                     const Deadline &deadline, int *systemError)
 {
     *received = 0;
+    if (systemError)
+        *systemError = 0;
     for (;;) {
         const ssize_t n = ::recv(socket.fd(), data, capacity, 0);
         if (n > 0) {
@@ -280,6 +313,8 @@ IoStatus receiveSome(const Socket &socket, void *data, size_t capacity, size_t *
                 return ready;
             continue;
         }
+        if (systemError)
+            *systemError = errno;
         return errno == ECONNRESET ? IoStatus::Closed : IoStatus::Error;
     }
 }
@@ -368,6 +403,44 @@ IoStatus receiveFrom(const Socket &socket, void *data, size_t capacity, size_t *
 bool waitReadable(const Socket &socket, const Deadline &deadline)
 {
     return waitFor(socket.fd(), POLLIN, deadline) > 0;
+}
+
+WaitStatus waitReadable(const Socket &socket, const Waker &waker, const Deadline &deadline,
+                        int *systemError)
+{
+    if (systemError)
+        *systemError = 0;
+    const int ready = waitForUnlessWoken(socket.fd(), POLLIN, &waker, deadline);
+    if (ready == 1)
+        return WaitStatus::Ready;
+    if (ready == 2)
+        return WaitStatus::Woken;
+    if (ready == 0)
+        return WaitStatus::Timeout;
+    if (systemError)
+        *systemError = errno;
+    return WaitStatus::Error;
+}
+
+Waker::Waker() : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+Waker::~Waker()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void Waker::wake()
+{
+    const uint64_t one = 1;
+    // Non-blocking: a counter already at its maximum is woken anyway.
+    [[maybe_unused]] const ssize_t n = ::write(m_fd, &one, sizeof one);
+}
+
+bool Waker::woken() const
+{
+    pollfd p{m_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 } // namespace proto

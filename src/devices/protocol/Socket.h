@@ -61,8 +61,28 @@ private:
     int m_fd = -1;
 };
 
-// TCP. *status (when given) tells Refused (nothing listens), Timeout or Error.
-Socket tcpConnect(const Endpoint &to, int timeoutMs, IoStatus *status = nullptr);
+// Wakes, from another thread, a thread waiting in the waits below that take it. Once woken it
+// stays woken: it is meant for ending a worker, not for one-off signals.
+class Waker {
+public:
+    Waker();
+    ~Waker();
+    Waker(const Waker &) = delete;
+    Waker &operator=(const Waker &) = delete;
+
+    void wake();
+    bool woken() const;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// TCP. *status (when given) tells Refused (nothing listens), Timeout or Error; *systemError (when
+// given) the system's error code of a failure. With a waker, a wake ends the wait for the
+// connection at once (an invalid socket, status Timeout, system error 0).
+Socket tcpConnect(const Endpoint &to, int timeoutMs, IoStatus *status = nullptr,
+                  int *systemError = nullptr, const Waker *waker = nullptr);
 // A listening socket (address reuse on); port 0 picks a free one.
 Socket tcpListen(const Endpoint &at, int backlog = 64);
 // Waits for one connection; an invalid socket on time-out or error.
@@ -70,9 +90,10 @@ Socket tcpAccept(const Socket &listener, const Deadline &deadline, Endpoint *fro
 IoStatus sendAll(const Socket &socket, const void *data, size_t size, const Deadline &deadline);
 // Exactly size bytes, or Closed / Timeout / Error.
 IoStatus receiveExact(const Socket &socket, void *data, size_t size, const Deadline &deadline);
-// Between 1 and capacity bytes into *received, or Closed / Timeout / Error.
+// Between 1 and capacity bytes into *received, or Closed / Timeout / Error (the system's error
+// code in *systemError when given).
 IoStatus receiveSome(const Socket &socket, void *data, size_t capacity, size_t *received,
-                     const Deadline &deadline);
+                     const Deadline &deadline, int *systemError = nullptr);
 
 // UDP. A socket bound to the endpoint (port 0: any free port) with broadcast allowed.
 Socket udpBind(const Endpoint &at);
@@ -85,5 +106,11 @@ IoStatus receiveFrom(const Socket &socket, void *data, size_t capacity, size_t *
 
 // Waits until the socket is readable (true) or the deadline passes (false).
 bool waitReadable(const Socket &socket, const Deadline &deadline);
+
+enum class WaitStatus { Ready, Woken, Timeout, Error };
+// Waits until the socket is readable, the waker is woken or the deadline passes; Error with the
+// system's error code in *systemError when given.
+WaitStatus waitReadable(const Socket &socket, const Waker &waker, const Deadline &deadline,
+                        int *systemError = nullptr);
 
 } // namespace proto

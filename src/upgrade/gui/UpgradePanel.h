@@ -1,23 +1,43 @@
 #pragma once
-// The device panel's firmware upgrade from a file: Browse chooses the file, Upgrade upgrades
-// the ticked devices. Not built yet: the panel keeps both buttons disabled until it is. The work
-// (upgrade jobs, the status channel) belongs in src/upgrade/, talking to the table through
-// DeviceRowsAccess; this part keeps the file dialog and the message boxes.
+// The device panel's firmware upgrade from a file: Browse chooses the file, Upgrade upgrades the
+// ticked devices. The work (UpgradeJobs, UpgradeWorker) is core; this part asks for the file,
+// shows the "Prompt" boxes, draws the progress bars of the status column and asks before the
+// program quits in the middle of an upgrade.
+#include "upgrade/UpgradeJobs.h"
+#include "upgrade/UpgradeWorker.h"
+
 #include <QObject>
 
 class DeviceRowsAccess;
+class QLineEdit;
+class QTableView;
 class QWidget;
 
 class UpgradePanel : public QObject {
     Q_OBJECT
 public:
-    // panel: the device panel, parent of the dialogs.
-    UpgradePanel(DeviceRowsAccess &rows, QWidget *panel);
+    // panel: the device panel, parent of the dialogs; fileLine: the program path; table: the
+    // device table, whose status column gets the progress bars.
+    UpgradePanel(DeviceRowsAccess &rows, QWidget *panel, QLineEdit *fileLine, QTableView *table);
+    ~UpgradePanel() override;
 
     void browse();
     void upgrade();
 
+    // True when the program may quit now: nothing is being upgraded, or the user says so.
+    bool confirmQuit();
+    // Ends every upgrade (before the device SDK is shut down).
+    void shutDown();
+
+    // The worker the online upgrade shares (one run at a time).
+    UpgradeWorker &upgradeWorker() { return worker; }
+
 private:
-    [[maybe_unused]] DeviceRowsAccess &rows;
-    [[maybe_unused]] QWidget *panel;
+    void warn(const QString &text);
+
+    DeviceRowsAccess &rows;
+    QWidget *panel;
+    QLineEdit *fileLine;
+    UpgradeWorker worker;
+    UpgradeJobs jobs;
 };

@@ -3,6 +3,7 @@
 #include "devices/gui/LeftWidget.h"
 #include "maintenance/gui/LoginDlg.h"
 #include "maintenance/LoginErrors.h"
+#include "upgrade/UpgradeTexts.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -21,12 +22,16 @@ private slots:
             LeftWidget panel;
             QCOMPARE(panel.findChild<QPushButton *>("SearchButton")->text(), QStringLiteral("Поиск"));
             QCOMPARE(panel.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP-адрес"));
-            // Buttons whose feature is not built yet are off and say so.
-            for (const char *name : {"BrowseButton", "UpgradeButton", "onLineUpgradeButton"}) {
+            // A button whose feature is not built yet is off and says so.
+            const QPushButton *online = panel.findChild<QPushButton *>("onLineUpgradeButton");
+            QVERIFY(!online->isEnabled());
+            QCOMPARE(online->toolTip(), QStringLiteral("Эта функция пока недоступна."));
+            for (const char *name : {"BrowseButton", "UpgradeButton"}) {
                 const QPushButton *button = panel.findChild<QPushButton *>(name);
-                QVERIFY2(!button->isEnabled(), name);
-                QCOMPARE(button->toolTip(), QStringLiteral("Эта функция пока недоступна."));
+                QVERIFY2(button->isEnabled() && button->toolTip().isEmpty(), name);
             }
+            QCOMPARE(upgradeErrorText(-11807), QStringLiteral("Неподходящее оборудование"));
+            QCOMPARE(sendProgressText(40), QStringLiteral("Передача: 40"));
             LoginDlg dialog;
             QCOMPARE(dialog.findChild<QPushButton *>("cancelButton")->text(), QStringLiteral("Отмена"));
             QCOMPARE(loginErrorText(-11307), QStringLiteral("Устройство не найдено"));

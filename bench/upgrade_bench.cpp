@@ -1,0 +1,168 @@
+// Upgrade jobs side by side: 64 simulated devices (devicesim on loopback) upgraded with an 8 MiB
+// program at once, against one device alone, with burning and restarting taking no time, so that
+// what is measured is the transfer and the jobs: from the start of the job until every device
+// has reported its outcome. Prints both wall times and their ratio (the goal: 64 devices take at
+// most twice as long as one), and this process's peak memory (VmHWM) for 1, 16 and 64 devices.
+#include "devices/DeviceRowsTable.h"
+#include "devices/sdk/NetworkDeviceSdk.h"
+#include "support/DeviceSimProcess.h"
+#include "upgrade/UpgradeJobs.h"
+#include "upgrade/UpgradeWorker.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kPartSize = 8LL * 1024 * 1024;
+constexpr int kRounds = 3;
+const int kSizes[] = {1, 16, 64};
+// Every device is upgraded once, so none is caught restarting: rounds × (1 + 16 + 64).
+constexpr int kFleet = kRounds * (1 + 16 + 64);
+
+using Clock = std::chrono::steady_clock;
+
+qint64 memoryKiB(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+void clearPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// An 8 MiB program any simulated device takes (vendor "SkipCheck"), zipped by the system's zip.
+QString makeProgram(const QString &dir)
+{
+    QFile desc(dir + "/InstallDesc");
+    if (!desc.open(QIODevice::WriteOnly))
+        return QString();
+    desc.write(R"({"Hardware":"","Vendor":"SkipCheck","UpgradeCommand":[{"Command":"Burn","FileName":"romfs.bin"}]})");
+    desc.close();
+    QFile part(dir + "/romfs.bin");
+    if (!part.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray bytes(int(kPartSize), Qt::Uninitialized);
+    uint32_t state = 2166136261u;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = char(state >> 24);
+    }
+    part.write(bytes);
+    part.close();
+    const QString program = dir + "/program.bin";
+    if (QProcess::execute("zip", {"-q", "-j", "-0", program, dir + "/InstallDesc", dir + "/romfs.bin"}) != 0)
+        return QString();
+    QFile::remove(dir + "/romfs.bin");
+    return program;
+}
+
+struct Run {
+    double seconds = 0;
+    int succeeded = 0;
+    qint64 peakKiB = 0;
+    qint64 baseKiB = 0;
+};
+
+Run upgradeDevices(const DeviceSimProcess &sim, int first, int count, const QString &program)
+{
+    DeviceRowsTable table;
+    QList<int> rows;
+    for (int i = first; i < first + count; ++i) {
+        DEV_INFO record{};
+        copyField(record.szIP, sim.deviceAddress(i).toLatin1());
+        record.nPort = 34567;
+        copyField(record.szUserName, "admin");
+        rows << table.addRow(record, true);
+    }
+    Run run;
+    UpgradeWorker worker(table);
+    UpgradeJobs jobs(worker);
+    run.baseKiB = memoryKiB("VmRSS:");
+    clearPeak();
+    const Clock::time_point start = Clock::now();
+    if (jobs.start(program, rows) != UpgradeJobs::Start::Started)
+        return run;
+    jobs.waitForDriver();
+    worker.waitUntilIdle(-1);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakKiB = memoryKiB("VmHWM:");
+    for (int row : rows)
+        run.succeeded += worker.outcome(row) == UpgradeOutcome::Succeeded;
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QUILLMARK_BIN"))
+        qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
+    QTemporaryDir dir;
+    const QString program = makeProgram(dir.path());
+    if (program.isEmpty()) {
+        std::fprintf(stderr, "bench_upgrade: cannot make the program (zip)\n");
+        return 1;
+    }
+    DeviceSimProcess sim;
+    if (!sim.start({"--count", QString::number(kFleet), "--burn-ms", "0", "--reboot-ms", "0",
+                    "--search-spread-ms", "0"}, 60000)) {
+        std::fprintf(stderr, "bench_upgrade: %s\n", qPrintable(sim.errorString()));
+        return 1;
+    }
+    SdkSettings settings;
+    proto::Endpoint::parse(sim.searchDestination().toStdString(), 0, &settings.searchDestinations.emplace_back());
+    auto sdk = std::make_shared<NetworkDeviceSdk>(settings);
+    sdk->SdkStartup(0, 0);
+    sdk->SdkSetConnectPolicy(2000, 1);
+    setDeviceSdk(sdk);
+
+    std::printf("program: %lld bytes; devicesim: burn and restart 0 ms\n", QFile(program).size());
+    double best[3] = {1e9, 1e9, 1e9};
+    qint64 peak[3] = {0, 0, 0};
+    qint64 base[3] = {0, 0, 0};
+    int next = 0;
+    bool allOk = true;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int s = 0; s < 3; ++s) {
+            const Run run = upgradeDevices(sim, next, kSizes[s], program);
+            next += kSizes[s];
+            if (run.succeeded != kSizes[s]) {
+                std::fprintf(stderr, "bench_upgrade: %d of %d devices upgraded\n", run.succeeded, kSizes[s]);
+                allOk = false;
+            }
+            std::printf("round %d, %2d device(s): %.3f s, peak %lld KiB (%lld KiB before)\n", round + 1,
+                        kSizes[s], run.seconds, run.peakKiB, run.baseKiB);
+            best[s] = std::min(best[s], run.seconds);
+            peak[s] = std::max(peak[s], run.peakKiB);
+            base[s] = std::max(base[s], run.baseKiB);
+        }
+    }
+    std::printf("best of %d: 1 device %.3f s, 16 devices %.3f s, 64 devices %.3f s\n", kRounds, best[0],
+                best[1], best[2]);
+    std::printf("ratio 64 devices / 1 device: %.2f (goal: at most 2.0)\n", best[2] / best[0]);
+    for (int s = 0; s < 3; ++s)
+        std::printf("VmHWM %2d device(s): %lld KiB, %lld KiB above the process before the run\n", kSizes[s],
+                    peak[s], peak[s] - base[s]);
+    if (!sim.stop())
+        allOk = false;
+    return allOk ? 0 : 1;
+}

@@ -1,0 +1,137 @@
+#include "upgrade/RowUpgrade.h"
+
+#include "devices/DeviceRows.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "upgrade/UpgradeTexts.h"
+
+namespace {
+
+// How long a callback waits for the worker to take SdkBeginUpgrade's answer; it returns at once
+// after starting the transfer, so this only guards against a fault.
+constexpr auto kStartDecisionWait = std::chrono::seconds(30);
+
+} // namespace
+
+RowUpgrade::RowUpgrade(int row_, int loginId_, bool sendsPatch_, DeviceRowsAccess &rows, Ended ended)
+    : row(row_), loginId(loginId_), sendsPatch(sendsPatch_), m_rows(rows), m_ended(std::move(ended))
+{
+}
+
+RowUpgrade::~RowUpgrade()
+{
+    stopWatcher();
+    joinWatcher();
+}
+
+void RowUpgrade::startWatcher(const std::function<void(RowUpgrade &)> &routine)
+{
+    m_watcher = std::thread([this, routine] {
+        routine(*this);
+        watcherOver();
+    });
+}
+
+bool RowUpgrade::joinWatcher()
+{
+    if (!m_watcher.joinable())
+        return true;
+    if (m_watcher.get_id() == std::this_thread::get_id())
+        return false;
+    m_watcher.join();
+    return true;
+}
+
+void RowUpgrade::stopWatcher()
+{
+    m_stop = true;
+    m_socketWaker.wake();
+    m_wakeUp.set();
+}
+
+void RowUpgrade::setUpgradeHandle(int handle)
+{
+    if (handle > 0)
+        m_upgradeHandle = handle;
+}
+
+void RowUpgrade::endSdkUpgrade()
+{
+    const int handle = m_upgradeHandle.load();
+    if (handle > 0 && !m_sdkEnded.exchange(true))
+        deviceSdk().SdkEndUpgrade(handle);
+}
+
+void RowUpgrade::startDecided()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_startDecided = true;
+    }
+    m_decided.notify_all();
+}
+
+void RowUpgrade::waitForStartDecision()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_decided.wait_for(lock, kStartDecisionWait, [this] { return m_startDecided; });
+}
+
+void RowUpgrade::show(const QString &text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_outcomeShown || text == m_lastText)
+        return;
+    m_lastText = text;
+    m_rows.setRowStatus(row, COL_STATUS, text);
+}
+
+void RowUpgrade::showDeviceProgress(int percent)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (percent < m_deviceProgress)
+            return;
+        m_deviceProgress = percent;
+    }
+    show(upgradeProgressText(percent));
+}
+
+void RowUpgrade::showOutcome(const QString &text, UpgradeOutcome outcome)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outcomeShown = true;
+    m_outcome = outcome;
+    if (text == m_lastText)
+        return;
+    m_lastText = text;
+    m_rows.setRowStatus(row, COL_STATUS, text);
+}
+
+UpgradeOutcome RowUpgrade::outcome() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_outcome;
+}
+
+void RowUpgrade::callbacksOver()
+{
+    partOver(true);
+}
+
+void RowUpgrade::watcherOver()
+{
+    partOver(false);
+}
+
+void RowUpgrade::partOver(bool callbacks)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        (callbacks ? m_callbacksOver : m_watcherOver) = true;
+        if (!m_callbacksOver || !m_watcherOver || m_endedCalled)
+            return;
+        m_endedCalled = true;
+    }
+    if (m_ended)
+        m_ended(*this);
+}

@@ -1,0 +1,44 @@
+#include "upgrade/UpgradeJobs.h"
+
+#include <QFileInfo>
+
+UpgradeJobs::~UpgradeJobs()
+{
+    stop();
+}
+
+UpgradeJobs::Start UpgradeJobs::start(const QString &programPath, const QList<int> &rows)
+{
+    if (programPath.isEmpty())
+        return Start::NoProgram;
+    if (rows.isEmpty())
+        return Start::NoDevice;
+    const QFileInfo program(programPath);
+    if (!program.isFile() || !program.isReadable())
+        return Start::ProgramUnreadable;
+    if (!m_worker.tryBeginRun())
+        return Start::Busy;
+    waitForDriver();   // the previous driver has ended its run; it only returns now
+    m_cancelled = false;
+    m_driver = std::thread([this, programPath, rows] {
+        for (const int row : rows) {
+            if (m_cancelled || m_worker.stopping())
+                break;
+            m_worker.upgradeDevice(row, programPath);
+        }
+        m_worker.endRun();
+    });
+    return Start::Started;
+}
+
+void UpgradeJobs::waitForDriver()
+{
+    if (m_driver.joinable())
+        m_driver.join();
+}
+
+void UpgradeJobs::stop()
+{
+    m_cancelled = true;
+    waitForDriver();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The upgrade from a program file: one driver thread per start walks the chosen rows in row
+// order and runs the upgrade worker for each, one after the other. The worker returns once a
+// device has accepted the file, so the devices upgrade side by side. Used by the device panel's
+// Upgrade button and by quillmark-cli upgrade.
+#include "upgrade/UpgradeWorker.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+class UpgradeJobs {
+public:
+    enum class Start {
+        Started,
+        NoProgram,           // the path is empty
+        ProgramUnreadable,   // the path names no readable file
+        NoDevice,            // no row chosen
+        Busy,                // an upgrade (this one's or an online upgrade's) is still under way
+    };
+
+    explicit UpgradeJobs(UpgradeWorker &worker) : m_worker(worker) {}
+    ~UpgradeJobs();   // stop()
+
+    // Upgrades rows (in the order given) with the program file; returns at once.
+    Start start(const QString &programPath, const QList<int> &rows);
+    // Waits until the driver has started its last device.
+    void waitForDriver();
+    // No further device is started; waits for the driver.
+    void stop();
+
+private:
+    UpgradeWorker &m_worker;
+    std::thread m_driver;
+    std::atomic<bool> m_cancelled{false};
+};

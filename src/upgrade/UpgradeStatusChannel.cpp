@@ -1,0 +1,137 @@
+#include "upgrade/UpgradeStatusChannel.h"
+
+#include "devices/DeviceRowsAccess.h"
+#include "devices/protocol/Socket.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "upgrade/RowUpgrade.h"
+#include "upgrade/UpgradeStatusScan.h"
+#include "upgrade/UpgradeTexts.h"
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kConnectAttempts = 3;
+constexpr size_t kReceiveSize = 2048;
+
+// Connects to the device's status channel; an invalid socket with the last attempt's error code
+// in *error, or when the stop flag was raised meanwhile.
+proto::Socket connectToDevice(RowUpgrade &job, const DEV_INFO &record,
+                              const StatusChannelSettings &settings, int *error)
+{
+    *error = EINVAL;
+    const QByteArray address = fieldText(record.szIP);
+    proto::Endpoint device;
+    // A plain dotted address only: the record's text names no port of its own.
+    if (address.contains(':') || !proto::Endpoint::parse(address.toStdString(), settings.port, &device))
+        return proto::Socket();
+    for (int attempt = 0; attempt < kConnectAttempts && !job.stopRaised(); ++attempt) {
+        proto::IoStatus status = proto::IoStatus::Error;
+        proto::Socket socket = proto::tcpConnect(device, settings.connectTimeoutMs, &status, error,
+                                                 &job.socketWaker());
+        if (socket.valid())
+            return socket;
+    }
+    return proto::Socket();
+}
+
+// The device reported its outcome on the channel.
+void finish(RowUpgrade &job, DeviceRowsAccess &rows, const DEV_INFO &record, int finalStatus)
+{
+    // The SDK's side ends first, so that no callback runs on the session logged out below.
+    job.endSdkUpgrade();
+    logoutRowSession(rows, job.row, record.lLoginID);
+    if (finalStatus != kUpgradeStatusSucceeded) {
+        job.showOutcome(upgradeText(kUpgradeFailText), UpgradeOutcome::Failed);
+    } else {
+        // The patch firmware went in: the device still needs the program, as the callback
+        // says when it comes first.
+        if (job.sendsPatch) {
+            rows.deviceList().modifyRow(job.row, [](DEV_INFO &live) { live.bPatch = 0; });
+            job.showOutcome(upgradeText(kNeedUpgradeTwiceText), UpgradeOutcome::NeedsSecondUpgrade);
+        } else {
+            job.showOutcome(upgradeText(kUpgradeSuccessText), UpgradeOutcome::Succeeded);
+        }
+    }
+    job.callbacksOver();
+}
+
+// Follows the channel until the outcome, the stop flag or a failure.
+void follow(RowUpgrade &job, DeviceRowsAccess &rows, const DEV_INFO &record,
+            const proto::Socket &socket, const StatusChannelSettings &settings)
+{
+    UpgradeStatusReader reader;
+    char buffer[kReceiveSize];
+    while (!job.stopRaised()) {
+        int error = 0;
+        const proto::WaitStatus wait =
+            proto::waitReadable(socket, job.socketWaker(), proto::Deadline(settings.waitMs), &error);
+        if (wait == proto::WaitStatus::Woken)
+            return;   // woken only together with the stop flag
+        if (wait == proto::WaitStatus::Timeout)
+            continue;
+        if (wait == proto::WaitStatus::Error) {
+            job.wakeUpEvent().waitFor(std::chrono::milliseconds(settings.failedWaitPauseMs));
+            job.show(withSpacedCode(kSelectFailedText, error));
+            return;
+        }
+        size_t received = 0;
+        const proto::IoStatus status =
+            proto::receiveSome(socket, buffer, sizeof buffer, &received, proto::Deadline(0), &error);
+        if (status == proto::IoStatus::Timeout)
+            continue;   // readable, yet nothing to read after all
+        if (status == proto::IoStatus::Closed) {
+            if (!job.stopRaised())
+                job.show(upgradeText(kStatusClosedText));
+            return;
+        }
+        if (status != proto::IoStatus::Ok) {
+            // A stream socket that failed stays failed: going on would only spin.
+            job.show(withSpacedCode(kRecvErrorText, error));
+            return;
+        }
+        const StatusScan scan = reader.feed(buffer, received);
+        for (const int percent : scan.progress)
+            job.showDeviceProgress(percent);
+        if (scan.finalStatus != 0) {
+            finish(job, rows, record, scan.finalStatus);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void logoutRowSession(DeviceRowsAccess &rows, int row, int loginId)
+{
+    if (loginId <= 0)
+        return;
+    bool held = false;
+    rows.deviceList().modifyRow(row, [&](DEV_INFO &live) {
+        if (live.lLoginID == loginId) {
+            live.lLoginID = 0;
+            held = true;
+        }
+    });
+    if (held)
+        deviceSdk().SdkLogout(loginId);
+}
+
+void watchUpgradeStatus(RowUpgrade &job, DeviceRowsAccess &rows, const StatusChannelSettings &settings)
+{
+    job.wakeUpEvent().wait();
+    job.wakeUpEvent().reset();
+    if (job.stopRaised())
+        return;
+    DEV_INFO record{};
+    if (!rows.copyRowRecord(job.row, &record) || record.nPort == 0)
+        return;
+    int error = 0;
+    const proto::Socket socket = connectToDevice(job, record, settings, &error);
+    if (!socket.valid()) {
+        if (!job.stopRaised())
+            job.show(withSpacedCode(kConnectFailedText, error));
+        return;
+    }
+    follow(job, rows, record, socket, settings);
+}

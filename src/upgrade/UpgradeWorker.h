@@ -1,0 +1,94 @@
+#pragma once
+// The per-device upgrade worker and the state of every row's upgrade, shared by the upgrade from
+// a file (UpgradeJobs: the device panel's Upgrade button, quillmark-cli upgrade) and the online
+// upgrade.
+//
+// One run at a time. A run (the local driver, or an online upgrade's install pass) owns the
+// worker between tryBeginRun() and endRun() and calls upgradeDevice() for its devices one after
+// the other; tryBeginRun() refuses while another run owns it or while any row's upgrade has not
+// ended, so two runs never upgrade the same devices at once. While a run or a row's upgrade is
+// under way the device list counts a job (DeviceList::beginJob), so no search replaces the
+// records.
+//
+// Status texts go to the row's status column through DeviceRowsAccess::setRowStatus.
+#include "devices/DeviceRowsAccess.h"
+#include "upgrade/RowUpgrade.h"
+#include "upgrade/UpgradeStatusChannel.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct UpgradeSettings {
+    QString applicationFolder;        // its "Patch" folder and the logo working folders
+    StatusChannelSettings statusChannel;
+
+    // The application folder; the status channel's port from UpgradeStatusPort of section
+    // "Device" (QUILLMARK_UPGRADESTATUSPORT overrides it), 34560 when not set.
+    static UpgradeSettings fromConfig();
+};
+
+class UpgradeWorker {
+public:
+    explicit UpgradeWorker(DeviceRowsAccess &rows, UpgradeSettings settings = UpgradeSettings::fromConfig());
+    ~UpgradeWorker();   // stopAll()
+
+    // ---- runs ----
+    // True when the caller now owns the run: no other run owns it and every row's upgrade has
+    // ended. The owner calls endRun() when it has started its last device.
+    bool tryBeginRun();
+    void endRun();
+    // True once stopAll() began: a run should start no further device.
+    bool stopping() const;
+
+    // The worker for one device (row), on the run owner's thread: logs in when needed, applies
+    // the patch rule, builds a logo program when the path names a picture, prepares the row's
+    // status watcher and starts the SDK's upgrade. Returns once the SDK has accepted the file
+    // (or the row has failed); the upgrade goes on in the background. Calls never overlap.
+    void upgradeDevice(int row, const QString &programPath);
+
+    // ---- state ----
+    // A run owns the worker, or a row's upgrade has not ended.
+    bool busy() const;
+    // Waits until nothing is busy (timeoutMs < 0: without limit); true when idle.
+    bool waitUntilIdle(int timeoutMs);
+    // How the row's last upgrade in this run ended (None: it did not end, or never started).
+    UpgradeOutcome outcome(int row) const;
+    // Called, from any thread, whenever a run ends or a row's upgrade ends.
+    void setChangeHandler(std::function<void()> handler);
+    // Joins the watcher threads of rows whose upgrade has ended, and logs out the devices that
+    // restart with their new firmware.
+    void reapFinished();
+
+    // Ends everything: no further device starts, the run's current device finishes its step,
+    // every row's upgrade is ended through the SDK, every watcher is stopped and joined.
+    void stopAll();
+
+    // The SDK's progress callback (user: the row's RowUpgrade).
+    static void onUpgradeProgress(int reserved, int upgradeHandle, int total, int position, void *user);
+
+private:
+    void rowEnded(RowUpgrade &job);
+    void failBeforeStart(int row, const QString &text);
+    void notifyChange();
+    bool idleLocked() const { return !m_runActive && m_active.empty(); }
+
+    DeviceRowsAccess &m_rows;
+    const UpgradeSettings m_settings;
+    std::mutex m_callMutex;   // upgradeDevice calls one after the other
+
+    mutable std::mutex m_mutex;   // guards the members below
+    std::condition_variable m_changed;
+    bool m_runActive = false;
+    bool m_stopping = false;
+    std::map<int, std::shared_ptr<RowUpgrade>> m_active;     // by row: upgrades not ended
+    std::vector<std::shared_ptr<RowUpgrade>> m_finished;     // ended, watcher not yet joined
+    std::map<int, UpgradeOutcome> m_outcomes;                // by row, for the current run
+    std::vector<std::pair<int, int>> m_pendingLogouts;       // (row, session) of restarted devices
+    std::function<void()> m_changeHandler;
+};

@@ -1,0 +1,131 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Login Success</source>
+        <translation>登录成功</translation>
+    </message>
+    <message>
+        <source>Get Upgrade information failed</source>
+        <translation>获取升级信息失败</translation>
+    </message>
+    <message>
+        <source>Make Program Failed</source>
+        <translation>生成升级程序失败</translation>
+    </message>
+    <message>
+        <source>Start Upgrade</source>
+        <translation>开始升级</translation>
+    </message>
+    <message>
+        <source>Upgrade Failed</source>
+        <translation>升级失败</translation>
+    </message>
+    <message>
+        <source>Send Progress:</source>
+        <translation>发送进度:</translation>
+    </message>
+    <message>
+        <source>Upgrade Progress:</source>
+        <translation>升级进度:</translation>
+    </message>
+    <message>
+        <source>Special Firmware,Need Upgrade Twice</source>
+        <translation>特殊固件，需要升级两次</translation>
+    </message>
+    <message>
+        <source>Upgrade Success</source>
+        <translation>升级成功</translation>
+    </message>
+    <message>
+        <source>Upgrade Fail</source>
+        <translation>升级失败</translation>
+    </message>
+    <message>
+        <source>connect Failed:</source>
+        <translation>连接失败:</translation>
+    </message>
+    <message>
+        <source>select Failed:</source>
+        <translation>等待失败:</translation>
+    </message>
+    <message>
+        <source>recv Error:</source>
+        <translation>接收错误:</translation>
+    </message>
+    <message>
+        <source>Upgrade status connection closed</source>
+        <translation>升级状态连接已关闭</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Choose a file to open</source>
+        <translation>选择要打开的文件</translation>
+    </message>
+    <message>
+        <source>Upgrade File(*.bin);;Files(*.*)</source>
+        <translation>升级文件(*.bin);;所有文件(*.*)</translation>
+    </message>
+    <message>
+        <source>Please Select a Program</source>
+        <translation>请选择升级程序</translation>
+    </message>
+    <message>
+        <source>The program file cannot be read:</source>
+        <translation>无法读取升级程序文件:</translation>
+    </message>
+    <message>
+        <source>Devices are still being upgraded. Press Upgrade again when they have finished.</source>
+        <translation>设备仍在升级中。请在升级结束后再按升级。</translation>
+    </message>
+    <message>
+        <source>Devices are still being upgraded. A device whose upgrade is cut off keeps its old firmware or has to be upgraded again. Quit anyway?</source>
+        <translation>设备仍在升级中。升级被中断的设备将保留旧固件或需要重新升级。仍要退出吗？</translation>
+    </message>
+    <message>
+        <source>No enough memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>Invaild upgrade packet</source>
+        <translation>无效的升级包</translation>
+    </message>
+    <message>
+        <source>Some part upgrade fail</source>
+        <translation>部分升级失败</translation>
+    </message>
+    <message>
+        <source>Invalid hardware</source>
+        <translation>硬件不匹配</translation>
+    </message>
+    <message>
+        <source>Invalid vendor</source>
+        <translation>厂商不匹配</translation>
+    </message>
+    <message>
+        <source>Invalid compalible</source>
+        <translation>兼容版本不匹配</translation>
+    </message>
+    <message>
+        <source>Invalid version</source>
+        <translation>版本无效</translation>
+    </message>
+    <message>
+        <source>Invalid wifi drive</source>
+        <translation>WiFi驱动无效</translation>
+    </message>
+    <message>
+        <source>Unknow error</source>
+        <translation>未知错误</translation>
+    </message>
+</context>
+</TS>
