@@ -50,8 +50,9 @@ OnlineUpgradeJobs::Start OnlineUpgradeJobs::start(const UpdateServerAddress &ser
     }
     m_cancelled = false;
     m_running = true;
-    m_runThread = std::thread(&OnlineUpgradeJobs::run, this, UpdateServerClient(server, limits), rows,
-                              programsFolder);
+    UpdateServerClient client(server, limits);
+    client.setCancelFlag(&m_cancelled);
+    m_runThread = std::thread(&OnlineUpgradeJobs::run, this, client, rows, programsFolder);
     return Start::Started;
 }
 

@@ -45,7 +45,8 @@ public:
     bool running() const { return m_running.load(); }
     // Waits until the run thread has ended.
     void wait();
-    // The running downloads end within their time limits; no device is installed; waits.
+    // The running downloads end within about a second, leaving no file; no device is installed;
+    // waits.
     void stop();
 
     // The download result of a row in the last run: 0 downloaded, else the code its status

@@ -6,6 +6,7 @@
 #include "support/gui/PanelDriver.h"
 
 #include "devices/sdk/SdkTestSupport.h"
+#include "support/gui/MessageBoxAnswer.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "online/gui/OnlineUpgradePanel.h"
 #include "support/DeviceSimProcess.h"
@@ -95,6 +96,18 @@ bool inOrder(const QStringList &texts, const QStringList &wanted)
         ++from;
     }
     return true;
+}
+
+// The threads of this process but Qt's pooled ones (which linger idle for a while).
+int ownThreadCount()
+{
+    int count = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("Thread (pooled)"))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -265,6 +278,35 @@ private slots:
         QCOMPARE(treeOf(data->path()), (QStringList{"Programs", "Programs/" + sim.deviceAddress(0)}));
         QVERIFY(!QFile::exists("/tmp/escaped.bin"));
         QCOMPARE(programPathOf(*panel, 0), QString());
+        QVERIFY(!sim.log().contains("UPGRADE_BEGIN"));
+    }
+
+    // Quitting while files download asks first; "Yes" ends the downloads at once, leaves no
+    // partial file and sends the device nothing.
+    void quittingWhileDownloading()
+    {
+        UpdateServerProcess server;
+        QVERIFY2(startServer(server, {"--slow", "/download=600"}), qPrintable(server.errorString()));
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "2", "--search-spread-ms", "0", "--set", kCatalogueDevice}),
+                 qPrintable(sim.errorString()));
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 2));
+        const int threads = ownThreadCount();
+        tickRows(*panel, {0, 1});
+        onlineUpgrade(*panel);
+        QTRY_VERIFY_WITH_TIMEOUT(cell(*panel, 1, 3).startsWith("DownProcess"), 30000);
+        MessageBoxSeen seen;
+        answerNextMessageBox("Yes", &seen);
+        QVERIFY(panel->confirmClose());
+        QVERIFY(seen.text.startsWith("Devices are still being upgraded."));
+        QElapsedTimer clock;
+        clock.start();
+        panel.reset();
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));   // not the 20 s the pieces would take
+        QTRY_VERIFY(ownThreadCount() <= threads);
+        QCOMPARE(treeOf(data->path()), (QStringList{"Programs", "Programs/" + sim.deviceAddress(0),
+                                                    "Programs/" + sim.deviceAddress(1)}));
         QVERIFY(!sim.log().contains("UPGRADE_BEGIN"));
     }
 
