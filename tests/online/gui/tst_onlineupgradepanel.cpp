@@ -251,6 +251,7 @@ private slots:
                                                       << "UnKnown" << "";
         QTest::newRow("absolute file name") << QStringList{"--answer-file-name", "/tmp/escaped.bin"}
                                             << "UnKnown" << "";
+        QTest::newRow("version answer not JSON") << QStringList{"--broken-json"} << "UnKnown" << "";
         QTest::newRow("download cut short") << QStringList{"--cut", "/download=70000"} << "NetworkError"
                                             << "Download the program fails";
         QTest::newRow("download without a length") << QStringList{"--no-length", "/download"} << "ServerError" << "";
