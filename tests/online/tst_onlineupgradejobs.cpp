@@ -1,5 +1,9 @@
 // The online upgrade run without widgets: a run takes at most 64 devices and says so on the
 // rows it leaves out, and it shares the one-run-at-a-time rule of the upgrade worker.
+#include "OnlineTestSupport.h"
+#include "UpdateServerProcess.h"
+#include "devices/sdk/SdkTestSupport.h"
+#include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceRows.h"
 
 #include "online/OnlineTexts.h"
@@ -75,6 +79,57 @@ private slots:
                      QStringList{"Not included: one online upgrade takes at most 64 devices"});
             QCOMPARE(jobs.downloadCode(row), OnlineUpgradeJobs::kNotDownloaded);
         }
+    }
+
+    // A whole run in this process, for ThreadSanitizer: three devices download side by side and
+    // are installed one after the other; a fourth is "Newest".
+    void wholeRun()
+    {
+        QTemporaryDir dir;
+        const QString program = makeProgram(dir.path(), "", "SkipCheck", 60 * 1024);
+        QFile programFile(program);
+        QVERIFY(programFile.open(QIODevice::ReadOnly));
+        UpdateServerProcess server;
+        QVERIFY(server.addFile("fw.bin", programFile.readAll()));
+        QVERIFY(server.setCatalogue(testCatalogue("fw.bin")));
+        {
+            // Under ThreadSanitizer the server is instrumented too, and reports on the HTTP
+            // library it is built on; this test is about our side, so those reports do not stop it.
+            const QByteArray tsan = qgetenv("TSAN_OPTIONS");
+            qputenv("TSAN_OPTIONS", tsan + ":halt_on_error=0:report_bugs=0");
+            const bool started = server.start();
+            qputenv("TSAN_OPTIONS", tsan);
+            QVERIFY2(started, qPrintable(server.errorString()));
+        }
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "4", "--search-spread-ms", "0", "--burn-ms", "300", "--reboot-ms", "200",
+                            "--set", R"(*:{"version":"V4.02.R11.34500140.10010.131800","buildTime":"2012-06-21"})",
+                            "--set", R"(3:{"buildTime":"2024-05-01"})"}),
+                 qPrintable(sim.errorString()));
+        setDeviceSdk(std::shared_ptr<NetworkDeviceSdk>(sdkFor(sim).release()));
+        FakeDeviceRows rows;
+        for (int i = 0; i < 4; ++i) {
+            DEV_INFO record{};
+            copyField(record.szIP, sim.deviceAddress(i).toLatin1());
+            record.nPort = 34567;
+            copyField(record.szUserName, "admin");
+            rows.addRow(record, true);
+        }
+        UpgradeWorker worker(rows, settingsIn(dir.path()));
+        OnlineUpgradeJobs jobs(rows, worker);
+        const QString programs = dir.filePath("Programs");
+        QCOMPARE(jobs.start(server.address(), rows.checkedRows(), programs), OnlineUpgradeJobs::Start::Started);
+        jobs.wait();
+        QVERIFY(worker.waitUntilIdle(60000));
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(jobs.downloadCode(row), 0);
+            QCOMPARE(worker.outcome(row), UpgradeOutcome::Succeeded);
+            QCOMPARE(textsOfRow(rows, row).last(), QStringLiteral("Upgrade Success"));
+            QVERIFY(QFile::exists(programs + "/" + sim.deviceAddress(row) + "/fw.bin"));
+        }
+        QCOMPARE(jobs.downloadCode(3), 1);
+        QCOMPARE(textsOfRow(rows, 3), (QStringList{"Login Success", "Newest"}));
+        QCOMPARE(worker.outcome(3), UpgradeOutcome::None);
     }
 
     // A local upgrade under way refuses the run and leaves the programs folder as it was; without
