@@ -81,6 +81,9 @@ struct DeviceSpec {
     // any connection that stays inside one frame for frameTimeoutMs.
     int idleTimeoutMs = 30000;
     int frameTimeoutMs = 10000;
+    // The speed of the device's network port for what it receives, in Mbit/s (0: as fast as
+    // loopback goes); real devices have 100 Mbit/s ports, so an upgrade's transfer takes time.
+    int linkMbps = 0;
 
     SimFaults faults;
 };

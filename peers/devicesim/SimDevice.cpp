@@ -161,6 +161,7 @@ void SimDevice::onAccept(proto::Socket socket, const proto::Endpoint &peer)
     conn->start([this, key](const proto::Frame &f) { onSessionFrame(key, f); },
                 [this, key](const std::string &why) { onSessionClosed(key, why); });
     conn->setTimeouts(m_spec.idleTimeoutMs, m_spec.frameTimeoutMs);
+    conn->setReceiveRate(int64_t(m_spec.linkMbps) * 1000 * 1000 / 8);
 }
 
 // Closes the connection that has been quiet longest among those not logged in.

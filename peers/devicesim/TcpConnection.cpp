@@ -1,6 +1,8 @@
 #include "TcpConnection.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <poll.h>
 #include <set>
@@ -31,6 +33,8 @@ TcpConnection::~TcpConnection()
         m_loop.unwatch(m_socket.fd());
     if (m_checkTimer)
         m_loop.cancel(m_checkTimer);
+    if (m_resumeTimer)
+        m_loop.cancel(m_resumeTimer);
     g_buffered -= m_accounted;
     g_open.erase(this);
 }
@@ -54,19 +58,61 @@ void TcpConnection::setTimeouts(int idleMs, int frameMs)
         armCheck();
 }
 
+void TcpConnection::setReceiveRate(int64_t bytesPerSecond)
+{
+    m_rate = std::max<int64_t>(0, bytesPerSecond);
+    m_allowance = 0;
+    m_allowanceAt = Clock::now();
+}
+
+// Bytes that may be read now: the allowance grows at the rate, up to a tenth of a second's worth
+// (at least one receive buffer), so a paused connection does not catch up in one burst.
+size_t TcpConnection::receiveAllowance()
+{
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - m_allowanceAt).count();
+    const double burst = std::max(double(m_rate) / 10, 65536.0);
+    m_allowance = std::min(burst, m_allowance + seconds * double(m_rate));
+    m_allowanceAt = now;
+    return m_allowance >= 1 ? size_t(m_allowance) : 0;
+}
+
+void TcpConnection::pauseReading()
+{
+    m_readingPaused = true;
+    updateEvents();
+    const int ms = int(std::ceil((1 - m_allowance) * 1000 / double(m_rate)));
+    std::weak_ptr<TcpConnection> weak = shared_from_this();
+    m_resumeTimer = m_loop.after(std::max(1, ms), [weak] {
+        if (auto self = weak.lock()) {
+            self->m_resumeTimer = 0;
+            self->m_readingPaused = false;
+            self->updateEvents();
+        }
+    });
+}
+
 void TcpConnection::onReady(short revents)
 {
     auto self = shared_from_this();
     if (revents & POLLOUT)
         flush();
     if (isOpen() && (revents & (POLLIN | POLLHUP | POLLERR)))
-        readSome();
+        readSome((revents & (POLLHUP | POLLERR)) != 0);
 }
 
-void TcpConnection::readSome()
+void TcpConnection::readSome(bool hungUp)
 {
     char buffer[65536];
-    const ssize_t n = ::recv(m_socket.fd(), buffer, sizeof buffer, 0);
+    size_t wanted = sizeof buffer;
+    if (m_rate > 0 && !hungUp) {   // what a closed peer left is read at once
+        wanted = std::min(wanted, receiveAllowance());
+        if (wanted == 0)
+            return pauseReading();
+    }
+    const ssize_t n = ::recv(m_socket.fd(), buffer, wanted, 0);
+    if (n > 0 && m_rate > 0)
+        m_allowance -= double(n);
     if (n == 0)
         return close("closed by peer");
     if (n < 0) {
@@ -211,7 +257,8 @@ void TcpConnection::flush()
 void TcpConnection::updateEvents()
 {
     if (isOpen())
-        m_loop.setEvents(m_socket.fd(), short(POLLIN | (m_out.isEmpty() ? 0 : POLLOUT)));
+        m_loop.setEvents(m_socket.fd(),
+                         short((m_readingPaused ? 0 : POLLIN) | (m_out.isEmpty() ? 0 : POLLOUT)));
 }
 
 void TcpConnection::close(const std::string &why)

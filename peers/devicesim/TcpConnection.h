@@ -37,6 +37,8 @@ public:
     // accept); the frame time-out from the first byte of a frame not yet complete.
     void setTimeouts(int idleMs, int frameMs);
     void setIdleTimeout(int idleMs) { setTimeouts(idleMs, m_frameMs); }
+    // At most bytesPerSecond are read (0: no limit); the sender waits, as behind a slow port.
+    void setReceiveRate(int64_t bytesPerSecond);
     // Whether closeQuietest() and an owner's own eviction may pick this connection.
     void setEvictable(bool evictable) { m_evictable = evictable; }
     bool evictable() const { return m_evictable; }
@@ -59,10 +61,12 @@ public:
 
 private:
     void onReady(short revents);
-    void readSome();
+    void readSome(bool hungUp);
     bool makeRoom(size_t bytes);
     void flush();
     void updateEvents();
+    size_t receiveAllowance();
+    void pauseReading();
     void account();
     void armCheck();
     void check();
@@ -83,5 +87,10 @@ private:
     bool m_inFrame = false;
     int64_t m_accounted = 0;          // this connection's share of bufferedBytes()
     uint64_t m_checkTimer = 0;
+    int64_t m_rate = 0;               // bytes a second, 0: unlimited
+    double m_allowance = 0;           // bytes that may be read now
+    Clock::time_point m_allowanceAt;
+    bool m_readingPaused = false;
+    uint64_t m_resumeTimer = 0;
     Clock::time_point m_checkDue;
 };
