@@ -52,6 +52,7 @@ void Tolvane::createPanels(QHBoxLayout *panelLayout)
 
     auto *net = new NetParamWidget(this);
     pNetParamWidget = net;
+    net->setDeviceRows(left);
     panelLayout->addWidget(net);
 
     connect(left, &LeftWidget::sendDevInfoSignal, net, &NetParamWidget::RecvDevInfoSlots,

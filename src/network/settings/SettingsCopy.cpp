@@ -7,6 +7,13 @@
 
 #include <QStringList>
 
+void SettingsCopy::shareSession(const char *address, int port, int loginId)
+{
+    sharedAddress = QByteArray(address);
+    sharedPort = port;
+    sharedLoginId = loginId;
+}
+
 QList<CopyResult> SettingsCopy::copyTo(const QList<int> &targetRows, const SettingsToCopy &settings)
 {
     QList<CopyResult> results;
@@ -31,6 +38,9 @@ CopyResult SettingsCopy::copyToRow(int row, const SettingsToCopy &settings)
 
     rows.setRowStatus(row, COL_STATUS, tr("Copying settings..."));
     bool ownSession = false;
+    if (record.lLoginID < 1 && sharedLoginId > 0 && fieldText(record.szIP) == sharedAddress
+        && record.nPort == sharedPort)
+        record.lLoginID = sharedLoginId;
     if (record.lLoginID < 1) {
         int error = 0;
         if (!loginDevice(record, &error)) {

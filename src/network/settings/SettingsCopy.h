@@ -39,6 +39,11 @@ class SettingsCopy {
 public:
     explicit SettingsCopy(DeviceRowsAccess &rows) : rows(rows) {}
 
+    // A session the caller holds (the device whose settings are copied): a row of the device at
+    // address and port uses it instead of logging in again (a device takes one session per user)
+    // and it stays open.
+    void shareSession(const char *address, int port, int loginId);
+
     // Copies settings to the devices of targetRows, one after the other, in the given order.
     QList<CopyResult> copyTo(const QList<int> &targetRows, const SettingsToCopy &settings);
 
@@ -53,4 +58,7 @@ private:
     CopyResult copyToRow(int row, const SettingsToCopy &settings);
 
     DeviceRowsAccess &rows;
+    QByteArray sharedAddress;
+    int sharedPort = 0;
+    int sharedLoginId = 0;
 };
