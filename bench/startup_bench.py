@@ -88,6 +88,16 @@ def one_run(program, display, settle_s):
     time.sleep(settle_s)
     pids = process_tree(proc.pid)
     rss, pss = memory_kib(pids)
+    if os.environ.get("QUILLMARK_BENCH_VERBOSE"):
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/cmdline") as f:
+                    name = f.read().split("\0")
+                r, p = memory_kib([pid])
+                kind = next((a for a in name if a.startswith("--type=")), "")
+                print(f"    {pid} {os.path.basename(name[0])} {kind}: RSS {r / 1024:.0f} MiB, PSS {p / 1024:.0f} MiB")
+            except OSError:
+                pass
     proc.terminate()
     try:
         _, err = proc.communicate(timeout=10)
@@ -109,8 +119,8 @@ def main():
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X87"):
+        for _ in range(200):
+            if subprocess.run(["xwininfo", "-display", display, "-root"], capture_output=True).returncode == 0:
                 break
             time.sleep(0.05)
         shown_times, rsses, psses = [], [], []

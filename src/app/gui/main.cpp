@@ -1,7 +1,9 @@
 // Quillmark's entry point: prepares the application, shows the main window, runs the loop.
 #include "app/AppConfig.h"
 #include "app/Startup.h"
+#include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"
+#include "ui/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    prepareWebEngine();
     QApplication app(argc, argv);
     const QString appDir = applicationDir();
 
@@ -33,6 +36,15 @@ int main(int argc, char *argv[])
 
     window->setWindowTitle(QObject::tr("Quillmark"));
     window->show();
+    // The window first; the web title bar loads behind the plain one once it has been drawn.
+    window->mainTop()->loadPageWhenShown();
+    // For checks of an installation and of start-up: end once the title bar has settled.
+    if (qEnvironmentVariable("QUILLMARK_EXIT_AFTER_START") == QLatin1String("1"))
+        QObject::connect(window->mainTop(), &CMyMainTop::webTitleBarSettled, &app, [](bool web) {
+            printStartupProblems({web ? QStringLiteral("started with the web title bar")
+                                      : QStringLiteral("started with the plain title bar")});
+            QCoreApplication::exit(0);
+        });
     const int result = app.exec();
     delete window;
     return result;
