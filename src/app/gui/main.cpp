@@ -19,7 +19,9 @@ int main(int argc, char *argv[])
     prepareApplication(appDir);
 
     // Problems with the program's own files go to standard error; it starts with its defaults.
-    QStringList problems{configFileProblem()};
+    // An installed (read-only) program keeps the user's settings in the user's own folder.
+    QStringList problems{prepareUserConfig()};
+    problems << configFileProblem();
     const QString solution = configValue(QStringLiteral("themes/Solution"), QString()).toString();
     QTranslator translator;
     QString translationProblem;
@@ -38,13 +40,16 @@ int main(int argc, char *argv[])
     window->show();
     // The window first; the web title bar loads behind the plain one once it has been drawn.
     window->mainTop()->loadPageWhenShown();
-    // For checks of an installation and of start-up: end once the title bar has settled.
-    if (qEnvironmentVariable("QUILLMARK_EXIT_AFTER_START") == QLatin1String("1"))
-        QObject::connect(window->mainTop(), &CMyMainTop::webTitleBarSettled, &app, [](bool web) {
-            printStartupProblems({web ? QStringLiteral("started with the web title bar")
-                                      : QStringLiteral("started with the plain title bar")});
+    // For checks of an installation and of start-up: end once the title bar has settled,
+    // saying which one it is and which translation the texts come from.
+    if (qEnvironmentVariable("QUILLMARK_EXIT_AFTER_START") == QLatin1String("1")) {
+        const QString texts = translator.isEmpty() ? QStringLiteral("English") : translator.language();
+        QObject::connect(window->mainTop(), &CMyMainTop::webTitleBarSettled, &app, [texts](bool web) {
+            printStartupProblems({QStringLiteral("started with the %1 title bar, texts: %2")
+                                      .arg(web ? QStringLiteral("web") : QStringLiteral("plain"), texts)});
             QCoreApplication::exit(0);
         });
+    }
     const int result = app.exec();
     delete window;
     return result;
