@@ -71,7 +71,11 @@ void CAdvanceDlg::buildCopyGroup(QFrame *content)
 {
     m_copyGroup = new QGroupBox(tr("Apply to ticked devices"), content);
     m_copyGroup->setObjectName(QStringLiteral("groupCopy"));
-    auto *row = new QHBoxLayout(m_copyGroup);
+    auto *rows = new QVBoxLayout(m_copyGroup);
+    auto *row = new QHBoxLayout;
+    auto *buttonRow = new QHBoxLayout;
+    rows->addLayout(row);
+    rows->addLayout(buttonRow);
     m_copyDns = new QCheckBox(tr("DNS"), m_copyGroup);
     m_copyDns->setObjectName(QStringLiteral("CopyDnsCheck"));
     m_copyMobilePort = new QCheckBox(tr("Mobile port"), m_copyGroup);
@@ -84,7 +88,8 @@ void CAdvanceDlg::buildCopyGroup(QFrame *content)
     row->addWidget(m_copyMobilePort);
     row->addWidget(m_copyDdns);
     row->addStretch();
-    row->addWidget(m_applyToTicked);
+    buttonRow->addStretch();
+    buttonRow->addWidget(m_applyToTicked);
     auto *layout = static_cast<QVBoxLayout *>(content->layout());
     layout->insertWidget(layout->count() - 1, m_copyGroup);   // before the button row
     connect(m_applyToTicked, &QPushButton::clicked, this, &CAdvanceDlg::onClickedApplyToTicked);
