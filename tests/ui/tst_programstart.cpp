@@ -48,6 +48,9 @@ private slots:
                               << "XDG_CONFIG_HOME=" + home.path() + "/config"
                               << "XDG_CACHE_HOME=" + home.path() + "/cache"
                               << "XDG_DATA_HOME=" + home.path() + "/data";
+        // The engine's own allocations are recognised (and suppressed) by its library in the
+        // stack, which the fast unwinder cannot see through the engine's frames.
+        options.environment << "LSAN_OPTIONS=" + qEnvironmentVariable("LSAN_OPTIONS") + ":fast_unwind_on_malloc=0";
         options.timeoutMs = 120000;
         const ProcessRun run =
             runProcess(qEnvironmentVariable("QUILLMARK_BIN") + "/quillmark", {}, options);
