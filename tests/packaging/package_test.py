@@ -39,6 +39,13 @@ def run_in_read_only_install(root, home, timeout=120):
     command += ["--", "/bin/sh", "-c", script, "sh", f"{root}/opt/quillmark", program]
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("QTWEBENGINE_", "QT_QUICK_", "QT_XCB_", "QUILLMARK_"))}
+    # Under the sanitizers (a sanitizer build's package): the web engine's library trips the
+    # new/delete type check, and its own leaks are recognised by its library in the stack only
+    # with the slow unwinder; every other check stays on.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":new_delete_type_mismatch=0"
+    if "LSAN_OPTIONS" in env:
+        env["LSAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
                XDG_CACHE_HOME=f"{home}/.cache", QT_QPA_PLATFORM="offscreen",
                QUILLMARK_EXIT_AFTER_START="1", QUILLMARK_SEARCHDESTINATIONS="127.0.0.1:9")
