@@ -115,7 +115,7 @@ def main():
         return 2
     program = os.path.join(sys.argv[1], "quillmark")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    display = ":87"
+    display = ":%d" % (100 + os.getpid() % 800)   # one of its own per run of the benchmark
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
