@@ -382,6 +382,38 @@
         <source>Set DHCP Config Failed.</source>
         <translation>Не удалось сохранить настройки DHCP.</translation>
     </message>
+    <message>
+        <source>Apply to ticked devices</source>
+        <translation>Применить к отмеченным устройствам</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Mobile port</source>
+        <translation>Мобильный порт</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Tick the settings to apply first.</source>
+        <translation>Сначала отметьте применяемые настройки.</translation>
+    </message>
+    <message>
+        <source>Tick the devices to apply the settings to in the device list first.</source>
+        <translation>Сначала отметьте в списке устройства, к которым применить настройки.</translation>
+    </message>
+    <message>
+        <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
+        <translation>Настройки применены к %1 из %2 устройств; столбец состояния показывает результат для каждого.</translation>
+    </message>
 </context>
 <context>
     <name>Frame</name>
@@ -515,6 +547,41 @@
     <message>
         <source>Get Config failed!</source>
         <translation>Не удалось получить настройки!</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCopy</name>
+    <message>
+        <source>Copying settings...</source>
+        <translation>Копирование настроек...</translation>
+    </message>
+    <message>
+        <source>Settings copied; they work after a restart</source>
+        <translation>Настройки скопированы; они вступят в силу после перезапуска</translation>
+    </message>
+    <message>
+        <source>Settings already the same</source>
+        <translation>Настройки уже совпадают</translation>
+    </message>
+    <message>
+        <source>Settings copied</source>
+        <translation>Настройки скопированы</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>мобильный порт</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>(not offered by the device: %1)</source>
+        <translation>(не поддерживается устройством: %1)</translation>
     </message>
 </context>
 </TS>

@@ -382,6 +382,38 @@
         <source>Set DHCP Config Failed.</source>
         <translation>设置DHCP配置失败。</translation>
     </message>
+    <message>
+        <source>Apply to ticked devices</source>
+        <translation>应用到勾选的设备</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Mobile port</source>
+        <translation>手机端口</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Tick the settings to apply first.</source>
+        <translation>请先勾选要应用的设置。</translation>
+    </message>
+    <message>
+        <source>Tick the devices to apply the settings to in the device list first.</source>
+        <translation>请先在设备列表中勾选要应用设置的设备。</translation>
+    </message>
+    <message>
+        <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
+        <translation>设置已应用到 %2 台设备中的 %1 台；各设备的结果见状态列。</translation>
+    </message>
 </context>
 <context>
     <name>Frame</name>
@@ -515,6 +547,41 @@
     <message>
         <source>Get Config failed!</source>
         <translation>获取配置失败！</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCopy</name>
+    <message>
+        <source>Copying settings...</source>
+        <translation>正在复制设置...</translation>
+    </message>
+    <message>
+        <source>Settings copied; they work after a restart</source>
+        <translation>设置已复制，重启后生效</translation>
+    </message>
+    <message>
+        <source>Settings already the same</source>
+        <translation>设置已相同</translation>
+    </message>
+    <message>
+        <source>Settings copied</source>
+        <translation>设置已复制</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>手机端口</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>(not offered by the device: %1)</source>
+        <translation>（设备不支持：%1）</translation>
     </message>
 </context>
 </TS>

@@ -382,6 +382,38 @@
         <source>Set DHCP Config Failed.</source>
         <translation>設定DHCP失敗。</translation>
     </message>
+    <message>
+        <source>Apply to ticked devices</source>
+        <translation>套用到勾選的裝置</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Mobile port</source>
+        <translation>手機埠</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>套用</translation>
+    </message>
+    <message>
+        <source>Tick the settings to apply first.</source>
+        <translation>請先勾選要套用的設定。</translation>
+    </message>
+    <message>
+        <source>Tick the devices to apply the settings to in the device list first.</source>
+        <translation>請先在裝置清單中勾選要套用設定的裝置。</translation>
+    </message>
+    <message>
+        <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
+        <translation>設定已套用到 %2 台裝置中的 %1 台；各裝置的結果見狀態欄。</translation>
+    </message>
 </context>
 <context>
     <name>Frame</name>
@@ -515,6 +547,41 @@
     <message>
         <source>Get Config failed!</source>
         <translation>取得設定失敗！</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCopy</name>
+    <message>
+        <source>Copying settings...</source>
+        <translation>正在複製設定...</translation>
+    </message>
+    <message>
+        <source>Settings copied; they work after a restart</source>
+        <translation>設定已複製，重新啟動後生效</translation>
+    </message>
+    <message>
+        <source>Settings already the same</source>
+        <translation>設定已相同</translation>
+    </message>
+    <message>
+        <source>Settings copied</source>
+        <translation>設定已複製</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>手機埠</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>(not offered by the device: %1)</source>
+        <translation>（裝置不支援：%1）</translation>
     </message>
 </context>
 </TS>
