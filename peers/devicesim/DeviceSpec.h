@@ -81,6 +81,11 @@ struct DeviceSpec {
     // any connection that stays inside one frame for frameTimeoutMs.
     int idleTimeoutMs = 30000;
     int frameTimeoutMs = 10000;
+    // Argon2id cost of the password verifiers (opsLimit, memory in KiB).
+    int kdfOps = 2;
+    int kdfMemoryKiB = 19456;
+    // The device's TLS private key (PEM); empty: a fresh key pair at start.
+    std::string privateKeyPem;
 
     SimFaults faults;
 };
