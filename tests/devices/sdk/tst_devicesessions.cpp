@@ -198,8 +198,8 @@ private slots:
         for (const QByteArray &secret : {QByteArray(kPassword), kDdnsPassword, kWifiKey})
             QVERIFY2(!all.contains(secret), secret.constData());
         // Inside the session nothing of the protocol shows: no frame header, no user name.
-        QVERIFY(!tcpBytes.contains(QByteArray::fromHex("ff010000")));
-        QVERIFY(!tcpBytes.contains("admin"));
+        for (const QByteArray &plain : {QByteArray("admin"), QByteArray("DynDns"), QByteArray("SIM-IPC")})
+            QVERIFY2(!tcpBytes.contains(plain), plain.constData());
 
         // Over UDP the challenge and the proof are visible. Checking a guess against them takes
         // the device's Argon2id (salt and cost from the challenge): the password's verifier
@@ -239,6 +239,9 @@ private slots:
         int error = 0;
         int handle = loginTo(*sdk, sim, 0, "admin", kPassword, &error);
         QVERIFY2(handle > 0, qPrintable(QString::number(error)));
+        sdk->SdkLogout(handle);
+        handle = loginTo(*sdk, sim, 1, "admin", kPassword, &error);
+        QVERIFY(handle > 0);
         sdk->SdkLogout(handle);
         QVERIFY(QFile::exists(pins));
         const QString mac = QString::fromLatin1("00:12:34:56:00:00");
