@@ -50,6 +50,11 @@ void TcpConnection::start(FrameHandler onFrame, CloseHandler onClose)
     });
 }
 
+void TcpConnection::enableTls(const std::shared_ptr<proto::TlsIdentity> &identity)
+{
+    m_tls = std::make_unique<proto::TlsServerSession>(identity);
+}
+
 void TcpConnection::setTimeouts(int idleMs, int frameMs)
 {
     m_idleMs = idleMs > 0 ? idleMs : 0;
@@ -124,14 +129,29 @@ void TcpConnection::readSome(bool hungUp)
         return;
     if (!makeRoom(size_t(n)))
         return;
+    if (!m_tls)
+        return takeFrames(buffer, size_t(n));
+    QByteArray plain, wire;
+    std::string error;
+    const bool fine = m_tls->receive(buffer, size_t(n), &plain, &wire, &error);
+    if (!wire.isEmpty())
+        sendWire(wire);
+    if (!fine)
+        return close(error);
+    if (isOpen() && !plain.isEmpty())
+        takeFrames(plain.constData(), size_t(plain.size()));
+}
+
+void TcpConnection::takeFrames(const char *data, size_t size)
+{
     size_t used = 0;
     while (isOpen()) {
-        used += m_in.feed(buffer + used, size_t(n) - used);
+        used += m_in.feed(data + used, size - used);
         proto::Frame frame;
         const auto status = m_in.next(&frame);
         if (status == proto::FrameBuffer::Status::Malformed)
             return close("malformed frame (bad start marker or length)");
-        if (status == proto::FrameBuffer::Status::NeedMore && used >= size_t(n))
+        if (status == proto::FrameBuffer::Status::NeedMore && used >= size)
             break;
         if (status == proto::FrameBuffer::Status::Frame) {
             m_lastFrame = Clock::now();
@@ -215,6 +235,20 @@ void TcpConnection::send(const QByteArray &bytes)
 {
     if (!isOpen())
         return;
+    if (!m_tls)
+        return sendWire(bytes);
+    QByteArray wire;
+    std::string error;
+    if (!m_tls->send(bytes, &wire, &error))
+        return close(error);
+    if (!wire.isEmpty())
+        sendWire(wire);
+}
+
+void TcpConnection::sendWire(const QByteArray &bytes)
+{
+    if (!isOpen())
+        return;
     if (m_out.size() + bytes.size() > kMaxQueuedBytes
         || g_buffered + bytes.size() > kMaxBufferedBytes)
         return close("peer does not read its answers");
@@ -270,6 +304,7 @@ void TcpConnection::close(const std::string &why)
     m_socket.close();
     m_out = QByteArray();
     m_in = proto::FrameBuffer();
+    m_tls.reset();
     m_inFrame = false;
     account();
     g_open.erase(this);

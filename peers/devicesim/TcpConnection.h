@@ -12,6 +12,7 @@
 #include "EventLoop.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Socket.h"
+#include "devices/protocol/Tls.h"
 
 #include <QByteArray>
 
@@ -30,6 +31,12 @@ public:
 
     TcpConnection(EventLoop &loop, proto::Socket socket, const proto::Endpoint &peer);
     ~TcpConnection();
+
+    // Speaks TLS as the device's end with this identity: frames in and out travel inside it.
+    // Call before start().
+    void enableTls(const std::shared_ptr<proto::TlsIdentity> &identity);
+    // The TLS session's exported key material for log-in proofs (empty before the handshake).
+    QByteArray tlsBinding() const { return m_tls ? m_tls->binding() : QByteArray(); }
 
     // Starts reading. Without a frame handler, whatever arrives is read and thrown away.
     void start(FrameHandler onFrame, CloseHandler onClose);
@@ -62,6 +69,8 @@ public:
 private:
     void onReady(short revents);
     void readSome(bool hungUp);
+    void takeFrames(const char *data, size_t size);
+    void sendWire(const QByteArray &bytes);
     bool makeRoom(size_t bytes);
     void flush();
     void updateEvents();
@@ -75,6 +84,7 @@ private:
     proto::Socket m_socket;
     proto::Endpoint m_peer;
     proto::FrameBuffer m_in;
+    std::unique_ptr<proto::TlsServerSession> m_tls;
     QByteArray m_out;
     FrameHandler m_onFrame;
     CloseHandler m_onClose;

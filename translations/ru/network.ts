@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>Ключ устройства изменился</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>Подсказка</translation>
     </message>

@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>设备密钥已改变</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>

@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>裝置金鑰已變更</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
