@@ -56,7 +56,7 @@ CsvTable readCsv(const QByteArray &bytes, const CsvLimits &limits)
         int line = 1;
         for (const QByteArray &piece : body.split('\n')) {
             QStringDecoder lineDecoder(QStringDecoder::Utf8);
-            (void)lineDecoder(piece);
+            const QString decoded = lineDecoder(piece);
             if (lineDecoder.hasError())
                 return refuse(line, text("the text is not UTF-8"));
             ++line;
