@@ -16,4 +16,4 @@ AddressProbe icmpAddressProbe(int timeoutMs);
 // Probes every address, up to `parallel` at a time, and returns the outcomes in the same order.
 // probe is called from several threads at once.
 std::vector<PingOutcome> probeAddresses(const std::vector<Ipv4Word> &addresses, const AddressProbe &probe,
-                                        int parallel = 64);
+                                        int parallel = 256);
