@@ -12,6 +12,7 @@
 #include "maintenance/gui/LoginPanel.h"
 #include "maintenance/gui/MaintenancePanel.h"
 #include "network/gui/BatchAddressPanel.h"
+#include "network/gui/CommissionPanel.h"
 #include "online/gui/OnlineUpgradePanel.h"
 #include "ui/CMessageBox.h"
 #include "ui/NotAvailableYet.h"
@@ -71,10 +72,12 @@ LeftWidget::LeftWidget(QWidget *parent)
     maintenance = std::make_unique<MaintenancePanel>(*this, this);
     exporter = std::make_unique<ExportPanel>(*this, this);
     batchAddresses = std::make_unique<BatchAddressPanel>(*this, this);
+    commission = std::make_unique<CommissionPanel>(*this, this);
     upgrade = std::make_unique<UpgradePanel>(*this, this, ui->FileLine, ui->tableView);
     onlineUpgrade = std::make_unique<OnlineUpgradePanel>(*this, this);
     // Until its feature is built.
     markNotAvailableYet(ui->onLineUpgradeButton);
+    setupPlanButtons();
 
     pMenu = new QMenu(this);
     pSelectAllAction = new QAction(tr("Select All"), this);
@@ -121,6 +124,26 @@ void LeftWidget::setupTable()
     ui->tableView->verticalHeader()->hide();
     ui->tableView->resizeColumnToContents(COL_STATUS);
     ui->tableView->setColumnWidth(COL_STATUS, widths[COL_STATUS]);
+}
+
+void LeftWidget::setupPlanButtons()
+{
+    // Beside AutoconfigIP: plans that are shown and checked before anything is written.
+    const int at = ui->horizontalLayout->indexOf(ui->AutoconfigIP) + 1;
+    auto *importButton = new QPushButton(tr("Import Plan"), this);
+    importButton->setObjectName(QStringLiteral("ImportPlanButton"));
+    ui->horizontalLayout->insertWidget(at, importButton);
+    auto *planButton = new QPushButton(tr("Address Plan"), this);
+    planButton->setObjectName(QStringLiteral("AddressPlanButton"));
+    ui->horizontalLayout->insertWidget(at, planButton);
+    connect(planButton, &QPushButton::clicked, this, [this] {
+        if (commission->planTicked(strAdminPassword))
+            on_SearchButton_clicked();
+    });
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        if (commission->importPlan(strAdminPassword))
+            on_SearchButton_clicked();
+    });
 }
 
 void LeftWidget::setupFilterAndCopy()

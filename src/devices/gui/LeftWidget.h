@@ -20,6 +20,7 @@
 #include <memory>
 
 class BatchAddressPanel;
+class CommissionPanel;
 class CSearchDeviceThread;
 class ExportPanel;
 class LoginPanel;
@@ -67,6 +68,7 @@ public:
     // The selected rows, in the view's order, as tab-separated lines (what Copy puts on the clipboard).
     QString selectedRowsText() const;
     void copySelectedRows();
+    CommissionPanel *commissionPanel() const { return commission.get(); }
     // The record whose address row's column-0 cell holds; user-interface thread only.
     DEV_INFO *rowRecord(int row) const;
     bool isRowChecked(int row) const;
@@ -115,6 +117,7 @@ private:
     void setupTable();
     void setupSearchCapLine();
     void setupFilterAndCopy();
+    void setupPlanButtons();
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
     void setCell(int row, int column, const QString &text);
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<MaintenancePanel> maintenance;
     std::unique_ptr<ExportPanel> exporter;
     std::unique_ptr<BatchAddressPanel> batchAddresses;
+    std::unique_ptr<CommissionPanel> commission;
     std::unique_ptr<UpgradePanel> upgrade;
     std::unique_ptr<OnlineUpgradePanel> onlineUpgrade;
 };
