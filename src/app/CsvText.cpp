@@ -45,7 +45,7 @@ CsvTable readCsv(const QByteArray &bytes, const CsvLimits &limits)
         return table;
     };
     if (bytes.size() > limits.maxBytes)
-        return refuse(0, text("the file is larger than %1 bytes").arg(limits.maxBytes));
+        return refuse(0, text(QT_TRANSLATE_NOOP("CsvText", "the file is larger than %1 bytes")).arg(limits.maxBytes));
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF"))
         body.remove(0, 3);
@@ -58,10 +58,10 @@ CsvTable readCsv(const QByteArray &bytes, const CsvLimits &limits)
             QStringDecoder lineDecoder(QStringDecoder::Utf8);
             const QString decoded = lineDecoder(piece);
             if (lineDecoder.hasError())
-                return refuse(line, text("the text is not UTF-8"));
+                return refuse(line, text(QT_TRANSLATE_NOOP("CsvText", "the text is not UTF-8")));
             ++line;
         }
-        return refuse(0, text("the text is not UTF-8"));
+        return refuse(0, text(QT_TRANSLATE_NOOP("CsvText", "the text is not UTF-8")));
     }
     table.separator = separatorOf(content);
 
@@ -110,46 +110,46 @@ CsvTable readCsv(const QByteArray &bytes, const CsvLimits &limits)
                 ++line;
             field.append(c);
             if (field.size() > limits.maxFieldChars)
-                return refuse(line, text("a field is longer than %1 characters").arg(limits.maxFieldChars));
+                return refuse(line, text(QT_TRANSLATE_NOOP("CsvText", "a field is longer than %1 characters")).arg(limits.maxFieldChars));
             continue;
         }
         const bool lineEnd = c == QLatin1Char('\n')
                              || (c == QLatin1Char('\r') && i + 1 < length && content.at(i + 1) == QLatin1Char('\n'));
         if (c == table.separator || lineEnd) {
             if (!endField())
-                return refuse(record.line, text("a line has more than %1 fields").arg(limits.maxFields));
+                return refuse(record.line, text(QT_TRANSLATE_NOOP("CsvText", "a line has more than %1 fields")).arg(limits.maxFields));
             if (lineEnd) {
                 if (c == QLatin1Char('\r'))
                     ++i;
                 if (!endRecord())
-                    return refuse(line, text("the file has more than %1 lines").arg(limits.maxRecords));
+                    return refuse(line, text(QT_TRANSLATE_NOOP("CsvText", "the file has more than %1 lines")).arg(limits.maxRecords));
                 ++line;
                 record.line = line;
             }
             continue;
         }
         if (afterQuote)
-            return refuse(line, text("text after the closing quote of a field"));
+            return refuse(line, text(QT_TRANSLATE_NOOP("CsvText", "text after the closing quote of a field")));
         if (c == QLatin1Char('"')) {
             if (!field.isEmpty() || fieldQuoted)
-                return refuse(line, text("a quote inside a field that does not begin with one"));
+                return refuse(line, text(QT_TRANSLATE_NOOP("CsvText", "a quote inside a field that does not begin with one")));
             fieldQuoted = inQuotes = true;
             quoteLine = line;
             continue;
         }
         if (c == QLatin1Char('\r'))
-            return refuse(line, text("a carriage return outside quotes that does not end the line"));
+            return refuse(line, text(QT_TRANSLATE_NOOP("CsvText", "a carriage return outside quotes that does not end the line")));
         field.append(c);
         if (field.size() > limits.maxFieldChars)
-            return refuse(line, text("a field is longer than %1 characters").arg(limits.maxFieldChars));
+            return refuse(line, text(QT_TRANSLATE_NOOP("CsvText", "a field is longer than %1 characters")).arg(limits.maxFieldChars));
     }
     if (inQuotes)
-        return refuse(quoteLine, text("a quote is left open"));
+        return refuse(quoteLine, text(QT_TRANSLATE_NOOP("CsvText", "a quote is left open")));
     if (!field.isEmpty() || fieldQuoted || !record.fields.isEmpty()) {
         if (!endField())
-            return refuse(record.line, text("a line has more than %1 fields").arg(limits.maxFields));
+            return refuse(record.line, text(QT_TRANSLATE_NOOP("CsvText", "a line has more than %1 fields")).arg(limits.maxFields));
         if (!endRecord())
-            return refuse(line, text("the file has more than %1 lines").arg(limits.maxRecords));
+            return refuse(line, text(QT_TRANSLATE_NOOP("CsvText", "the file has more than %1 lines")).arg(limits.maxRecords));
     }
     table.ok = true;
     return table;

@@ -174,7 +174,7 @@ bool CommissionPlan::setPlannedAddress(int row, const QString &typed, QString *p
     Ipv4Word address = 0;
     if (!readIpv4Address(QString(), typed.trimmed(), &address, nullptr)) {
         if (problem)
-            *problem = text("%1 is not an IPv4 address").arg(typed.trimmed());
+            *problem = text(QT_TRANSLATE_NOOP("CommissionPlan", "%1 is not an IPv4 address")).arg(typed.trimmed());
         return false;
     }
     CommissionRow probe = m_rows[row];
@@ -286,14 +286,14 @@ bool CommissionPlan::verify(const QList<FoundDevice> &found)
 QString CommissionPlan::checkText(const CommissionRow &row)
 {
     switch (row.check) {
-    case CommissionRow::Check::Unprobed: return text("not probed yet");
-    case CommissionRow::Check::Free: return text("free");
-    case CommissionRow::Check::Unchanged: return text("unchanged");
-    case CommissionRow::Check::HeldByListed: return text("%1 is held by the device %2").arg(ipv4Text(row.planned), row.conflictMac);
-    case CommissionRow::Check::PlannedTwice: return text("%1 is planned for another device too").arg(ipv4Text(row.planned));
-    case CommissionRow::Check::Answers: return text("%1 answers on the network: in use").arg(ipv4Text(row.planned));
-    case CommissionRow::Check::ProbeFailed: return text("the probe could not run");
-    case CommissionRow::Check::Invalid: return text("%1 is not a host address of the subnet, or is the gateway").arg(ipv4Text(row.planned));
+    case CommissionRow::Check::Unprobed: return text(QT_TRANSLATE_NOOP("CommissionPlan", "not probed yet"));
+    case CommissionRow::Check::Free: return text(QT_TRANSLATE_NOOP("CommissionPlan", "free"));
+    case CommissionRow::Check::Unchanged: return text(QT_TRANSLATE_NOOP("CommissionPlan", "unchanged"));
+    case CommissionRow::Check::HeldByListed: return text(QT_TRANSLATE_NOOP("CommissionPlan", "%1 is held by the device %2")).arg(ipv4Text(row.planned), row.conflictMac);
+    case CommissionRow::Check::PlannedTwice: return text(QT_TRANSLATE_NOOP("CommissionPlan", "%1 is planned for another device too")).arg(ipv4Text(row.planned));
+    case CommissionRow::Check::Answers: return text(QT_TRANSLATE_NOOP("CommissionPlan", "%1 answers on the network: in use")).arg(ipv4Text(row.planned));
+    case CommissionRow::Check::ProbeFailed: return text(QT_TRANSLATE_NOOP("CommissionPlan", "the probe could not run"));
+    case CommissionRow::Check::Invalid: return text(QT_TRANSLATE_NOOP("CommissionPlan", "%1 is not a host address of the subnet, or is the gateway")).arg(ipv4Text(row.planned));
     }
     return {};
 }
@@ -302,9 +302,9 @@ QString CommissionPlan::outcomeText(const CommissionRow &row)
 {
     switch (row.outcome) {
     case CommissionRow::Outcome::Pending: return QString();
-    case CommissionRow::Outcome::Written: return text("written");
-    case CommissionRow::Outcome::RestartNeeded: return text("saved; takes effect after a restart");
-    case CommissionRow::Outcome::Refused: return text("refused (%1)").arg(row.writeCode);
+    case CommissionRow::Outcome::Written: return text(QT_TRANSLATE_NOOP("CommissionPlan", "written"));
+    case CommissionRow::Outcome::RestartNeeded: return text(QT_TRANSLATE_NOOP("CommissionPlan", "saved; takes effect after a restart"));
+    case CommissionRow::Outcome::Refused: return text(QT_TRANSLATE_NOOP("CommissionPlan", "refused (%1)")).arg(row.writeCode);
     }
     return {};
 }
@@ -313,9 +313,9 @@ QString CommissionPlan::verifyText(const CommissionRow &row)
 {
     switch (row.verify) {
     case CommissionRow::Verify::Pending: return QString();
-    case CommissionRow::Verify::Answers: return text("answers");
-    case CommissionRow::Verify::Missing: return text("did not answer");
-    case CommissionRow::Verify::Elsewhere: return text("answers at %1").arg(ipv4Text(row.seenAt));
+    case CommissionRow::Verify::Answers: return text(QT_TRANSLATE_NOOP("CommissionPlan", "answers"));
+    case CommissionRow::Verify::Missing: return text(QT_TRANSLATE_NOOP("CommissionPlan", "did not answer"));
+    case CommissionRow::Verify::Elsewhere: return text(QT_TRANSLATE_NOOP("CommissionPlan", "answers at %1")).arg(ipv4Text(row.seenAt));
     }
     return {};
 }
@@ -323,12 +323,12 @@ QString CommissionPlan::verifyText(const CommissionRow &row)
 QString CommissionPlan::statusText(Status status)
 {
     switch (status) {
-    case Status::Ready: return text("Every planned address is free.");
-    case Status::NoDevices: return text("No device to plan.");
-    case Status::BadStart: return text("The start address, mask and gateway do not form a subnet with the start address as a host.");
-    case Status::Shortage: return text("The subnet has too few free addresses from the start address on.");
-    case Status::ProbeFailed: return text("The probe could not run, so the planned addresses were not checked.");
-    case Status::Conflicts: return text("Some planned addresses are taken; nothing is written.");
+    case Status::Ready: return text(QT_TRANSLATE_NOOP("CommissionPlan", "Every planned address is free."));
+    case Status::NoDevices: return text(QT_TRANSLATE_NOOP("CommissionPlan", "No device to plan."));
+    case Status::BadStart: return text(QT_TRANSLATE_NOOP("CommissionPlan", "The start address, mask and gateway do not form a subnet with the start address as a host."));
+    case Status::Shortage: return text(QT_TRANSLATE_NOOP("CommissionPlan", "The subnet has too few free addresses from the start address on."));
+    case Status::ProbeFailed: return text(QT_TRANSLATE_NOOP("CommissionPlan", "The probe could not run, so the planned addresses were not checked."));
+    case Status::Conflicts: return text(QT_TRANSLATE_NOOP("CommissionPlan", "Some planned addresses are taken; nothing is written."));
     }
     return {};
 }

@@ -64,7 +64,7 @@ QString planProblemLine(const PlanProblem &problem)
 {
     if (problem.line <= 0)
         return problem.text;
-    return text("Line %1: %2").arg(problem.line).arg(problem.text);
+    return text(QT_TRANSLATE_NOOP("AddressPlanFile", "Line %1: %2")).arg(problem.line).arg(problem.text);
 }
 
 AddressPlanFile readAddressPlan(const QByteArray &bytes)
@@ -81,7 +81,7 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
         return plan;
     }
     if (table.records.isEmpty()) {
-        plan.problems.append({0, text("the file holds no header line")});
+        plan.problems.append({0, text(QT_TRANSLATE_NOOP("AddressPlanFile", "the file holds no header line"))});
         return plan;
     }
 
@@ -94,7 +94,7 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
         if (column < 0)
             continue;
         if (fieldOf[column] >= 0) {
-            plan.problems.append({header.line, text("the column %1 is named twice").arg(quotedInput(header.fields[field]))});
+            plan.problems.append({header.line, text(QT_TRANSLATE_NOOP("AddressPlanFile", "the column %1 is named twice")).arg(quotedInput(header.fields[field]))});
             return plan;
         }
         fieldOf[column] = field;
@@ -102,12 +102,12 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
     const char *required[] = {"MAC", "IP", "Mask", "Gateway"};
     for (int column = MacColumn; column <= GatewayColumn; ++column) {
         if (fieldOf[column] < 0)
-            plan.problems.append({header.line, text("the header names no column %1").arg(QLatin1String(required[column]))});
+            plan.problems.append({header.line, text(QT_TRANSLATE_NOOP("AddressPlanFile", "the header names no column %1")).arg(QLatin1String(required[column]))});
     }
     if (!plan.problems.isEmpty())
         return plan;
     if (table.records.size() == 1) {
-        plan.problems.append({0, text("the file lists no device")});
+        plan.problems.append({0, text(QT_TRANSLATE_NOOP("AddressPlanFile", "the file lists no device"))});
         return plan;
     }
 
@@ -119,7 +119,7 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
         const CsvRecord &record = table.records[index];
         auto problem = [&](const QString &why) { plan.problems.append({record.line, why}); };
         if (record.fields.size() != header.fields.size()) {
-            problem(text("%1 fields where the header has %2").arg(record.fields.size()).arg(header.fields.size()));
+            problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "%1 fields where the header has %2")).arg(record.fields.size()).arg(header.fields.size()));
             continue;
         }
         auto cell = [&](int column) { return fieldOf[column] < 0 ? QString() : record.fields[fieldOf[column]].trimmed(); };
@@ -128,13 +128,13 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
         bool good = true;
         entry.mac = normalizedMac(cell(MacColumn));
         if (entry.mac.isEmpty()) {
-            problem(text("MAC %1 is not a MAC address (six pairs of hexadecimal digits)").arg(quotedInput(cell(MacColumn))));
+            problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "MAC %1 is not a MAC address (six pairs of hexadecimal digits)")).arg(quotedInput(cell(MacColumn))));
             good = false;
         }
         auto readAddress = [&](int column, const char *what, Ipv4Word *value) {
             if (readIpv4Address(QString(), cell(column), value, nullptr))
                 return true;
-            problem(text("%1 %2 is not an IPv4 address (four numbers 0-255)").arg(QLatin1String(what), quotedInput(cell(column))));
+            problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "%1 %2 is not an IPv4 address (four numbers 0-255)")).arg(QLatin1String(what), quotedInput(cell(column))));
             good = false;
             return false;
         };
@@ -142,19 +142,19 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
         const bool haveMask = readAddress(MaskColumn, "Mask", &entry.mask);
         const bool haveGateway = readAddress(GatewayColumn, "Gateway", &entry.gateway);
         if (haveMask && !isContiguousMask(entry.mask)) {
-            problem(text("Mask %1 is not a subnet mask").arg(ipv4Text(entry.mask)));
+            problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "Mask %1 is not a subnet mask")).arg(ipv4Text(entry.mask)));
             good = false;
         } else if (haveAddress && haveMask) {
             const Ipv4Word host = entry.address & ~entry.mask;
             if (host == 0 || host == ~entry.mask) {
-                problem(text("IP %1 is the network or broadcast address of its subnet").arg(ipv4Text(entry.address)));
+                problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "IP %1 is the network or broadcast address of its subnet")).arg(ipv4Text(entry.address)));
                 good = false;
             }
             if (haveGateway && !gatewayInSubnet(entry.address, entry.mask, entry.gateway)) {
-                problem(text("Gateway %1 is outside the subnet of %2").arg(ipv4Text(entry.gateway), ipv4Text(entry.address)));
+                problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "Gateway %1 is outside the subnet of %2")).arg(ipv4Text(entry.gateway), ipv4Text(entry.address)));
                 good = false;
             } else if (haveGateway && entry.gateway == entry.address) {
-                problem(text("Gateway %1 is the device's own address").arg(ipv4Text(entry.gateway)));
+                problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "Gateway %1 is the device's own address")).arg(ipv4Text(entry.gateway)));
                 good = false;
             }
         }
@@ -167,14 +167,14 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
                 *port = int(number);
                 return;
             }
-            problem(text("%1 %2 is not a port (1 to 65535)").arg(QLatin1String(what), quotedInput(value)));
+            problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "%1 %2 is not a port (1 to 65535)")).arg(QLatin1String(what), quotedInput(value)));
             good = false;
         };
         readOptionalPort(HttpColumn, "HTTP Port", &entry.httpPort);
         readOptionalPort(TcpColumn, "TCP Port", &entry.tcpPort);
         if (!entry.mac.isEmpty()) {
             if (lineOfMac.contains(entry.mac)) {
-                problem(text("MAC %1 is already planned on line %2").arg(entry.mac).arg(lineOfMac.value(entry.mac)));
+                problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "MAC %1 is already planned on line %2")).arg(entry.mac).arg(lineOfMac.value(entry.mac)));
                 good = false;
             } else {
                 lineOfMac.insert(entry.mac, record.line);
@@ -182,7 +182,7 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
         }
         if (haveAddress) {
             if (lineOfAddress.contains(entry.address)) {
-                problem(text("IP %1 is already planned on line %2").arg(ipv4Text(entry.address)).arg(lineOfAddress.value(entry.address)));
+                problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "IP %1 is already planned on line %2")).arg(ipv4Text(entry.address)).arg(lineOfAddress.value(entry.address)));
                 good = false;
             } else {
                 lineOfAddress.insert(entry.address, record.line);
@@ -201,12 +201,12 @@ AddressPlanFile readAddressPlanFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         AddressPlanFile plan;
-        plan.problems.append({0, text("%1 cannot be read: %2").arg(path, file.errorString())});
+        plan.problems.append({0, text(QT_TRANSLATE_NOOP("AddressPlanFile", "%1 cannot be read: %2")).arg(path, file.errorString())});
         return plan;
     }
     if (file.size() > kMaxPlanFileBytes) {
         AddressPlanFile plan;
-        plan.problems.append({0, text("the file is larger than %1 bytes").arg(kMaxPlanFileBytes)});
+        plan.problems.append({0, text(QT_TRANSLATE_NOOP("AddressPlanFile", "the file is larger than %1 bytes")).arg(kMaxPlanFileBytes)});
         return plan;
     }
     return readAddressPlan(file.read(kMaxPlanFileBytes + 1));
