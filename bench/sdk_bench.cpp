@@ -62,9 +62,17 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QUILLMARK_BIN"))
         qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
 
+    // The devices' Argon2id cost: "--kdf-ops N --kdf-memory-kib M" from QUILLMARK_BENCH_KDF
+    // (for example "2,19456", the simulator's default), else the cheapest one.
+    QStringList arguments{"--count", QString::number(kDevices)};
+    const QStringList kdf = qEnvironmentVariable("QUILLMARK_BENCH_KDF").split(',', Qt::SkipEmptyParts);
+    if (kdf.size() == 2)
+        arguments << "--kdf-ops" << kdf[0] << "--kdf-memory-kib" << kdf[1];
+    std::printf("password cost: %s\n", kdf.size() == 2 ? qPrintable(QStringLiteral("%1 passes, %2 KiB").arg(kdf[0], kdf[1]))
+                                                       : "1 pass, 8 KiB");
     DeviceSimProcess sim;
     sim.setAdminPassword(kPassword);
-    if (!sim.start({"--count", QString::number(kDevices)})) {
+    if (!sim.start(arguments)) {
         std::fprintf(stderr, "bench_sdk: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
@@ -87,6 +95,15 @@ int main(int argc, char **argv)
     std::printf("search: %d of %d devices in %.3f s (best of %d; the panel waits up to 5 s)\n",
                 found, kDevices, bestSearch, kRounds);
 
+    // The first log-in to each device derives its password verifier (Argon2id) on both sides;
+    // later ones reuse it.
+    {
+        const auto start = Clock::now();
+        const int ok = loginAll(sdk, sim, kThreads);
+        const double seconds = secondsSince(start);
+        std::printf("first log-in + log-out, %d threads: %d of %d in %.3f s (%.0f log-ins/s)\n",
+                    kThreads, ok, kDevices, seconds, kDevices / seconds);
+    }
     double bestParallel = 1e9, bestSerial = 1e9;
     int okParallel = 0, okSerial = 0;
     for (int round = 0; round < kRounds; ++round) {

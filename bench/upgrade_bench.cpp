@@ -109,24 +109,16 @@ Run upgradeDevices(const DeviceSimProcess &sim, int first, int count, const QStr
     return run;
 }
 
-} // namespace
 
-int main(int argc, char **argv)
+// Upgrades 1, 16 and 64 devices kRounds times on a fleet whose ports receive at linkMbps (0:
+// as fast as loopback goes); prints each run, the best times, their ratio and the peak memory.
+bool measure(int linkMbps, const QString &program)
 {
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QUILLMARK_BIN"))
-        qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
-    QTemporaryDir dir;
-    const QString program = makeProgram(dir.path());
-    if (program.isEmpty()) {
-        std::fprintf(stderr, "bench_upgrade: cannot make the program (zip)\n");
-        return 1;
-    }
     DeviceSimProcess sim;
     if (!sim.start({"--count", QString::number(kFleet), "--burn-ms", "0", "--reboot-ms", "0",
-                    "--search-spread-ms", "0"}, 60000)) {
+                    "--search-spread-ms", "0", "--link-mbps", QString::number(linkMbps)}, 60000)) {
         std::fprintf(stderr, "bench_upgrade: %s\n", qPrintable(sim.errorString()));
-        return 1;
+        return false;
     }
     SdkSettings settings;
     proto::Endpoint::parse(sim.searchDestination().toStdString(), 0, &settings.searchDestinations.emplace_back());
@@ -135,7 +127,12 @@ int main(int argc, char **argv)
     sdk->SdkSetConnectPolicy(2000, 1);
     setDeviceSdk(sdk);
 
-    std::printf("program: %lld bytes; devicesim: burn and restart 0 ms\n", QFile(program).size());
+    if (linkMbps > 0)
+        std::printf("\ndevice ports of %d Mbit/s (the transfer of one device takes its time; what is measured "
+                    "is how the jobs run side by side)\n", linkMbps);
+    else
+        std::printf("\ndevice ports unlimited (loopback: every byte costs this machine's CPU twice, so 64 devices "
+                    "take about 64 times one; for information)\n");
     double best[3] = {1e9, 1e9, 1e9};
     qint64 peak[3] = {0, 0, 0};
     qint64 base[3] = {0, 0, 0};
@@ -158,11 +155,31 @@ int main(int argc, char **argv)
     }
     std::printf("best of %d: 1 device %.3f s, 16 devices %.3f s, 64 devices %.3f s\n", kRounds, best[0],
                 best[1], best[2]);
-    std::printf("ratio 64 devices / 1 device: %.2f (goal: at most 2.0)\n", best[2] / best[0]);
+    std::printf("ratio 64 devices / 1 device: %.2f%s\n", best[2] / best[0],
+                linkMbps > 0 ? " (goal: at most 2.0)" : "");
+    std::printf("bytes moved a second: 1 device %.0f MB/s, 64 devices %.0f MB/s together\n",
+                QFile(program).size() / best[0] / 1e6, 64.0 * QFile(program).size() / best[2] / 1e6);
     for (int s = 0; s < 3; ++s)
         std::printf("VmHWM %2d device(s): %lld KiB, %lld KiB above the process before the run\n", kSizes[s],
                     peak[s], peak[s] - base[s]);
-    if (!sim.stop())
-        allOk = false;
-    return allOk ? 0 : 1;
+    setDeviceSdk(nullptr);
+    return sim.stop() && allOk;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QUILLMARK_BIN"))
+        qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
+    QTemporaryDir dir;
+    const QString program = makeProgram(dir.path());
+    if (program.isEmpty()) {
+        std::fprintf(stderr, "bench_upgrade: cannot make the program (zip)\n");
+        return 1;
+    }
+    std::printf("program: %lld bytes; devicesim: burn and restart 0 ms\n", QFile(program).size());
+    const bool ok = measure(100, program) && measure(0, program);
+    return ok ? 0 : 1;
 }

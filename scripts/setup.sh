@@ -11,9 +11,12 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   # libraries
   zlib1g-dev libminizip-dev libjsoncpp-dev libcurl4-openssl-dev libfreexl-dev libcpp-httplib-dev
+  libssl-dev libsodium-dev
   # test oracles and helpers
-  util-linux util-linux-extra file u-boot-tools zbar-tools curl libqrencode-dev unzip zip python3 python3-xlrd
+  util-linux util-linux-extra file u-boot-tools zbar-tools argon2 curl libqrencode-dev unzip zip python3 python3-xlrd
   libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
+  # packaging: cpack -G DEB needs dpkg-shlibdeps (dpkg-dev); the desktop entry checked with desktop-file-validate
+  dpkg-dev desktop-file-utils
 )
 
 missing=()

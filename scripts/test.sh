@@ -31,19 +31,22 @@ cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=address,undefined
+# The sanitizer and fuzz builds leave the benchmarks out: they run no test.
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=address,undefined -DQUILLMARK_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan -j"$jobs"
 
 echo "== ThreadSanitizer (threaded tests)"
-configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=thread -DQUILLMARK_GUI=OFF
-cmake --build build-tsan -j"$jobs"
+configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=thread -DQUILLMARK_GUI=OFF -DQUILLMARK_BENCH=OFF
+# Only the threaded tests' programs (each brings the peers and tools it needs).
+mapfile -t threaded < <(ctest --test-dir build-tsan -N -L threaded | sed -n 's/^ *Test *#[0-9]*: //p')
+cmake --build build-tsan -j"$jobs" --target "${threaded[@]}"
 ctest --test-dir build-tsan -j"$jobs" -L threaded --no-tests=ignore
 
 if [ -d fuzz ]; then
   echo "== fuzzing (bounded)"
   configure build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_GUI=OFF -DBUILD_TESTING=OFF \
-    -DQUILLMARK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    -DQUILLMARK_BENCH=OFF -DQUILLMARK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   cmake --build build-fuzz -j"$jobs"
   bash scripts/fuzz.sh build-fuzz
 fi

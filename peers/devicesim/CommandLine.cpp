@@ -35,6 +35,13 @@ const NumberOption kNumbers[] = {
      "never)."},
     {"frame-timeout-ms", "frameTimeoutMs", 0, 3600000, true,
      "Close a connection that stays inside one frame for N ms (default 10000; 0: never)."},
+    {"link-mbps", "linkMbps", 0, 100000, true,
+     "Receive at most N Mbit/s on each connection, like a device's network port (default 0: "
+     "unlimited)."},
+    {"kdf-ops", "kdfOps", 1, 16, true,
+     "Argon2id passes of the password verifiers (default 2)."},
+    {"kdf-memory-kib", "kdfMemoryKiB", 8, 1048576, true,
+     "Argon2id memory of the password verifiers in KiB (default 19456)."},
     {"search-spread-ms", "searchSpreadMs", 0, 60000, false,
      "Spread the fleet's search answers over N ms (default 100)."},
     {"search-rate", "searchRatePerSecond", 0, 100000, false,

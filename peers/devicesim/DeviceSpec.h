@@ -81,6 +81,14 @@ struct DeviceSpec {
     // any connection that stays inside one frame for frameTimeoutMs.
     int idleTimeoutMs = 30000;
     int frameTimeoutMs = 10000;
+    // The speed of the device's network port for what it receives, in Mbit/s (0: as fast as
+    // loopback goes); real devices have 100 Mbit/s ports, so an upgrade's transfer takes time.
+    int linkMbps = 0;
+    // Argon2id cost of the password verifiers (opsLimit, memory in KiB).
+    int kdfOps = 2;
+    int kdfMemoryKiB = 19456;
+    // The device's TLS private key (PEM); empty: a fresh key pair at start.
+    std::string privateKeyPem;
 
     SimFaults faults;
 };

@@ -369,7 +369,8 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
              "serialNo", "version", "buildTime", "model", "hardware", "vendor", "deviceType",
              "compatibleVersion", "abilities", "logoStart", "logoEnd", "users", "dns",
              "mobilePort", "restartToApply", "rebootMs", "burnMs", "statusLingerMs",
-             "maxUpgradeBytes", "idleTimeoutMs", "frameTimeoutMs", "faults", "records", "wifi",
+             "maxUpgradeBytes", "idleTimeoutMs", "frameTimeoutMs", "linkMbps", "kdfOps", "kdfMemoryKiB",
+             "privateKey", "faults", "records", "wifi",
              "dhcp", "ddns", "accessPoints", "restartWrites"});
     m.address("address", &spec->address);
     m.address("mask", &spec->mask);
@@ -446,6 +447,10 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
     m.integer("maxUpgradeBytes", &spec->maxUpgradeBytes, 1, 1073741824.0);
     m.integer("idleTimeoutMs", &spec->idleTimeoutMs, 0, 3600000);
     m.integer("frameTimeoutMs", &spec->frameTimeoutMs, 0, 3600000);
+    m.integer("linkMbps", &spec->linkMbps, 0, 100000);
+    m.integer("kdfOps", &spec->kdfOps, 1, 16);
+    m.integer("kdfMemoryKiB", &spec->kdfMemoryKiB, 8, 1048576);
+    m.text("privateKey", &spec->privateKeyPem, 4096);
     m.object("faults", [&](Members &f) { readFaults(f, &spec->faults); });
     m.object("records", [&](Members &r) { readRecords(r, spec); });
     return m.ok();

@@ -19,6 +19,10 @@ constexpr size_t kMaxNoLoginNonces = 64;
 // its own oldest, not another host's.
 constexpr size_t kMaxNoLoginNoncesPerAddress = 8;
 constexpr size_t kMaxSessions = 64;
+constexpr int kWrongProofsBeforeLockout = 5;
+constexpr int kFirstLockoutMs = 30000;
+constexpr int kLongestLockoutMs = 3600000;
+constexpr size_t kMaxStrikeRecords = 4096;
 
 uint32_t octets(const uint8_t in[4])
 {
@@ -60,8 +64,14 @@ void SimDevice::resetState()
 {
     m_records = m_spec.records;
     m_users.clear();
-    for (const SimUser &u : m_spec.users)
-        m_users.push_back(UserState{u, 0, u.locked});
+    for (const SimUser &u : m_spec.users) {
+        UserState state{u, u.locked, proto::KdfParams{}, QByteArray()};
+        state.kdf.salt = proto::randomBytes(proto::kSaltSize);
+        state.kdf.opsLimit = uint32_t(m_spec.kdfOps);
+        state.kdf.memoryKiB = uint32_t(m_spec.kdfMemoryKiB);
+        m_users.push_back(std::move(state));
+    }
+    m_strikes.clear();
     m_pendingNet = false;
 }
 
@@ -92,6 +102,13 @@ void SimDevice::logEvent(const std::string &kind, const std::string &what) const
 
 bool SimDevice::start(std::string *error)
 {
+    m_secret = proto::randomBytes(32);
+    m_identity = m_spec.privateKeyPem.empty()
+        ? proto::TlsIdentity::generate(m_spec.mac, error)
+        : proto::TlsIdentity::fromPrivateKeyPem(QByteArray::fromStdString(m_spec.privateKeyPem),
+                                                m_spec.mac, error);
+    if (!m_identity)
+        return false;
     uint16_t port = tcpPort();
     Sockets sockets;
     if (!bindSockets(address(), &port, &sockets, error))
@@ -157,10 +174,12 @@ void SimDevice::onAccept(proto::Socket socket, const proto::Endpoint &peer)
     auto conn = std::make_shared<TcpConnection>(m_loop, std::move(socket), peer);
     const uint64_t key = m_nextSessionKey++;
     m_sessions[key].conn = conn;
+    conn->enableTls(m_identity);
     logEvent("connection", "connection from " + peer.toString());
     conn->start([this, key](const proto::Frame &f) { onSessionFrame(key, f); },
                 [this, key](const std::string &why) { onSessionClosed(key, why); });
     conn->setTimeouts(m_spec.idleTimeoutMs, m_spec.frameTimeoutMs);
+    conn->setReceiveRate(int64_t(m_spec.linkMbps) * 1000 * 1000 / 8);
 }
 
 // Closes the connection that has been quiet longest among those not logged in.
@@ -210,10 +229,9 @@ void SimDevice::boot()
     m_net = net;
     m_net.TCPPort = port;
     m_pendingNet = false;
-    for (UserState &u : m_users) {
-        u.wrongInRow = 0;
+    for (UserState &u : m_users)
         u.locked = u.account.locked;
-    }
+    m_strikes.clear();
     m_noLoginNonces.clear();
     useSockets(std::move(sockets));
     m_silent = false;
@@ -346,10 +364,11 @@ static bool sameMac(const char *a, const char *b)
 void SimDevice::answerNoLoginChallenge(const proto::Frame &request, const proto::Endpoint &from)
 {
     char mac[proto::kNameFieldSize] = {};
+    char user[proto::kNameFieldSize] = {};
     proto::ByteReader in(request.payload);
-    if (!in.text(mac, sizeof mac) || !sameMac(mac, m_net.Mac))
+    if (!in.text(mac, sizeof mac) || !sameMac(mac, m_net.Mac) || !in.text(user, sizeof user))
         return;
-    logEvent("NOLOGIN_CHALLENGE", "NOLOGIN_CHALLENGE from " + from.toString()
+    logEvent("NOLOGIN_CHALLENGE", "NOLOGIN_CHALLENGE from " + from.toString() + " user=" + user
                                       + (m_spec.faults.noAnswer ? " (not answering)" : ""));
     if (m_spec.faults.noAnswer)
         return;
@@ -378,7 +397,8 @@ void SimDevice::answerNoLoginChallenge(const proto::Frame &request, const proto:
     const QByteArray nonce = proto::randomNonce();
     m_noLoginNonces[requesterKey(from)] = Nonce{nonce, now};
     QByteArray payload;
-    proto::ByteWriter(payload).i32(0).bytes(nonce).bytes(m_net.Mac, sizeof m_net.Mac);
+    proto::ByteWriter(payload).i32(0).bytes(nonce).bytes(m_net.Mac, sizeof m_net.Mac)
+        .bytes(kdfFor(user).encode());
     sendDatagram(proto::MSG_NOLOGIN_CHALLENGE_REPLY, request.header.sequence, payload, from);
 }
 
@@ -429,9 +449,13 @@ void SimDevice::answerNoLoginWrite(const proto::Frame &request, const proto::End
     for (char c : requested.Password)
         if (c != 0)
             return answer(SDK_ERR_GENERIC, "the record carries a password in clear");
-    const int auth = authenticate(user, proof, [&](const QByteArray &password) {
-        return proto::noLoginProof(password, nonceValue, m_net.Mac, record);
+    int auth = authenticate(user, from.address, proof, [&](const QByteArray &verifier) {
+        return proto::noLoginProof(verifier, nonceValue, m_net.Mac, record);
     });
+    // Over UDP anyone may ask: an unknown user gets the wrong-password answer, so the write
+    // does not tell which users exist.
+    if (auth == SDK_LOGIN_NO_USER)
+        auth = SDK_LOGIN_BAD_PASSWORD;
     if (auth != 0)
         return answer(auth, "");
     bool moved = false;
@@ -439,7 +463,28 @@ void SimDevice::answerNoLoginWrite(const proto::Frame &request, const proto::End
     answer(result, "");
 }
 
-int SimDevice::authenticate(const std::string &name, const QByteArray &proof,
+proto::KdfParams SimDevice::kdfFor(const std::string &name) const
+{
+    for (const UserState &u : m_users)
+        if (u.account.name == name)
+            return u.kdf;
+    proto::KdfParams made;
+    made.salt = proto::hmacSha256(m_secret, QByteArray::fromStdString(name)).left(proto::kSaltSize);
+    made.opsLimit = uint32_t(m_spec.kdfOps);
+    made.memoryKiB = uint32_t(m_spec.kdfMemoryKiB);
+    return made;
+}
+
+// A real device derives the verifier when the password is set and keeps nothing else; the
+// simulator derives it on first use, so a fleet of thousands starts at once.
+const QByteArray &SimDevice::verifierOf(UserState &user)
+{
+    if (user.verifier.isEmpty())
+        user.verifier = proto::deriveVerifier(QByteArray::fromStdString(user.account.password), user.kdf);
+    return user.verifier;
+}
+
+int SimDevice::authenticate(const std::string &name, uint32_t requester, const QByteArray &proof,
                             const std::function<QByteArray(const QByteArray &)> &expected)
 {
     for (UserState &u : m_users) {
@@ -449,15 +494,42 @@ int SimDevice::authenticate(const std::string &name, const QByteArray &proof,
             return SDK_LOGIN_BLACKLISTED;
         if (u.locked)
             return SDK_LOGIN_USER_LOCKED;
-        if (!proto::proofsEqual(proof, expected(QByteArray::fromStdString(u.account.password)))) {
-            if (++u.wrongInRow >= 5) {
-                u.locked = true;
-                log("user " + name + " locked after 5 wrong passwords");
-            }
-            return SDK_LOGIN_BAD_PASSWORD;
+        const auto now = EventLoop::Clock::now();
+        const auto key = std::make_pair(name, requester);
+        auto found = m_strikes.find(key);
+        if (found != m_strikes.end() && now < found->second.lockedUntil)
+            return SDK_LOGIN_USER_LOCKED;
+        const QByteArray &verifier = verifierOf(u);
+        if (!verifier.isEmpty() && proto::proofsEqual(proof, expected(verifier))) {
+            if (found != m_strikes.end())
+                found->second.wrongInRow = 0;
+            return 0;
         }
-        u.wrongInRow = 0;
-        return 0;
+        if (found == m_strikes.end()) {
+            if (m_strikes.size() >= kMaxStrikeRecords) {
+                // Full: forget the record touched longest ago that is not locked out.
+                auto oldest = m_strikes.end();
+                for (auto it = m_strikes.begin(); it != m_strikes.end(); ++it)
+                    if (it->second.lockedUntil <= now
+                        && (oldest == m_strikes.end() || it->second.last < oldest->second.last))
+                        oldest = it;
+                if (oldest != m_strikes.end())
+                    m_strikes.erase(oldest);
+            }
+            found = m_strikes.emplace(key, Strikes{}).first;
+        }
+        Strikes &strikes = found->second;
+        strikes.last = now;
+        if (++strikes.wrongInRow >= kWrongProofsBeforeLockout) {
+            const int64_t ms = std::min<int64_t>(int64_t(kFirstLockoutMs) << std::min(strikes.lockouts, 16),
+                                                 kLongestLockoutMs);
+            strikes.wrongInRow = 0;
+            ++strikes.lockouts;
+            strikes.lockedUntil = now + std::chrono::milliseconds(ms);
+            log("user " + name + " locked for " + ipv4Text(requester) + " for " + std::to_string(ms)
+                + " ms after " + std::to_string(kWrongProofsBeforeLockout) + " wrong passwords");
+        }
+        return SDK_LOGIN_BAD_PASSWORD;
     }
     return SDK_LOGIN_NO_USER;
 }

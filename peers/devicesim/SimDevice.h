@@ -8,7 +8,9 @@
 #include "TcpConnection.h"
 #include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
+#include "devices/protocol/Proof.h"
 #include "devices/protocol/Socket.h"
+#include "devices/protocol/Tls.h"
 
 #include <functional>
 #include <map>
@@ -38,9 +40,18 @@ public:
 
 private:
     struct UserState {
-        SimUser account;
+        SimUser account;          // the fleet's definition; its password is used only to derive
+        bool locked = false;      // locked for everyone (the fleet file says so)
+        proto::KdfParams kdf;     // the user's salt and the device's cost
+        QByteArray verifier;      // Argon2id of the password, derived when first needed
+    };
+    // Wrong proofs of one user from one requester address: five in a row lock that address
+    // out for that user, for a time that doubles with each lock-out.
+    struct Strikes {
         int wrongInRow = 0;
-        bool locked = false;
+        int lockouts = 0;
+        EventLoop::Clock::time_point lockedUntil{};
+        EventLoop::Clock::time_point last{};
     };
     struct Session {
         std::shared_ptr<TcpConnection> conn;
@@ -78,8 +89,14 @@ private:
     void answerNoLoginChallenge(const proto::Frame &request, const proto::Endpoint &from);
     void answerNoLoginWrite(const proto::Frame &request, const proto::Endpoint &from);
     SDK_CONFIG_NET_COMMON_V2 searchRecord() const;
-    int authenticate(const std::string &user, const QByteArray &proof,
-                     const std::function<QByteArray(const QByteArray &)> &expected);
+    // 0 when proof is right for the user; else the log-in error code. requester: the source
+    // address, whose own wrong proofs count towards its lock-out.
+    int authenticate(const std::string &user, uint32_t requester, const QByteArray &proof,
+                     const std::function<QByteArray(const QByteArray &verifier)> &expected);
+    // The salt and cost a challenge for user carries; for an unknown user a stable made-up
+    // salt, so the challenge does not tell whether the user exists.
+    proto::KdfParams kdfFor(const std::string &user) const;
+    const QByteArray &verifierOf(UserState &user);
     void log(const std::string &what) const;
     // An event a peer can repeat at will: rate-limited (see simlog::event).
     void logEvent(const std::string &kind, const std::string &what) const;
@@ -122,6 +139,9 @@ private:
     NET_COMMON_CONFIG m_nextNet{};
     std::map<int, QByteArray> m_records;
     std::vector<UserState> m_users;
+    std::map<std::pair<std::string, uint32_t>, Strikes> m_strikes;   // by user and address
+    std::shared_ptr<proto::TlsIdentity> m_identity;   // the device's key pair
+    QByteArray m_secret;              // keys the made-up salts of unknown users
     std::map<uint64_t, Nonce> m_noLoginNonces;   // by requester (address << 16 | port)
 
     QByteArray m_searchAnswer;        // the search answer frame for m_searchAnswerNet

@@ -115,7 +115,7 @@ void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
         logRequest("LOGIN_CHALLENGE user=" + std::string(user));
         s.challengeUser = user;
         s.nonce = proto::randomNonce();
-        return reply(s, f, 0, s.nonce);
+        return reply(s, f, 0, s.nonce + kdfFor(user).encode());
     }
     case proto::MSG_LOGIN:
         return handleLogin(s, f);
@@ -206,8 +206,9 @@ void SimDevice::handleLogin(Session &s, const proto::Frame &f)
         // lock counting, but the answer is the wrong-password one.
         return answer(SDK_LOGIN_BAD_PASSWORD, "no challenge before the log-in");
     }
-    const int auth = authenticate(user, proof, [&](const QByteArray &password) {
-        return proto::loginProof(password, nonce, user);
+    const QByteArray binding = s.conn->tlsBinding();
+    const int auth = authenticate(user, s.conn->peer().address, proof, [&](const QByteArray &verifier) {
+        return proto::loginProof(verifier, nonce, user, binding);
     });
     if (auth != 0)
         return answer(auth, "");

@@ -1,6 +1,8 @@
 #include "TcpConnection.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <poll.h>
 #include <set>
@@ -31,6 +33,8 @@ TcpConnection::~TcpConnection()
         m_loop.unwatch(m_socket.fd());
     if (m_checkTimer)
         m_loop.cancel(m_checkTimer);
+    if (m_resumeTimer)
+        m_loop.cancel(m_resumeTimer);
     g_buffered -= m_accounted;
     g_open.erase(this);
 }
@@ -46,6 +50,11 @@ void TcpConnection::start(FrameHandler onFrame, CloseHandler onClose)
     });
 }
 
+void TcpConnection::enableTls(const std::shared_ptr<proto::TlsIdentity> &identity)
+{
+    m_tls = std::make_unique<proto::TlsServerSession>(identity);
+}
+
 void TcpConnection::setTimeouts(int idleMs, int frameMs)
 {
     m_idleMs = idleMs > 0 ? idleMs : 0;
@@ -54,19 +63,61 @@ void TcpConnection::setTimeouts(int idleMs, int frameMs)
         armCheck();
 }
 
+void TcpConnection::setReceiveRate(int64_t bytesPerSecond)
+{
+    m_rate = std::max<int64_t>(0, bytesPerSecond);
+    m_allowance = 0;
+    m_allowanceAt = Clock::now();
+}
+
+// Bytes that may be read now: the allowance grows at the rate, up to a tenth of a second's worth
+// (at least one receive buffer), so a paused connection does not catch up in one burst.
+size_t TcpConnection::receiveAllowance()
+{
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - m_allowanceAt).count();
+    const double burst = std::max(double(m_rate) / 10, 65536.0);
+    m_allowance = std::min(burst, m_allowance + seconds * double(m_rate));
+    m_allowanceAt = now;
+    return m_allowance >= 1 ? size_t(m_allowance) : 0;
+}
+
+void TcpConnection::pauseReading()
+{
+    m_readingPaused = true;
+    updateEvents();
+    const int ms = int(std::ceil((1 - m_allowance) * 1000 / double(m_rate)));
+    std::weak_ptr<TcpConnection> weak = shared_from_this();
+    m_resumeTimer = m_loop.after(std::max(1, ms), [weak] {
+        if (auto self = weak.lock()) {
+            self->m_resumeTimer = 0;
+            self->m_readingPaused = false;
+            self->updateEvents();
+        }
+    });
+}
+
 void TcpConnection::onReady(short revents)
 {
     auto self = shared_from_this();
     if (revents & POLLOUT)
         flush();
     if (isOpen() && (revents & (POLLIN | POLLHUP | POLLERR)))
-        readSome();
+        readSome((revents & (POLLHUP | POLLERR)) != 0);
 }
 
-void TcpConnection::readSome()
+void TcpConnection::readSome(bool hungUp)
 {
     char buffer[65536];
-    const ssize_t n = ::recv(m_socket.fd(), buffer, sizeof buffer, 0);
+    size_t wanted = sizeof buffer;
+    if (m_rate > 0 && !hungUp) {   // what a closed peer left is read at once
+        wanted = std::min(wanted, receiveAllowance());
+        if (wanted == 0)
+            return pauseReading();
+    }
+    const ssize_t n = ::recv(m_socket.fd(), buffer, wanted, 0);
+    if (n > 0 && m_rate > 0)
+        m_allowance -= double(n);
     if (n == 0)
         return close("closed by peer");
     if (n < 0) {
@@ -78,14 +129,29 @@ void TcpConnection::readSome()
         return;
     if (!makeRoom(size_t(n)))
         return;
+    if (!m_tls)
+        return takeFrames(buffer, size_t(n));
+    QByteArray plain, wire;
+    std::string error;
+    const bool fine = m_tls->receive(buffer, size_t(n), &plain, &wire, &error);
+    if (!wire.isEmpty())
+        sendWire(wire);
+    if (!fine)
+        return close(error);
+    if (isOpen() && !plain.isEmpty())
+        takeFrames(plain.constData(), size_t(plain.size()));
+}
+
+void TcpConnection::takeFrames(const char *data, size_t size)
+{
     size_t used = 0;
     while (isOpen()) {
-        used += m_in.feed(buffer + used, size_t(n) - used);
+        used += m_in.feed(data + used, size - used);
         proto::Frame frame;
         const auto status = m_in.next(&frame);
         if (status == proto::FrameBuffer::Status::Malformed)
             return close("malformed frame (bad start marker or length)");
-        if (status == proto::FrameBuffer::Status::NeedMore && used >= size_t(n))
+        if (status == proto::FrameBuffer::Status::NeedMore && used >= size)
             break;
         if (status == proto::FrameBuffer::Status::Frame) {
             m_lastFrame = Clock::now();
@@ -169,6 +235,20 @@ void TcpConnection::send(const QByteArray &bytes)
 {
     if (!isOpen())
         return;
+    if (!m_tls)
+        return sendWire(bytes);
+    QByteArray wire;
+    std::string error;
+    if (!m_tls->send(bytes, &wire, &error))
+        return close(error);
+    if (!wire.isEmpty())
+        sendWire(wire);
+}
+
+void TcpConnection::sendWire(const QByteArray &bytes)
+{
+    if (!isOpen())
+        return;
     if (m_out.size() + bytes.size() > kMaxQueuedBytes
         || g_buffered + bytes.size() > kMaxBufferedBytes)
         return close("peer does not read its answers");
@@ -211,7 +291,8 @@ void TcpConnection::flush()
 void TcpConnection::updateEvents()
 {
     if (isOpen())
-        m_loop.setEvents(m_socket.fd(), short(POLLIN | (m_out.isEmpty() ? 0 : POLLOUT)));
+        m_loop.setEvents(m_socket.fd(),
+                         short((m_readingPaused ? 0 : POLLIN) | (m_out.isEmpty() ? 0 : POLLOUT)));
 }
 
 void TcpConnection::close(const std::string &why)
@@ -223,6 +304,7 @@ void TcpConnection::close(const std::string &why)
     m_socket.close();
     m_out = QByteArray();
     m_in = proto::FrameBuffer();
+    m_tls.reset();
     m_inFrame = false;
     account();
     g_open.erase(this);

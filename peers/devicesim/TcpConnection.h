@@ -12,6 +12,7 @@
 #include "EventLoop.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Socket.h"
+#include "devices/protocol/Tls.h"
 
 #include <QByteArray>
 
@@ -31,12 +32,20 @@ public:
     TcpConnection(EventLoop &loop, proto::Socket socket, const proto::Endpoint &peer);
     ~TcpConnection();
 
+    // Speaks TLS as the device's end with this identity: frames in and out travel inside it.
+    // Call before start().
+    void enableTls(const std::shared_ptr<proto::TlsIdentity> &identity);
+    // The TLS session's exported key material for log-in proofs (empty before the handshake).
+    QByteArray tlsBinding() const { return m_tls ? m_tls->binding() : QByteArray(); }
+
     // Starts reading. Without a frame handler, whatever arrives is read and thrown away.
     void start(FrameHandler onFrame, CloseHandler onClose);
     // 0 turns a time-out off. The idle time-out counts from the last whole frame (or the
     // accept); the frame time-out from the first byte of a frame not yet complete.
     void setTimeouts(int idleMs, int frameMs);
     void setIdleTimeout(int idleMs) { setTimeouts(idleMs, m_frameMs); }
+    // At most bytesPerSecond are read (0: no limit); the sender waits, as behind a slow port.
+    void setReceiveRate(int64_t bytesPerSecond);
     // Whether closeQuietest() and an owner's own eviction may pick this connection.
     void setEvictable(bool evictable) { m_evictable = evictable; }
     bool evictable() const { return m_evictable; }
@@ -59,10 +68,14 @@ public:
 
 private:
     void onReady(short revents);
-    void readSome();
+    void readSome(bool hungUp);
+    void takeFrames(const char *data, size_t size);
+    void sendWire(const QByteArray &bytes);
     bool makeRoom(size_t bytes);
     void flush();
     void updateEvents();
+    size_t receiveAllowance();
+    void pauseReading();
     void account();
     void armCheck();
     void check();
@@ -71,6 +84,7 @@ private:
     proto::Socket m_socket;
     proto::Endpoint m_peer;
     proto::FrameBuffer m_in;
+    std::unique_ptr<proto::TlsServerSession> m_tls;
     QByteArray m_out;
     FrameHandler m_onFrame;
     CloseHandler m_onClose;
@@ -83,5 +97,10 @@ private:
     bool m_inFrame = false;
     int64_t m_accounted = 0;          // this connection's share of bufferedBytes()
     uint64_t m_checkTimer = 0;
+    int64_t m_rate = 0;               // bytes a second, 0: unlimited
+    double m_allowance = 0;           // bytes that may be read now
+    Clock::time_point m_allowanceAt;
+    bool m_readingPaused = false;
+    uint64_t m_resumeTimer = 0;
     Clock::time_point m_checkDue;
 };

@@ -1,10 +1,13 @@
 #include "app/AppConfig.h"
 
+#include "app/AtomicFile.h"
 #include "app/PosixFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -37,7 +40,52 @@ QString configFilePath()
     const QString overridePath = qEnvironmentVariable("QUILLMARK_CONFIG");
     if (!overridePath.isEmpty())
         return overridePath;
+    if (!applicationDirWritable()) {
+        const QString user = userConfigFilePath();
+        if (QFileInfo::exists(user))
+            return user;
+    }
     return applicationDir() + QStringLiteral("/Config.ini");
+}
+
+QString userConfigFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/quillmark/Config.ini");
+}
+
+bool applicationDirWritable()
+{
+    return QFileInfo(applicationDir()).isWritable();
+}
+
+QString prepareUserConfig()
+{
+    if (!qEnvironmentVariableIsEmpty("QUILLMARK_CONFIG") || applicationDirWritable())
+        return QString();
+    return copyConfigOnce(applicationDir() + QStringLiteral("/Config.ini"), userConfigFilePath());
+}
+
+QString copyConfigOnce(const QString &installedFile, const QString &userFile)
+{
+    if (QFileInfo::exists(userFile) || QFileInfo(userFile).isSymLink())
+        return QString();
+    QByteArray content;
+    QString problem;
+    if (!readSmallFile(installedFile, kMaxConfigBytes, &content, &problem))
+        return QStringLiteral("%1: %2; it was not copied to %3").arg(installedFile, problem, userFile);
+    if (!QDir().mkpath(QFileInfo(userFile).path()))
+        return QStringLiteral("%1: the folder cannot be made; the installed settings are used").arg(userFile);
+    if (!writeFileAtomically(userFile, content, &problem))
+        return QStringLiteral("%1: %2; the installed settings are used").arg(userFile, problem);
+    return QString();
+}
+
+QString writableDataDir()
+{
+    if (applicationDirWritable())
+        return applicationDir();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quillmark");
 }
 
 QVariant configValue(const QString &key, const QVariant &defaultValue)

@@ -2,7 +2,9 @@
 // Config.ini beside the executable: the program's only configuration file, read-only.
 //
 // QUILLMARK_CONFIG in the environment names another file to read instead (tests and the
-// demo use it, so they never touch the installed file).
+// demo use it, so they never touch the installed file). When the program's folder is read-only
+// (an installed package) and the user has a file of their own (userConfigFilePath(), made by
+// prepareUserConfig()), that file is the one read.
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +16,26 @@ QString applicationDir();
 
 // The configuration file in use.
 QString configFilePath();
+
+// The user's own configuration file: $XDG_CONFIG_HOME/quillmark/Config.ini
+// (~/.config/quillmark/Config.ini).
+QString userConfigFilePath();
+
+// Whether the program's folder takes files (a copy unpacked anywhere); an installed package's
+// folder does not.
+bool applicationDirWritable();
+
+// When the program's folder is read-only and the user has no file of their own yet, copies the
+// installed Config.ini to userConfigFilePath() (written atomically), so the settings the user
+// changes are kept there. An empty text, or one line "FILE: problem" when the copy failed (the
+// installed file is read then).
+QString prepareUserConfig();
+// The same from and to the given files (for tests).
+QString copyConfigOnce(const QString &installedFile, const QString &userFile);
+
+// Where the program keeps the files it makes (downloads and the like): the program's folder when
+// it takes files, else the user's data folder ($XDG_DATA_HOME/quillmark).
+QString writableDataDir();
 
 // Reads "section/key" from the configuration file, opened anew on every call so edits take
 // effect without a restart; defaultValue when the file, section or key is absent. A file that

@@ -4,6 +4,7 @@
 #include "cli/CliCommand.h"
 #include "cli/TerminalPassword.h"
 #include "maintenance/DeviceOperations.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "maintenance/LoginErrors.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,11 @@ bool loginAndReport(DEV_INFO &record)
 {
     int error = 0;
     if (!loginDevice(record, &error)) {
-        cliOut(loginErrorText(error) + QLatin1Char('\n'));
+        if (error == SDK_LOGIN_KEY_CHANGED)
+            cliOut(keyChangedText(QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(record.szIP)).arg(record.nPort))
+                   + QLatin1Char('\n'));
+        else
+            cliOut(loginErrorText(error) + QLatin1Char('\n'));
         return false;
     }
     reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Login Success"));

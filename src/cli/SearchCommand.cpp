@@ -1,43 +1,37 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/SearchOptions.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/DeviceRows.h"
-#include "devices/sdk/SdkSettings.h"
+#include "maintenance/DeviceCsvExport.h"
 
 static CliCommand searchCommand(
-    "search", "search [--target ADDR[:PORT]] [--wait MS]", [](const QStringList &args) {
+    "search", "search [--target ADDR[:PORT]] [--wait MS] [--csv]", [](const QStringList &args) {
         CommandLine line("search", QStringLiteral("Searches for devices and prints one line per device, the "
                                                   "device table's columns separated by tabs."));
-        line.addOption(QStringLiteral("target"), QStringLiteral("ADDR[:PORT]"),
-                       QStringLiteral("where to send the search, instead of the setting Device/SearchDestinations "
-                                      "(a comma-separated list; port %1 when left out)")
-                           .arg(kDefaultSearchPort));
-        line.addOption(QStringLiteral("wait"), QStringLiteral("MS"),
-                       QStringLiteral("how long to collect answers, 0 to 600000 milliseconds (5000)"));
+        addSearchOptions(line);
+        line.addSwitch(QStringLiteral("csv"),
+                       QStringLiteral("print CSV instead (UTF-8, a header row, the columns the CSV export writes)"));
         int exitCode = 0;
         if (!line.parse(args, &exitCode))
             return exitCode;
         int waitMs = 5000;
-        if (line.isSet(QStringLiteral("wait"))
-            && !line.readNumber(QStringLiteral("--wait"), line.value(QStringLiteral("wait")), 0, 600000, &waitMs))
+        if (!readSearchOptions(line, &waitMs))
             return kUsageError;
-        if (line.isSet(QStringLiteral("target"))) {
-            // Every entry is checked: a mistyped target must not fall back to searching every
-            // network the PC is on.
-            const QString target = line.value(QStringLiteral("target"));
-            for (const QString &entry : target.split(QLatin1Char(','))) {
-                Ipv4Word address = 0;
-                uint16_t port = 0;
-                if (!line.readIpv4Endpoint(QStringLiteral("--target"), entry, kDefaultSearchPort, &address, &port))
-                    return kUsageError;
-            }
-            // The SDK takes its search destinations from this setting.
-            qputenv("QUILLMARK_SEARCHDESTINATIONS", target.toLatin1());
-        }
         bool capReached = false;
         const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs, &capReached);
-        for (size_t row = 0; row < devices.size(); ++row)
-            cliOut(searchResultLine(devices[row], int(row)) + QLatin1Char('\n'));
+        if (line.isSet(QStringLiteral("csv"))) {
+            QVector<DeviceExportRow> rows;
+            for (size_t row = 0; row < devices.size(); ++row) {
+                const QList<QString> cells = searchRowCells(devices[row], int(row));
+                rows.append({cells[COL_IP], cells[COL_PORT], cells[COL_MAC], cells[COL_CLOUDID],
+                             cells[COL_VERSION], cells[COL_DATE]});
+            }
+            cliOut(QString::fromUtf8(deviceCsvText(rows)));
+        } else {
+            for (size_t row = 0; row < devices.size(); ++row)
+                cliOut(searchResultLine(devices[row], int(row)) + QLatin1Char('\n'));
+        }
         if (devices.empty()) {
             cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
             return 1;

@@ -1,6 +1,7 @@
 #include "maintenance/LoginErrors.h"
 
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/sdk/DeviceSession.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +22,7 @@ const char *loginErrorSource(int code, LoginTextStyle style)
     case SDK_LOGIN_NO_DEVICE:
         return dialog ? QT_TRANSLATE_NOOP("LoginDlg", "Cann't find the device.")
                       : QT_TRANSLATE_NOOP("LeftWidget", "Cann't find the device");
+    case SDK_LOGIN_KEY_CHANGED: return QT_TRANSLATE_NOOP("LeftWidget", "The device's key has changed");
     default: return QT_TRANSLATE_NOOP("LeftWidget", "Unknow Error");
     }
 }
@@ -28,4 +30,16 @@ const char *loginErrorSource(int code, LoginTextStyle style)
 QString loginErrorText(int code, const char *context, LoginTextStyle style)
 {
     return QCoreApplication::translate(context, loginErrorSource(code, style));
+}
+
+QString keyChangedText(const QString &address)
+{
+    static const char *const text = QT_TRANSLATE_NOOP(
+        "LoginDlg",
+        "Device %1 at %2 shows a key (%3) other than the one pinned when it was first seen (%4). "
+        "Another host may be posing as the device: do not log in unless you know why the key "
+        "changed. If the device was reset or replaced, accept its new key with \"Accept the new "
+        "key\" or with: quillmark-cli trust %2");
+    const DeviceIdentity who = DeviceSession::lastRefusedIdentity();
+    return QCoreApplication::translate("LoginDlg", text).arg(who.mac, address, who.fingerprint, who.pinned);
 }

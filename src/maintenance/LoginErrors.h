@@ -11,3 +11,8 @@ const char *loginErrorSource(int code, LoginTextStyle style = LoginTextStyle::Ta
 // The text translated in the context of the class that shows it (the device panel by default).
 QString loginErrorText(int code, const char *context = "LeftWidget",
                        LoginTextStyle style = LoginTextStyle::Table);
+
+// The refusal of a device whose key is not the one pinned for its MAC (SDK_LOGIN_KEY_CHANGED),
+// after this thread's failed log-in to address ("a.b.c.d:port"): names the device, both keys
+// and how to accept the new one (translated as the log-in dialog shows it).
+QString keyChangedText(const QString &address);

@@ -10,7 +10,7 @@
 
 QString defaultProgramsFolder()
 {
-    return applicationDir() + QStringLiteral("/Programs");
+    return writableDataDir() + QStringLiteral("/Programs");
 }
 
 bool resetProgramsFolder(const QString &folder)

@@ -4,15 +4,36 @@
 #include "app/Startup.h"
 #include "ui/CMessageBox.h"
 #include "ui/TitleBarBridge.h"
+#include "ui/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
+
+namespace {
+
+// The title bar's page: our local file and the pages it includes from resources; it never
+// navigates anywhere else.
+class TitleBarPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        return !isMainFrame || url.isLocalFile();
+    }
+};
+
+} // namespace
 
 CMyMainTop::CMyMainTop(QWidget *parent)
     : CMoveWndHander(parent)
@@ -20,23 +41,72 @@ CMyMainTop::CMyMainTop(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    pWebView = new QWebEngineView(this);
-    pWebView->setFocusPolicy(Qt::NoFocus);
-    pWebView->setContextMenuPolicy(Qt::NoContextMenu);
-    pWebView->page()->setBackgroundColor(QColor(0x3a, 0x3f, 0x47));
-    // The view hands its input to a child widget that renders the page: watch both.
-    pWebView->installEventFilter(this);
-    pChannel = new QWebChannel(this);
-    pBridge = new TitleBarBridge(this);
-    pWebView->page()->setWebChannel(pChannel);
-    addJavaScriptObject();
-    layout->addWidget(pWebView);
+    buildPlainBar();
+    layout->addWidget(pPlainBar);
 
     pTitleLabel = new QLabel(tr("Quillmark"), this);
     pTitleLabel->setObjectName(QStringLiteral("TitleName"));
     pTitleLabel->setFixedSize(200, 32);
     pTitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+CMyMainTop::~CMyMainTop()
+{
+    delete pWebView;
+}
+
+// The bar the window opens with: the page's colour, the title (pTitleLabel, on top) and the
+// three window buttons on the right. Presses on its empty part reach this frame: they drag.
+void CMyMainTop::buildPlainBar()
+{
+    pPlainBar = new QFrame(this);
+    pPlainBar->setObjectName(QStringLiteral("PlainTitleBar"));
+    pPlainBar->setStyleSheet(QStringLiteral(
+        "#PlainTitleBar { background: #3a3f47; }"
+        "#PlainTitleBar QToolButton { color: #e8e8e8; background: transparent; border: none;"
+        " min-width: 36px; min-height: 30px; font-size: 14px; }"
+        "#PlainTitleBar QToolButton:hover { background: #50565f; }"
+        "#PlainTitleBar QToolButton#PlainCloseButton:hover { background: #c42b1c; }"));
+    auto *row = new QHBoxLayout(pPlainBar);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->setSpacing(0);
+    row->addStretch();
+    auto button = [&](const char *name, const QString &glyph, const QString &tip) {
+        auto *b = new QToolButton(pPlainBar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(glyph);
+        b->setToolTip(tip);
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b, 0, Qt::AlignTop);
+        return b;
+    };
+    pMinButton = button("PlainMinButton", QStringLiteral("\u2013"), tr("Minimize"));
+    pMaxButton = button("PlainMaxButton", QStringLiteral("\u25a1"), tr("Maximize"));
+    pCloseButton = button("PlainCloseButton", QStringLiteral("\u2715"), tr("Close"));
+    connect(pMinButton, &QToolButton::clicked, this, &CMyMainTop::onMinimal);
+    connect(pMaxButton, &QToolButton::clicked, this, &CMyMainTop::onMaxNormal);
+    connect(pCloseButton, &QToolButton::clicked, this, &CMyMainTop::onClose);
+}
+
+bool CMyMainTop::webBarShown() const
+{
+    return pWebView && !pWebView->isHidden();
+}
+
+void CMyMainTop::loadPageWhenShown()
+{
+    m_loadWhenShown = true;
+    update();
+}
+
+void CMyMainTop::paintEvent(QPaintEvent *event)
+{
+    CMoveWndHander::paintEvent(event);
+    if (!m_loadWhenShown)
+        return;
+    // The window has been drawn: start the engine once the event loop is back.
+    m_loadWhenShown = false;
+    QTimer::singleShot(0, this, qOverload<>(&CMyMainTop::loadPage));
 }
 
 void CMyMainTop::loadPage()
@@ -46,24 +116,87 @@ void CMyMainTop::loadPage()
 
 void CMyMainTop::loadPage(const QString &pageFile)
 {
+    m_loadWhenShown = false;
+    if (!pWebView && !createWebView())
+        return;
+    m_pageFile = pageFile;
     pWebView->load(QUrl::fromLocalFile(pageFile));
+}
+
+// The view waits hidden behind the plain bar until its page has loaded.
+bool CMyMainTop::createWebView()
+{
+    const QString reason = webEngineUnavailableReason();
+    if (!reason.isEmpty()) {
+        keepPlainBar(reason);
+        return false;
+    }
+    // Nothing of the page is kept on disk: no cache, no cookies, no storage.
+    auto *profile = new QWebEngineProfile(this);
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+
+    pWebView = new QWebEngineView(this);
+    pWebView->setPage(new TitleBarPage(profile, pWebView));
+    pWebView->hide();
+    pWebView->setFocusPolicy(Qt::NoFocus);
+    pWebView->setContextMenuPolicy(Qt::NoContextMenu);
+    pWebView->page()->setBackgroundColor(QColor(0x3a, 0x3f, 0x47));
+    // The view hands its input to a child widget that renders the page: watch both.
+    pWebView->installEventFilter(this);
+    pChannel = new QWebChannel(this);
+    pBridge = new TitleBarBridge(this);
+    pWebView->page()->setWebChannel(pChannel);
+    addJavaScriptObject();
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, pWebView);
+    connect(pWebView, &QWebEngineView::loadFinished, this, &CMyMainTop::pageLoaded);
+    connect(pWebView->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+                keepPlainBar(QStringLiteral("the web title bar's page stopped (status %1); "
+                                            "the plain title bar takes its place").arg(code));
+            });
+    return true;
+}
+
+void CMyMainTop::pageLoaded(bool ok)
+{
+    if (!ok) {
+        keepPlainBar(QStringLiteral("%1: the web title bar's page could not be loaded; the plain "
+                                    "title bar stays").arg(m_pageFile));
+        return;
+    }
+    pWebView->show();
+    pPlainBar->hide();
+    pTitleLabel->raise();
+    emit webTitleBarSettled(true);
+}
+
+void CMyMainTop::keepPlainBar(const QString &why)
+{
+    if (pWebView)
+        pWebView->hide();
+    pPlainBar->show();
+    pTitleLabel->raise();
+    printStartupProblems({why});
+    emit webTitleBarSettled(false);
 }
 
 void CMyMainTop::addJavaScriptObject()
 {
     // The channel keeps the object for every page the view loads.
-    pChannel->registerObject(QStringLiteral("qt"), pBridge);
+    if (pChannel)
+        pChannel->registerObject(QStringLiteral("qt"), pBridge);
 }
 
 bool CMyMainTop::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pWebView && event->type() == QEvent::ChildAdded) {
+    if (pWebView && watched == pWebView && event->type() == QEvent::ChildAdded) {
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (child->isWidgetType())
             child->installEventFilter(this);
         return false;
     }
-    if (watched != pWebView && watched->parent() != pWebView)
+    if (!pWebView || (watched != pWebView && watched->parent() != pWebView))
         return CMoveWndHander::eventFilter(watched, event);
 
     switch (event->type()) {
@@ -86,6 +219,12 @@ bool CMyMainTop::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+void CMyMainTop::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        onMaxNormal();
+}
+
 void CMyMainTop::resizeEvent(QResizeEvent *event)
 {
     CMoveWndHander::resizeEvent(event);
@@ -101,8 +240,11 @@ void CMyMainTop::onMaxNormal()
     else
         top->showMaximized();
     const bool normal = !top->isMaximized();
-    pWebView->page()->runJavaScript(
-        QStringLiteral("changeMaxNormalPix(\"%1\")").arg(normal ? 1 : 0));
+    pMaxButton->setText(normal ? QStringLiteral("\u25a1") : QStringLiteral("\u2750"));
+    pMaxButton->setToolTip(normal ? tr("Maximize") : tr("Restore"));
+    if (pWebView)
+        pWebView->page()->runJavaScript(
+            QStringLiteral("changeMaxNormalPix(\"%1\")").arg(normal ? 1 : 0));
 }
 
 void CMyMainTop::onMinimal()

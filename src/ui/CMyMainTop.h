@@ -1,7 +1,10 @@
 #pragma once
-// The main window's title bar: an HTML page (skin/default/logo.html) in a web view that draws
-// the title and the window buttons and calls back into the program through a web channel.
-// Dragging the page moves the window; a double click maximises or restores it.
+// The main window's title bar. It starts as a plain bar of widgets (title, minimise, maximise
+// and close buttons), so the window shows at once; then, once the window has been drawn, an
+// HTML page (skin/default/logo.html) loads in a web view behind it and takes its place when it
+// has loaded. When the web engine cannot start or the page cannot load, the plain bar stays and
+// standard error says why. Dragging either bar moves the window; a double click maximises or
+// restores it.
 //
 // The page's contract: it calls qt.onClose(), qt.onMaxNormal(), qt.onMinimal() for its buttons
 // and qt.onButtonPress() when the mouse goes down on any button (so the press starts no drag);
@@ -11,6 +14,7 @@
 #include "ui/CMoveWndHander.h"
 
 class QLabel;
+class QToolButton;
 class TitleBarBridge;
 class QWebChannel;
 class QWebEngineView;
@@ -19,18 +23,29 @@ class CMyMainTop : public CMoveWndHander {
     Q_OBJECT
 public:
     explicit CMyMainTop(QWidget *parent = nullptr);
+    ~CMyMainTop() override;   // the page goes before its profile
 
-    // Loads the page; by default the skin's title-bar page beside the executable.
+    // Loads the skin's title-bar page beside the executable once this bar has first been drawn.
+    void loadPageWhenShown();
+    // Loads the page now (creating the web view); by default the skin's title-bar page.
     void loadPage();
     void loadPage(const QString &pageFile);
 
-    QWebEngineView *webView() const { return pWebView; }
+    QWebEngineView *webView() const { return pWebView; }   // null until a page is loaded
+    QWidget *plainBar() const { return pPlainBar; }
+    bool webBarShown() const;
     QLabel *titleLabel() const { return pTitleLabel; }
     bool isButtonPressed() const { return bButtonPress; }
+
+signals:
+    // The web title bar took over (true), or the plain one stays (false, after saying why).
+    void webTitleBarSettled(bool webShown);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 public slots:
     void addJavaScriptObject();
@@ -40,9 +55,20 @@ public slots:
     void onButtonPress();
 
 private:
-    QWebEngineView *pWebView;
+    void buildPlainBar();
+    bool createWebView();
+    void pageLoaded(bool ok);
+    void keepPlainBar(const QString &why);
+
+    QWidget *pPlainBar = nullptr;
+    QToolButton *pMinButton = nullptr;
+    QToolButton *pMaxButton = nullptr;
+    QToolButton *pCloseButton = nullptr;
+    QWebEngineView *pWebView = nullptr;
+    QString m_pageFile;
+    bool m_loadWhenShown = false;
     bool bButtonPress = false;
     QLabel *pTitleLabel;
-    QWebChannel *pChannel;
-    TitleBarBridge *pBridge;
+    QWebChannel *pChannel = nullptr;
+    TitleBarBridge *pBridge = nullptr;
 };

@@ -26,7 +26,6 @@ Tolvane::Tolvane(QWidget *parent, Qt::WindowFlags flags)
     pMainTop = new CMyMainTop(this);
     pMainTop->setFixedHeight(45);
     layout->addWidget(pMainTop);
-    pMainTop->loadPage();
     connect(pMainTop, &CMoveWndHander::toMove, this, &Tolvane::onHanderMove, Qt::DirectConnection);
 
     auto *panelFrame = new QFrame(central);
@@ -52,6 +51,7 @@ void Tolvane::createPanels(QHBoxLayout *panelLayout)
 
     auto *net = new NetParamWidget(this);
     pNetParamWidget = net;
+    net->setDeviceRows(left);
     panelLayout->addWidget(net);
 
     connect(left, &LeftWidget::sendDevInfoSignal, net, &NetParamWidget::RecvDevInfoSlots,

@@ -92,6 +92,39 @@ private slots:
         qputenv("QUILLMARK_CONFIG", QFile::encodeName(qEnvironmentVariable("QUILLMARK_BIN") + "/Config.ini"));
         QCOMPARE(configFileProblem(), QString());
     }
+
+    // The user's copy of the installed file: made once, byte for byte, and never overwritten;
+    // an installed file that cannot be read makes none.
+    void userCopyIsMadeOnce()
+    {
+        QTemporaryDir dir;
+        const QString installed = dir.filePath("opt/Config.ini");
+        const QString user = dir.filePath("home/.config/quillmark/Config.ini");
+        QVERIFY(QDir().mkpath(dir.filePath("opt")));
+        const QByteArray content = "; installed\r\n[themes]\nSolution=Russian\n";
+        QFile file(installed);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        QCOMPARE(copyConfigOnce(installed, user), QString());
+        QFile copy(user);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
+        copy.close();
+
+        QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        copy.write("[themes]\nSolution=TradChinese\n");   // the user's edit
+        copy.close();
+        QCOMPARE(copyConfigOnce(installed, user), QString());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("[themes]\nSolution=TradChinese\n"));
+
+        const QString otherUser = dir.filePath("other/quillmark/Config.ini");
+        const QString problem = copyConfigOnce(dir.filePath("opt/missing.ini"), otherUser);
+        QVERIFY2(problem.startsWith(dir.filePath("opt/missing.ini") + ": "), qPrintable(problem));
+        QVERIFY(!QFileInfo::exists(otherUser));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppConfig)

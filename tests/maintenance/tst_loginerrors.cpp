@@ -21,7 +21,8 @@ const Shown SHOWN_BY[] = {{"LeftWidget", LoginTextStyle::Table},
 const int ALL_CODES[] = {SDK_NETWORK_ERROR,      SDK_SYSTEM_BUSY,       SDK_TIMEOUT,
                          SDK_LOGIN_BAD_PASSWORD, SDK_LOGIN_NO_USER,     SDK_LOGIN_USER_LOCKED,
                          SDK_LOGIN_BLACKLISTED,  SDK_LOGIN_ALREADY,     SDK_LOGIN_NO_DEVICE,
-                         1,                      SDK_ERR_GENERIC,       -11306};
+                         SDK_LOGIN_KEY_CHANGED,  1,                     SDK_ERR_GENERIC,
+                         -11306};
 
 } // namespace
 
@@ -38,6 +39,7 @@ private slots:
         QTest::newRow("-10005") << -10005 << "Login timeout" << "Login timeout";
         QTest::newRow("-11301") << -11301 << "Password is error" << "Password is error";
         QTest::newRow("-11302") << -11302 << "The user is not existed" << "The user is not existed";
+        QTest::newRow("-11330") << -11330 << "The device's key has changed" << "The device's key has changed";
         QTest::newRow("-11303") << -11303 << "The user is locked" << "The user is locked";
         QTest::newRow("-11304") << -11304 << "The user is in blacklist" << "The user is in blacklist";
         QTest::newRow("-11305") << -11305 << "The user has logined" << "The user has logined.";

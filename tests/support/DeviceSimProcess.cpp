@@ -111,6 +111,12 @@ bool DeviceSimProcess::startWithFleet(const QByteArray &fleetJson, const QString
     return start(QStringList{QStringLiteral("--fleet"), path} + arguments, timeoutMs);
 }
 
+QString DeviceSimProcess::knownDevicesFile() const
+{
+    return m_knownDevicesFile.isEmpty() ? m_dir.filePath(QStringLiteral("known-devices"))
+                                        : m_knownDevicesFile;
+}
+
 bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
 {
     stop();
@@ -126,6 +132,13 @@ bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
         args << QStringLiteral("--base") << rangePrefix() + QStringLiteral(".1.10");
     if (!args.contains(QStringLiteral("--search")))
         args << QStringLiteral("--search") << rangePrefix() + QStringLiteral(".0.1:0");
+    if (!args.contains(QStringLiteral("--kdf-ops")))
+        args << QStringLiteral("--kdf-ops") << QStringLiteral("1");
+    if (!args.contains(QStringLiteral("--kdf-memory-kib")))
+        args << QStringLiteral("--kdf-memory-kib") << QStringLiteral("8");
+    if (m_knownDevicesFile.isEmpty())
+        QFile::remove(knownDevicesFile());
+    qputenv("QUILLMARK_KNOWNDEVICESFILE", QFile::encodeName(knownDevicesFile()));
     const QString logPath = m_dir.filePath(QStringLiteral("devicesim.log"));
     QFile::remove(logPath);
     args << QStringLiteral("--log") << logPath;

@@ -45,7 +45,13 @@ public:
     // The next start() runs devicesim with at most this many open descriptors (its soft and
     // hard limit; 0: the test's own limits).
     void setDescriptorLimit(int limit) { m_descriptorLimit = limit; }
-    // Starts devicesim with these arguments and waits for its ready line.
+    // Device keys pinned by this test process: unless a file is given here, every start() points
+    // QUILLMARK_KNOWNDEVICESFILE at an empty file of its own, since a new simulator process has
+    // new device keys. With a file given, pins are kept across starts (to test pinning).
+    void setKnownDevicesFile(const QString &path) { m_knownDevicesFile = path; }
+    QString knownDevicesFile() const;
+    // Starts devicesim with these arguments and waits for its ready line. Unless the arguments
+    // name a cost, the password verifiers use the cheapest Argon2id cost, so tests stay fast.
     bool start(const QStringList &arguments, int timeoutMs = 15000);
     // Writes fleetJson to a file and starts with --fleet FILE plus the arguments.
     bool startWithFleet(const QByteArray &fleetJson, const QStringList &arguments = {},
@@ -82,6 +88,7 @@ private:
 
     std::unique_ptr<QProcess> m_process;
     QTemporaryDir m_dir;
+    QString m_knownDevicesFile;
     int m_lockFd = -1;
     int m_range = -1;
     QString m_searchAddress;

@@ -6,6 +6,9 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWebEngineView>
 
 namespace {
 // A left-button drag through the given global positions.
@@ -100,6 +103,59 @@ private slots:
         const QRect before = window.geometry();
         window.onHanderMove(40, 25);
         QCOMPARE(window.geometry(), before);
+    }
+
+    // The bar the window opens with: its buttons and a double click work the window, a drag on
+    // it moves the window; the web engine is not started until a page is asked for.
+    void plainTitleBarWorksTheWindow()
+    {
+        Tolvane window;
+        window.move(100, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CMyMainTop *top = window.mainTop();
+        QVERIFY(!top->webView());
+        QVERIFY(top->plainBar()->isVisible());
+        auto button = [&](const char *name) { return top->plainBar()->findChild<QToolButton *>(name); };
+
+        QTest::mouseClick(button("PlainMaxButton"), Qt::LeftButton);
+        QTRY_VERIFY(window.isMaximized());
+        QTest::mouseClick(button("PlainMaxButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window.isMaximized());
+        QTest::mouseDClick(top->plainBar(), Qt::LeftButton, {}, QPoint(300, 20));
+        QTRY_VERIFY(window.isMaximized());
+        QTest::mouseDClick(top->plainBar(), Qt::LeftButton, {}, QPoint(300, 20));
+        QTRY_VERIFY(!window.isMaximized());
+
+        const QPoint start = window.pos();
+        const QPoint press = top->plainBar()->mapToGlobal(QPoint(300, 20));
+        drag(top->plainBar(), {press, press + QPoint(7, 3), press + QPoint(25, 10)});
+        QCOMPARE(window.pos(), start + QPoint(25, 10));
+
+        MessageBoxSeen seen;
+        answerNextMessageBox("No", &seen);
+        QTest::mouseClick(button("PlainCloseButton"), Qt::LeftButton);
+        QCOMPARE(seen.text, QString("Are you sure you want to exit?"));
+        QVERIFY(window.isVisible());
+
+        QTest::mouseClick(button("PlainMinButton"), Qt::LeftButton);
+        QTRY_VERIFY(window.isMinimized());
+    }
+
+    // A page that cannot load leaves the plain bar in place.
+    void missingPageKeepsThePlainBar()
+    {
+        Tolvane window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CMyMainTop *top = window.mainTop();
+        QSignalSpy settled(top, &CMyMainTop::webTitleBarSettled);
+        QTemporaryDir empty;
+        top->loadPage(empty.filePath("logo.html"));
+        QVERIFY(settled.wait(20000));
+        QCOMPARE(settled.first().first().toBool(), false);
+        QVERIFY(top->plainBar()->isVisible());
+        QVERIFY(!top->webBarShown());
     }
 
     void exitQuestion_data()

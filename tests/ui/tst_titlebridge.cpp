@@ -54,10 +54,11 @@ private slots:
         window->move(100, 100);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QSignalSpy loaded(top->webView(), &QWebEngineView::loadFinished);
+        QSignalSpy settled(top, &CMyMainTop::webTitleBarSettled);
         top->loadPage(titleBarPagePath(qEnvironmentVariable("QUILLMARK_BIN")));
-        QVERIFY(loaded.wait(20000));
-        QVERIFY(loaded.first().first().toBool());
+        QVERIFY(settled.wait(20000));
+        QVERIFY(settled.first().first().toBool());
+        QVERIFY(top->webBarShown() && top->plainBar()->isHidden());
         QTRY_COMPARE_WITH_TIMEOUT(js("document.body.dataset.bridge").toString(), QString("ready"), 10000);
         QTRY_VERIFY(surface());
         // Record every call the program makes into the page.

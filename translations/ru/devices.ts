@@ -111,4 +111,23 @@
         <translation>Поиск достиг предела: в списке %1 устройств, но ответить могло больше устройств, чем показано.</translation>
     </message>
 </context>
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Import Plan</source>
+        <translation>Импорт плана</translation>
+    </message>
+    <message>
+        <source>Address Plan</source>
+        <translation>План адресов</translation>
+    </message>
+    <message>
+        <source>Filter by address, MAC, cloud ID, version or date</source>
+        <translation>Фильтр по адресу, MAC, облачному ID, версии или дате</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>Ключ устройства изменился</translation>
+    </message>
+    <message>
         <source>Network is error</source>
         <translation>Ошибка сети</translation>
     </message>
@@ -46,6 +50,22 @@
 </context>
 <context>
     <name>LoginDlg</name>
+    <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>Ключ устройства изменился</translation>
+    </message>
+    <message>
+        <source>Accept the new key</source>
+        <translation>Принять новый ключ</translation>
+    </message>
+    <message>
+        <source>The new key could not be accepted: %1</source>
+        <translation>Не удалось принять новый ключ: %1</translation>
+    </message>
+    <message>
+        <source>Device %1 at %2 shows a key (%3) other than the one pinned when it was first seen (%4). Another host may be posing as the device: do not log in unless you know why the key changed. If the device was reset or replaced, accept its new key with &quot;Accept the new key&quot; or with: quillmark-cli trust %2</source>
+        <translation>Устройство %1 по адресу %2 предъявляет ключ (%3), отличный от закреплённого при первой встрече (%4). Возможно, другой узел выдаёт себя за устройство: не входите, если не знаете, почему ключ изменился. Если устройство сброшено или заменено, примите новый ключ кнопкой «Принять новый ключ» или командой: quillmark-cli trust %2</translation>
+    </message>
     <message>
         <source>Login</source>
         <translation>Вход</translation>
@@ -182,6 +202,32 @@
     <message>
         <source>Login Success</source>
         <translation>Вход выполнен</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPanel</name>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 уже существует. Заменить?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>Ключ устройства изменился</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>Подсказка</translation>
     </message>
@@ -382,6 +386,38 @@
         <source>Set DHCP Config Failed.</source>
         <translation>Не удалось сохранить настройки DHCP.</translation>
     </message>
+    <message>
+        <source>Apply to ticked devices</source>
+        <translation>Применить к отмеченным устройствам</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Mobile port</source>
+        <translation>Мобильный порт</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Tick the settings to apply first.</source>
+        <translation>Сначала отметьте применяемые настройки.</translation>
+    </message>
+    <message>
+        <source>Tick the devices to apply the settings to in the device list first.</source>
+        <translation>Сначала отметьте в списке устройства, к которым применить настройки.</translation>
+    </message>
+    <message>
+        <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
+        <translation>Настройки применены к %1 из %2 устройств; столбец состояния показывает результат для каждого.</translation>
+    </message>
 </context>
 <context>
     <name>Frame</name>
@@ -515,6 +551,325 @@
     <message>
         <source>Get Config failed!</source>
         <translation>Не удалось получить настройки!</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCopy</name>
+    <message>
+        <source>Copying settings...</source>
+        <translation>Копирование настроек...</translation>
+    </message>
+    <message>
+        <source>Settings copied; they work after a restart</source>
+        <translation>Настройки скопированы; они вступят в силу после перезапуска</translation>
+    </message>
+    <message>
+        <source>Settings already the same</source>
+        <translation>Настройки уже совпадают</translation>
+    </message>
+    <message>
+        <source>Settings copied</source>
+        <translation>Настройки скопированы</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>мобильный порт</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>(not offered by the device: %1)</source>
+        <translation>(не поддерживается устройством: %1)</translation>
+    </message>
+</context>
+<context>
+    <name>AddressPlanFile</name>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Строка %1: %2</translation>
+    </message>
+    <message>
+        <source>the file holds no header line</source>
+        <translation>в файле нет строки заголовка</translation>
+    </message>
+    <message>
+        <source>the column %1 is named twice</source>
+        <translation>столбец %1 указан дважды</translation>
+    </message>
+    <message>
+        <source>the header names no column %1</source>
+        <translation>в заголовке нет столбца %1</translation>
+    </message>
+    <message>
+        <source>the file lists no device</source>
+        <translation>в файле нет ни одного устройства</translation>
+    </message>
+    <message>
+        <source>%1 fields where the header has %2</source>
+        <translation>%1 полей, а в заголовке %2</translation>
+    </message>
+    <message>
+        <source>MAC %1 is not a MAC address (six pairs of hexadecimal digits)</source>
+        <translation>MAC %1 не является MAC-адресом (шесть пар шестнадцатеричных цифр)</translation>
+    </message>
+    <message>
+        <source>%1 %2 is not an IPv4 address (four numbers 0-255)</source>
+        <translation>%1 %2 не является адресом IPv4 (четыре числа 0-255)</translation>
+    </message>
+    <message>
+        <source>Mask %1 is not a subnet mask</source>
+        <translation>Маска %1 не является маской подсети</translation>
+    </message>
+    <message>
+        <source>IP %1 is the network or broadcast address of its subnet</source>
+        <translation>IP %1 — адрес сети или широковещательный адрес своей подсети</translation>
+    </message>
+    <message>
+        <source>Gateway %1 is outside the subnet of %2</source>
+        <translation>Шлюз %1 вне подсети %2</translation>
+    </message>
+    <message>
+        <source>Gateway %1 is the device's own address</source>
+        <translation>Шлюз %1 — собственный адрес устройства</translation>
+    </message>
+    <message>
+        <source>%1 %2 is not a port (1 to 65535)</source>
+        <translation>%1 %2 не является портом (от 1 до 65535)</translation>
+    </message>
+    <message>
+        <source>MAC %1 is already planned on line %2</source>
+        <translation>MAC %1 уже запланирован в строке %2</translation>
+    </message>
+    <message>
+        <source>IP %1 is already planned on line %2</source>
+        <translation>IP %1 уже запланирован в строке %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>Не удалось прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 bytes</source>
+        <translation>файл больше %1 байт</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionDialog</name>
+    <message>
+        <source>Type the first address, the mask and the gateway, then press Plan.</source>
+        <translation>Введите первый адрес, маску и шлюз и нажмите «План».</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>Not found by the search: %1</source>
+        <translation>Не найдены поиском: %1</translation>
+    </message>
+    <message>
+        <source>Address plan</source>
+        <translation>План адресов</translation>
+    </message>
+    <message>
+        <source>First address</source>
+        <translation>Первый адрес</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Маска</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Шлюз</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>План</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Present address</source>
+        <translation>Текущий адрес</translation>
+    </message>
+    <message>
+        <source>Planned address</source>
+        <translation>Планируемый адрес</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Проверка</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Проверка связи</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>The first address and the mask must be IPv4 addresses (four numbers 0-255).</source>
+        <translation>Первый адрес и маска должны быть адресами IPv4 (четыре числа 0-255).</translation>
+    </message>
+    <message>
+        <source>The gateway must be an IPv4 address (four numbers 0-255).</source>
+        <translation>Шлюз должен быть адресом IPv4 (четыре числа 0-255).</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>Write the planned addresses to %1 devices?</source>
+        <translation>Записать запланированные адреса в %1 устройств?</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>%1 of %2 devices answer at their planned address.</source>
+        <translation>%1 из %2 устройств отвечают по запланированному адресу.</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionPanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>Tick the devices to plan addresses for.</source>
+        <translation>Отметьте устройства, для которых нужно спланировать адреса.</translation>
+    </message>
+    <message>
+        <source>Import Plan</source>
+        <translation>Импорт плана</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... и ещё %1</translation>
+    </message>
+    <message>
+        <source>The file lists no device.</source>
+        <translation>В файле нет ни одного устройства.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used; nothing is written.</source>
+        <translation>%1 нельзя использовать; ничего не записано.</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionPlan</name>
+    <message>
+        <source>%1 is not an IPv4 address</source>
+        <translation>%1 не является адресом IPv4</translation>
+    </message>
+    <message>
+        <source>not probed yet</source>
+        <translation>ещё не проверен</translation>
+    </message>
+    <message>
+        <source>free</source>
+        <translation>свободен</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>без изменений</translation>
+    </message>
+    <message>
+        <source>%1 is held by the device %2</source>
+        <translation>%1 занят устройством %2</translation>
+    </message>
+    <message>
+        <source>%1 is planned for another device too</source>
+        <translation>%1 запланирован и для другого устройства</translation>
+    </message>
+    <message>
+        <source>%1 answers on the network: in use</source>
+        <translation>%1 отвечает в сети: занят</translation>
+    </message>
+    <message>
+        <source>the probe could not run</source>
+        <translation>проверку выполнить не удалось</translation>
+    </message>
+    <message>
+        <source>%1 is not a host address of the subnet, or is the gateway</source>
+        <translation>%1 не является адресом узла подсети или совпадает со шлюзом</translation>
+    </message>
+    <message>
+        <source>written</source>
+        <translation>записано</translation>
+    </message>
+    <message>
+        <source>saved; takes effect after a restart</source>
+        <translation>сохранено; вступит в силу после перезапуска</translation>
+    </message>
+    <message>
+        <source>refused (%1)</source>
+        <translation>отклонено (%1)</translation>
+    </message>
+    <message>
+        <source>answers</source>
+        <translation>отвечает</translation>
+    </message>
+    <message>
+        <source>did not answer</source>
+        <translation>не ответило</translation>
+    </message>
+    <message>
+        <source>answers at %1</source>
+        <translation>отвечает по адресу %1</translation>
+    </message>
+    <message>
+        <source>Every planned address is free.</source>
+        <translation>Все запланированные адреса свободны.</translation>
+    </message>
+    <message>
+        <source>No device to plan.</source>
+        <translation>Нет устройств для планирования.</translation>
+    </message>
+    <message>
+        <source>The start address, mask and gateway do not form a subnet with the start address as a host.</source>
+        <translation>Первый адрес, маска и шлюз не образуют подсеть, в которой первый адрес — адрес узла.</translation>
+    </message>
+    <message>
+        <source>The subnet has too few free addresses from the start address on.</source>
+        <translation>В подсети начиная с первого адреса слишком мало свободных адресов.</translation>
+    </message>
+    <message>
+        <source>The probe could not run, so the planned addresses were not checked.</source>
+        <translation>Проверку выполнить не удалось, поэтому запланированные адреса не проверены.</translation>
+    </message>
+    <message>
+        <source>Some planned addresses are taken; nothing is written.</source>
+        <translation>Некоторые запланированные адреса заняты; ничего не записано.</translation>
     </message>
 </context>
 </TS>

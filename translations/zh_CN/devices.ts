@@ -111,4 +111,23 @@
         <translation>搜索已达到上限：已列出 %1 台设备，可能还有更多设备应答但未在列表中显示。</translation>
     </message>
 </context>
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Import Plan</source>
+        <translation>导入规划</translation>
+    </message>
+    <message>
+        <source>Address Plan</source>
+        <translation>地址规划</translation>
+    </message>
+    <message>
+        <source>Filter by address, MAC, cloud ID, version or date</source>
+        <translation>按地址、MAC、云ID、版本或日期筛选</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>设备密钥已改变</translation>
+    </message>
+    <message>
         <source>Network is error</source>
         <translation>网络错误</translation>
     </message>
@@ -46,6 +50,22 @@
 </context>
 <context>
     <name>LoginDlg</name>
+    <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>设备密钥已改变</translation>
+    </message>
+    <message>
+        <source>Accept the new key</source>
+        <translation>接受新密钥</translation>
+    </message>
+    <message>
+        <source>The new key could not be accepted: %1</source>
+        <translation>无法接受新密钥：%1</translation>
+    </message>
+    <message>
+        <source>Device %1 at %2 shows a key (%3) other than the one pinned when it was first seen (%4). Another host may be posing as the device: do not log in unless you know why the key changed. If the device was reset or replaced, accept its new key with &quot;Accept the new key&quot; or with: quillmark-cli trust %2</source>
+        <translation>%2 上的设备 %1 出示的密钥（%3）与首次见到时固定的密钥（%4）不同。可能有其他主机冒充该设备：除非您知道密钥改变的原因，否则请勿登录。如果设备已被复位或更换，请用“接受新密钥”或以下命令接受其新密钥：quillmark-cli trust %2</translation>
+    </message>
     <message>
         <source>Login</source>
         <translation>登录</translation>
@@ -182,6 +202,32 @@
     <message>
         <source>Login Success</source>
         <translation>登录成功</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPanel</name>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 已存在。是否替换？</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>无法写入 %1：%2</translation>
     </message>
 </context>
 </TS>

@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>设备密钥已改变</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
@@ -382,6 +386,38 @@
         <source>Set DHCP Config Failed.</source>
         <translation>设置DHCP配置失败。</translation>
     </message>
+    <message>
+        <source>Apply to ticked devices</source>
+        <translation>应用到勾选的设备</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Mobile port</source>
+        <translation>手机端口</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Tick the settings to apply first.</source>
+        <translation>请先勾选要应用的设置。</translation>
+    </message>
+    <message>
+        <source>Tick the devices to apply the settings to in the device list first.</source>
+        <translation>请先在设备列表中勾选要应用设置的设备。</translation>
+    </message>
+    <message>
+        <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
+        <translation>设置已应用到 %2 台设备中的 %1 台；各设备的结果见状态列。</translation>
+    </message>
 </context>
 <context>
     <name>Frame</name>
@@ -515,6 +551,325 @@
     <message>
         <source>Get Config failed!</source>
         <translation>获取配置失败！</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCopy</name>
+    <message>
+        <source>Copying settings...</source>
+        <translation>正在复制设置...</translation>
+    </message>
+    <message>
+        <source>Settings copied; they work after a restart</source>
+        <translation>设置已复制，重启后生效</translation>
+    </message>
+    <message>
+        <source>Settings already the same</source>
+        <translation>设置已相同</translation>
+    </message>
+    <message>
+        <source>Settings copied</source>
+        <translation>设置已复制</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>手机端口</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>(not offered by the device: %1)</source>
+        <translation>（设备不支持：%1）</translation>
+    </message>
+</context>
+<context>
+    <name>AddressPlanFile</name>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>the file holds no header line</source>
+        <translation>文件没有标题行</translation>
+    </message>
+    <message>
+        <source>the column %1 is named twice</source>
+        <translation>列 %1 出现了两次</translation>
+    </message>
+    <message>
+        <source>the header names no column %1</source>
+        <translation>标题行中没有列 %1</translation>
+    </message>
+    <message>
+        <source>the file lists no device</source>
+        <translation>文件中没有设备</translation>
+    </message>
+    <message>
+        <source>%1 fields where the header has %2</source>
+        <translation>有 %1 个字段，而标题行有 %2 个</translation>
+    </message>
+    <message>
+        <source>MAC %1 is not a MAC address (six pairs of hexadecimal digits)</source>
+        <translation>MAC %1 不是 MAC 地址（六组十六进制数字）</translation>
+    </message>
+    <message>
+        <source>%1 %2 is not an IPv4 address (four numbers 0-255)</source>
+        <translation>%1 %2 不是 IPv4 地址（四个 0-255 的数字）</translation>
+    </message>
+    <message>
+        <source>Mask %1 is not a subnet mask</source>
+        <translation>掩码 %1 不是子网掩码</translation>
+    </message>
+    <message>
+        <source>IP %1 is the network or broadcast address of its subnet</source>
+        <translation>IP %1 是其子网的网络地址或广播地址</translation>
+    </message>
+    <message>
+        <source>Gateway %1 is outside the subnet of %2</source>
+        <translation>网关 %1 不在 %2 的子网内</translation>
+    </message>
+    <message>
+        <source>Gateway %1 is the device's own address</source>
+        <translation>网关 %1 是设备自身的地址</translation>
+    </message>
+    <message>
+        <source>%1 %2 is not a port (1 to 65535)</source>
+        <translation>%1 %2 不是端口（1 到 65535）</translation>
+    </message>
+    <message>
+        <source>MAC %1 is already planned on line %2</source>
+        <translation>MAC %1 已在第 %2 行规划</translation>
+    </message>
+    <message>
+        <source>IP %1 is already planned on line %2</source>
+        <translation>IP %1 已在第 %2 行规划</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 bytes</source>
+        <translation>文件大于 %1 字节</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionDialog</name>
+    <message>
+        <source>Type the first address, the mask and the gateway, then press Plan.</source>
+        <translation>输入起始地址、掩码和网关，然后按“规划”。</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>Not found by the search: %1</source>
+        <translation>搜索未找到：%1</translation>
+    </message>
+    <message>
+        <source>Address plan</source>
+        <translation>地址规划</translation>
+    </message>
+    <message>
+        <source>First address</source>
+        <translation>起始地址</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>掩码</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>规划</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Present address</source>
+        <translation>当前地址</translation>
+    </message>
+    <message>
+        <source>Planned address</source>
+        <translation>规划地址</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>检查</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>验证</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The first address and the mask must be IPv4 addresses (four numbers 0-255).</source>
+        <translation>起始地址和掩码必须是 IPv4 地址（四个 0-255 的数字）。</translation>
+    </message>
+    <message>
+        <source>The gateway must be an IPv4 address (four numbers 0-255).</source>
+        <translation>网关必须是 IPv4 地址（四个 0-255 的数字）。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Write the planned addresses to %1 devices?</source>
+        <translation>将规划的地址写入 %1 台设备？</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1 of %2 devices answer at their planned address.</source>
+        <translation>%2 台设备中有 %1 台在规划的地址上应答。</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionPanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Tick the devices to plan addresses for.</source>
+        <translation>请勾选要规划地址的设备。</translation>
+    </message>
+    <message>
+        <source>Import Plan</source>
+        <translation>导入规划</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……另有 %1 条</translation>
+    </message>
+    <message>
+        <source>The file lists no device.</source>
+        <translation>文件中没有设备。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used; nothing is written.</source>
+        <translation>无法使用 %1；未写入任何内容。</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionPlan</name>
+    <message>
+        <source>%1 is not an IPv4 address</source>
+        <translation>%1 不是 IPv4 地址</translation>
+    </message>
+    <message>
+        <source>not probed yet</source>
+        <translation>尚未探测</translation>
+    </message>
+    <message>
+        <source>free</source>
+        <translation>空闲</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>不变</translation>
+    </message>
+    <message>
+        <source>%1 is held by the device %2</source>
+        <translation>%1 已被设备 %2 占用</translation>
+    </message>
+    <message>
+        <source>%1 is planned for another device too</source>
+        <translation>%1 也被规划给了另一台设备</translation>
+    </message>
+    <message>
+        <source>%1 answers on the network: in use</source>
+        <translation>%1 在网络上有应答：已被使用</translation>
+    </message>
+    <message>
+        <source>the probe could not run</source>
+        <translation>无法进行探测</translation>
+    </message>
+    <message>
+        <source>%1 is not a host address of the subnet, or is the gateway</source>
+        <translation>%1 不是该子网的主机地址，或者是网关</translation>
+    </message>
+    <message>
+        <source>written</source>
+        <translation>已写入</translation>
+    </message>
+    <message>
+        <source>saved; takes effect after a restart</source>
+        <translation>已保存；重启后生效</translation>
+    </message>
+    <message>
+        <source>refused (%1)</source>
+        <translation>被拒绝（%1）</translation>
+    </message>
+    <message>
+        <source>answers</source>
+        <translation>有应答</translation>
+    </message>
+    <message>
+        <source>did not answer</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>answers at %1</source>
+        <translation>在 %1 应答</translation>
+    </message>
+    <message>
+        <source>Every planned address is free.</source>
+        <translation>所有规划的地址均空闲。</translation>
+    </message>
+    <message>
+        <source>No device to plan.</source>
+        <translation>没有要规划的设备。</translation>
+    </message>
+    <message>
+        <source>The start address, mask and gateway do not form a subnet with the start address as a host.</source>
+        <translation>起始地址、掩码和网关不能构成以起始地址为主机的子网。</translation>
+    </message>
+    <message>
+        <source>The subnet has too few free addresses from the start address on.</source>
+        <translation>从起始地址起，该子网的空闲地址不足。</translation>
+    </message>
+    <message>
+        <source>The probe could not run, so the planned addresses were not checked.</source>
+        <translation>无法进行探测，因此未检查规划的地址。</translation>
+    </message>
+    <message>
+        <source>Some planned addresses are taken; nothing is written.</source>
+        <translation>部分规划的地址已被占用；未写入任何内容。</translation>
     </message>
 </context>
 </TS>

@@ -111,4 +111,23 @@
         <translation>搜尋已達到上限：已列出 %1 台設備，可能還有更多設備應答但未在列表中顯示。</translation>
     </message>
 </context>
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>Import Plan</source>
+        <translation>匯入規劃</translation>
+    </message>
+    <message>
+        <source>Address Plan</source>
+        <translation>位址規劃</translation>
+    </message>
+    <message>
+        <source>Filter by address, MAC, cloud ID, version or date</source>
+        <translation>依位址、MAC、雲端ID、版本或日期篩選</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>複製</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>裝置金鑰已變更</translation>
+    </message>
+    <message>
         <source>Network is error</source>
         <translation>網路錯誤</translation>
     </message>
@@ -46,6 +50,22 @@
 </context>
 <context>
     <name>LoginDlg</name>
+    <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>裝置金鑰已變更</translation>
+    </message>
+    <message>
+        <source>Accept the new key</source>
+        <translation>接受新金鑰</translation>
+    </message>
+    <message>
+        <source>The new key could not be accepted: %1</source>
+        <translation>無法接受新金鑰：%1</translation>
+    </message>
+    <message>
+        <source>Device %1 at %2 shows a key (%3) other than the one pinned when it was first seen (%4). Another host may be posing as the device: do not log in unless you know why the key changed. If the device was reset or replaced, accept its new key with &quot;Accept the new key&quot; or with: quillmark-cli trust %2</source>
+        <translation>%2 上的裝置 %1 出示的金鑰（%3）與首次見到時固定的金鑰（%4）不同。可能有其他主機冒充該裝置：除非您知道金鑰變更的原因，否則請勿登入。如果裝置已被重設或更換，請用「接受新金鑰」或以下指令接受其新金鑰：quillmark-cli trust %2</translation>
+    </message>
     <message>
         <source>Login</source>
         <translation>登入</translation>
@@ -182,6 +202,32 @@
     <message>
         <source>Login Success</source>
         <translation>登入成功</translation>
+    </message>
+</context>
+<context>
+    <name>ExportPanel</name>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 已存在。是否取代？</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>取代</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>LeftWidget</name>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>無法寫入 %1：%2</translation>
     </message>
 </context>
 </TS>

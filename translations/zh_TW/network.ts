@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The device&apos;s key has changed</source>
+        <translation>裝置金鑰已變更</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
@@ -382,6 +386,38 @@
         <source>Set DHCP Config Failed.</source>
         <translation>設定DHCP失敗。</translation>
     </message>
+    <message>
+        <source>Apply to ticked devices</source>
+        <translation>套用到勾選的裝置</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>Mobile port</source>
+        <translation>手機埠</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>套用</translation>
+    </message>
+    <message>
+        <source>Tick the settings to apply first.</source>
+        <translation>請先勾選要套用的設定。</translation>
+    </message>
+    <message>
+        <source>Tick the devices to apply the settings to in the device list first.</source>
+        <translation>請先在裝置清單中勾選要套用設定的裝置。</translation>
+    </message>
+    <message>
+        <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
+        <translation>設定已套用到 %2 台裝置中的 %1 台；各裝置的結果見狀態欄。</translation>
+    </message>
 </context>
 <context>
     <name>Frame</name>
@@ -515,6 +551,325 @@
     <message>
         <source>Get Config failed!</source>
         <translation>取得設定失敗！</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCopy</name>
+    <message>
+        <source>Copying settings...</source>
+        <translation>正在複製設定...</translation>
+    </message>
+    <message>
+        <source>Settings copied; they work after a restart</source>
+        <translation>設定已複製，重新啟動後生效</translation>
+    </message>
+    <message>
+        <source>Settings already the same</source>
+        <translation>設定已相同</translation>
+    </message>
+    <message>
+        <source>Settings copied</source>
+        <translation>設定已複製</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>手機埠</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>(not offered by the device: %1)</source>
+        <translation>（裝置不支援：%1）</translation>
+    </message>
+</context>
+<context>
+    <name>AddressPlanFile</name>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>the file holds no header line</source>
+        <translation>檔案沒有標題列</translation>
+    </message>
+    <message>
+        <source>the column %1 is named twice</source>
+        <translation>欄 %1 出現了兩次</translation>
+    </message>
+    <message>
+        <source>the header names no column %1</source>
+        <translation>標題列中沒有欄 %1</translation>
+    </message>
+    <message>
+        <source>the file lists no device</source>
+        <translation>檔案中沒有裝置</translation>
+    </message>
+    <message>
+        <source>%1 fields where the header has %2</source>
+        <translation>有 %1 個欄位，而標題列有 %2 個</translation>
+    </message>
+    <message>
+        <source>MAC %1 is not a MAC address (six pairs of hexadecimal digits)</source>
+        <translation>MAC %1 不是 MAC 位址（六組十六進位數字）</translation>
+    </message>
+    <message>
+        <source>%1 %2 is not an IPv4 address (four numbers 0-255)</source>
+        <translation>%1 %2 不是 IPv4 位址（四個 0-255 的數字）</translation>
+    </message>
+    <message>
+        <source>Mask %1 is not a subnet mask</source>
+        <translation>遮罩 %1 不是子網路遮罩</translation>
+    </message>
+    <message>
+        <source>IP %1 is the network or broadcast address of its subnet</source>
+        <translation>IP %1 是其子網路的網路位址或廣播位址</translation>
+    </message>
+    <message>
+        <source>Gateway %1 is outside the subnet of %2</source>
+        <translation>閘道 %1 不在 %2 的子網路內</translation>
+    </message>
+    <message>
+        <source>Gateway %1 is the device's own address</source>
+        <translation>閘道 %1 是裝置自身的位址</translation>
+    </message>
+    <message>
+        <source>%1 %2 is not a port (1 to 65535)</source>
+        <translation>%1 %2 不是連接埠（1 到 65535）</translation>
+    </message>
+    <message>
+        <source>MAC %1 is already planned on line %2</source>
+        <translation>MAC %1 已在第 %2 行規劃</translation>
+    </message>
+    <message>
+        <source>IP %1 is already planned on line %2</source>
+        <translation>IP %1 已在第 %2 行規劃</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>無法讀取 %1：%2</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 bytes</source>
+        <translation>檔案大於 %1 位元組</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionDialog</name>
+    <message>
+        <source>Type the first address, the mask and the gateway, then press Plan.</source>
+        <translation>輸入起始位址、遮罩和閘道，然後按「規劃」。</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>Not found by the search: %1</source>
+        <translation>搜尋未找到：%1</translation>
+    </message>
+    <message>
+        <source>Address plan</source>
+        <translation>位址規劃</translation>
+    </message>
+    <message>
+        <source>First address</source>
+        <translation>起始位址</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>遮罩</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>閘道</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>規劃</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Present address</source>
+        <translation>目前位址</translation>
+    </message>
+    <message>
+        <source>Planned address</source>
+        <translation>規劃位址</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>檢查</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>驗證</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>套用</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>The first address and the mask must be IPv4 addresses (four numbers 0-255).</source>
+        <translation>起始位址和遮罩必須是 IPv4 位址（四個 0-255 的數字）。</translation>
+    </message>
+    <message>
+        <source>The gateway must be an IPv4 address (four numbers 0-255).</source>
+        <translation>閘道必須是 IPv4 位址（四個 0-255 的數字）。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Write the planned addresses to %1 devices?</source>
+        <translation>將規劃的位址寫入 %1 台裝置？</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>寫入</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1 of %2 devices answer at their planned address.</source>
+        <translation>%2 台裝置中有 %1 台在規劃的位址上回應。</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionPanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Tick the devices to plan addresses for.</source>
+        <translation>請勾選要規劃位址的裝置。</translation>
+    </message>
+    <message>
+        <source>Import Plan</source>
+        <translation>匯入規劃</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……另有 %1 條</translation>
+    </message>
+    <message>
+        <source>The file lists no device.</source>
+        <translation>檔案中沒有裝置。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used; nothing is written.</source>
+        <translation>無法使用 %1；未寫入任何內容。</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionPlan</name>
+    <message>
+        <source>%1 is not an IPv4 address</source>
+        <translation>%1 不是 IPv4 位址</translation>
+    </message>
+    <message>
+        <source>not probed yet</source>
+        <translation>尚未探測</translation>
+    </message>
+    <message>
+        <source>free</source>
+        <translation>閒置</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>不變</translation>
+    </message>
+    <message>
+        <source>%1 is held by the device %2</source>
+        <translation>%1 已被裝置 %2 佔用</translation>
+    </message>
+    <message>
+        <source>%1 is planned for another device too</source>
+        <translation>%1 也被規劃給了另一台裝置</translation>
+    </message>
+    <message>
+        <source>%1 answers on the network: in use</source>
+        <translation>%1 在網路上有回應：已被使用</translation>
+    </message>
+    <message>
+        <source>the probe could not run</source>
+        <translation>無法進行探測</translation>
+    </message>
+    <message>
+        <source>%1 is not a host address of the subnet, or is the gateway</source>
+        <translation>%1 不是該子網路的主機位址，或者是閘道</translation>
+    </message>
+    <message>
+        <source>written</source>
+        <translation>已寫入</translation>
+    </message>
+    <message>
+        <source>saved; takes effect after a restart</source>
+        <translation>已儲存；重新啟動後生效</translation>
+    </message>
+    <message>
+        <source>refused (%1)</source>
+        <translation>被拒絕（%1）</translation>
+    </message>
+    <message>
+        <source>answers</source>
+        <translation>有回應</translation>
+    </message>
+    <message>
+        <source>did not answer</source>
+        <translation>無回應</translation>
+    </message>
+    <message>
+        <source>answers at %1</source>
+        <translation>在 %1 回應</translation>
+    </message>
+    <message>
+        <source>Every planned address is free.</source>
+        <translation>所有規劃的位址均閒置。</translation>
+    </message>
+    <message>
+        <source>No device to plan.</source>
+        <translation>沒有要規劃的裝置。</translation>
+    </message>
+    <message>
+        <source>The start address, mask and gateway do not form a subnet with the start address as a host.</source>
+        <translation>起始位址、遮罩和閘道不能構成以起始位址為主機的子網路。</translation>
+    </message>
+    <message>
+        <source>The subnet has too few free addresses from the start address on.</source>
+        <translation>從起始位址起，該子網路的閒置位址不足。</translation>
+    </message>
+    <message>
+        <source>The probe could not run, so the planned addresses were not checked.</source>
+        <translation>無法進行探測，因此未檢查規劃的位址。</translation>
+    </message>
+    <message>
+        <source>Some planned addresses are taken; nothing is written.</source>
+        <translation>部分規劃的位址已被佔用；未寫入任何內容。</translation>
     </message>
 </context>
 </TS>

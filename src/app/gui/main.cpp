@@ -1,7 +1,9 @@
 // Quillmark's entry point: prepares the application, shows the main window, runs the loop.
 #include "app/AppConfig.h"
 #include "app/Startup.h"
+#include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"
+#include "ui/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    prepareWebEngine();
     QApplication app(argc, argv);
     const QString appDir = applicationDir();
 
@@ -16,7 +19,9 @@ int main(int argc, char *argv[])
     prepareApplication(appDir);
 
     // Problems with the program's own files go to standard error; it starts with its defaults.
-    QStringList problems{configFileProblem()};
+    // An installed (read-only) program keeps the user's settings in the user's own folder.
+    QStringList problems{prepareUserConfig()};
+    problems << configFileProblem();
     const QString solution = configValue(QStringLiteral("themes/Solution"), QString()).toString();
     QTranslator translator;
     QString translationProblem;
@@ -33,6 +38,18 @@ int main(int argc, char *argv[])
 
     window->setWindowTitle(QObject::tr("Quillmark"));
     window->show();
+    // The window first; the web title bar loads behind the plain one once it has been drawn.
+    window->mainTop()->loadPageWhenShown();
+    // For checks of an installation and of start-up: end once the title bar has settled,
+    // saying which one it is and which translation the texts come from.
+    if (qEnvironmentVariable("QUILLMARK_EXIT_AFTER_START") == QLatin1String("1")) {
+        const QString texts = translator.isEmpty() ? QStringLiteral("English") : translator.language();
+        QObject::connect(window->mainTop(), &CMyMainTop::webTitleBarSettled, &app, [texts](bool web) {
+            printStartupProblems({QStringLiteral("started with the %1 title bar, texts: %2")
+                                      .arg(web ? QStringLiteral("web") : QStringLiteral("plain"), texts)});
+            QCoreApplication::exit(0);
+        });
+    }
     const int result = app.exec();
     delete window;
     return result;

@@ -3,6 +3,7 @@
 #include "app/AppConfig.h"
 #include "app/LocalText.h"
 #include "devices/DeviceRows.h"
+#include "devices/DeviceSortFilter.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "maintenance/DeviceExport.h"
@@ -11,14 +12,19 @@
 #include "maintenance/gui/LoginPanel.h"
 #include "maintenance/gui/MaintenancePanel.h"
 #include "network/gui/BatchAddressPanel.h"
+#include "network/gui/CommissionPanel.h"
 #include "online/gui/OnlineUpgradePanel.h"
 #include "ui/CMessageBox.h"
 #include "upgrade/gui/UpgradePanel.h"
 #include "ui_LeftWidget.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -49,6 +55,7 @@ LeftWidget::LeftWidget(QWidget *parent)
     strAppPath = applicationDir();
     setupTable();
     setupSearchCapLine();
+    setupFilterAndCopy();
 
     deviceSdk().SdkStartup(0, 0);
     deviceSdk().SdkSetConnectPolicy(2000, 1);
@@ -64,8 +71,10 @@ LeftWidget::LeftWidget(QWidget *parent)
     maintenance = std::make_unique<MaintenancePanel>(*this, this);
     exporter = std::make_unique<ExportPanel>(*this, this);
     batchAddresses = std::make_unique<BatchAddressPanel>(*this, this);
+    commission = std::make_unique<CommissionPanel>(*this, this);
     upgrade = std::make_unique<UpgradePanel>(*this, this, ui->FileLine, ui->tableView);
     onlineUpgrade = std::make_unique<OnlineUpgradePanel>(*this, this, upgrade->upgradeWorker());
+    setupPlanButtons();
 
     pMenu = new QMenu(this);
     pSelectAllAction = new QAction(tr("Select All"), this);
@@ -90,7 +99,12 @@ void LeftWidget::setupTable()
         QT_TRANSLATE_NOOP("QObject", "Version"),    QT_TRANSLATE_NOOP("QObject", "Date")};
     for (int column = 0; column < COLUMN_COUNT; ++column)
         pModel->setHeaderData(column, Qt::Horizontal, QObject::tr(headers[column]), Qt::EditRole);
-    ui->tableView->setModel(pModel);
+    // The view shows the rows sorted and filtered; the rows themselves stay in pModel's order.
+    pSortFilter = new DeviceSortFilter(this);
+    pSortFilter->setSourceModel(pModel);
+    ui->tableView->setModel(pSortFilter);
+    ui->tableView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ui->tableView->setSortingEnabled(true);
 
     QHeaderView *header = ui->tableView->horizontalHeader();
     const int widths[COLUMN_COUNT] = {50, 120, 50, 260, 120, 120, 260, 80};
@@ -107,6 +121,73 @@ void LeftWidget::setupTable()
     ui->tableView->verticalHeader()->hide();
     ui->tableView->resizeColumnToContents(COL_STATUS);
     ui->tableView->setColumnWidth(COL_STATUS, widths[COL_STATUS]);
+}
+
+void LeftWidget::setupPlanButtons()
+{
+    // Beside AutoconfigIP: plans that are shown and checked before anything is written.
+    const int at = ui->horizontalLayout->indexOf(ui->AutoconfigIP) + 1;
+    auto *importButton = new QPushButton(tr("Import Plan"), this);
+    importButton->setObjectName(QStringLiteral("ImportPlanButton"));
+    ui->horizontalLayout->insertWidget(at, importButton);
+    auto *planButton = new QPushButton(tr("Address Plan"), this);
+    planButton->setObjectName(QStringLiteral("AddressPlanButton"));
+    ui->horizontalLayout->insertWidget(at, planButton);
+    connect(planButton, &QPushButton::clicked, this, [this] {
+        if (commission->planTicked(strAdminPassword))
+            on_SearchButton_clicked();
+    });
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        if (commission->importPlan(strAdminPassword))
+            on_SearchButton_clicked();
+    });
+}
+
+void LeftWidget::setupFilterAndCopy()
+{
+    filterLine = new QLineEdit(this);
+    filterLine->setObjectName(QStringLiteral("filterLine"));
+    filterLine->setClearButtonEnabled(true);
+    filterLine->setPlaceholderText(tr("Filter by address, MAC, cloud ID, version or date"));
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableView), filterLine);
+    connect(filterLine, &QLineEdit::textChanged, pSortFilter, &DeviceSortFilter::setFilterText);
+
+    pCopyAction = new QAction(tr("Copy"), this);
+    pCopyAction->setShortcut(QKeySequence::Copy);
+    pCopyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ui->tableView->addAction(pCopyAction);
+    connect(pCopyAction, &QAction::triggered, this, &LeftWidget::copySelectedRows);
+}
+
+int LeftWidget::sourceRowOf(const QModelIndex &index) const
+{
+    if (index.model() == pSortFilter)
+        return pSortFilter->mapToSource(index).row();
+    return index.row();
+}
+
+QString LeftWidget::selectedRowsText() const
+{
+    // In the order the view shows them; every cell is one line without tabs (device texts are
+    // escaped), so the text pastes as one spreadsheet row per device.
+    QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QString text;
+    for (const QModelIndex &index : rows) {
+        const int row = sourceRowOf(index);
+        QStringList cells;
+        for (int column = 0; column < COLUMN_COUNT; ++column)
+            cells << rowText(row, column);
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void LeftWidget::copySelectedRows()
+{
+    const QString text = selectedRowsText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
 }
 
 void LeftWidget::setupSearchCapLine()
@@ -279,7 +360,7 @@ void LeftWidget::showSearchCap(int listed)
 void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
 {
     DEV_INFO record{};
-    if (nIndex.isValid() && login->loginRow(nIndex.row(), &record))
+    if (nIndex.isValid() && login->loginRow(sourceRowOf(nIndex), &record))
         emit sendloginSignal(record);
 }
 
@@ -292,7 +373,7 @@ void LeftWidget::on_AddButton_clicked()
     // every record's nIndex stays its row.
     const int row = pModel->rowCount();
     record = *appendRow(addedRowCells(record, row), record);
-    ui->tableView->selectRow(row);
+    ui->tableView->selectRow(pSortFilter->mapFromSource(pModel->index(row, 0)).row());
     emit sendloginSignal(record);
 }
 
@@ -378,7 +459,7 @@ void LeftWidget::on_onLineUpgradeButton_clicked()
 void LeftWidget::on_tableView_clicked(QModelIndex nIndex)
 {
     DEV_INFO record{};
-    if (nIndex.isValid() && copyRowRecord(nIndex.row(), &record))
+    if (nIndex.isValid() && copyRowRecord(sourceRowOf(nIndex), &record))
         emit sendDevInfoSignal(record);
 }
 
@@ -410,6 +491,7 @@ void LeftWidget::slotCustomContextMenu(QPoint CurPoint)
         return;
     pMenu->addAction(pSelectAllAction);
     pMenu->addAction(pUnSelectAllAction);
+    pMenu->addAction(pCopyAction);
     pMenu->popup(QCursor::pos());
 }
 

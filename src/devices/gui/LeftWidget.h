@@ -20,13 +20,17 @@
 #include <memory>
 
 class BatchAddressPanel;
+class CommissionPanel;
 class CSearchDeviceThread;
 class ExportPanel;
 class LoginPanel;
 class MaintenancePanel;
 class OnlineUpgradePanel;
 class QAction;
+class DeviceSortFilter;
 class QLabel;
+class QLineEdit;
+class QModelIndex;
 class QMenu;
 class QStandardItemModel;
 class UpgradePanel;
@@ -58,6 +62,13 @@ public:
     void setRowStatus(int row, int column, const QString &text) override;
     DeviceList &deviceList() override { return devices; }
     QStandardItemModel *model() const { return pModel; }
+    // What the view shows: pModel sorted and filtered. Its indexes map to rows with sourceRowOf.
+    DeviceSortFilter *sortFilter() const { return pSortFilter; }
+    int sourceRowOf(const QModelIndex &index) const;
+    // The selected rows, in the view's order, as tab-separated lines (what Copy puts on the clipboard).
+    QString selectedRowsText() const;
+    void copySelectedRows();
+    CommissionPanel *commissionPanel() const { return commission.get(); }
     // The record whose address row's column-0 cell holds; user-interface thread only.
     DEV_INFO *rowRecord(int row) const;
     bool isRowChecked(int row) const;
@@ -105,6 +116,8 @@ protected:
 private:
     void setupTable();
     void setupSearchCapLine();
+    void setupFilterAndCopy();
+    void setupPlanButtons();
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
     void setCell(int row, int column, const QString &text);
@@ -112,6 +125,9 @@ private:
     void logoutAndClearList();
 
     QStandardItemModel *pModel = nullptr;
+    DeviceSortFilter *pSortFilter = nullptr;
+    QLineEdit *filterLine = nullptr;
+    QAction *pCopyAction = nullptr;
     CSearchDeviceThread *pSearchThread = nullptr;
     QString strAppPath;
     QLabel *searchCapLine = nullptr;
@@ -127,6 +143,7 @@ private:
     std::unique_ptr<MaintenancePanel> maintenance;
     std::unique_ptr<ExportPanel> exporter;
     std::unique_ptr<BatchAddressPanel> batchAddresses;
+    std::unique_ptr<CommissionPanel> commission;
     std::unique_ptr<UpgradePanel> upgrade;
     std::unique_ptr<OnlineUpgradePanel> onlineUpgrade;
 };

@@ -10,6 +10,8 @@
 
 namespace proto {
 
+class TlsClient;
+
 constexpr int kHeaderSize = 20;
 constexpr uint8_t kStartMarker = 0xFF;
 constexpr uint8_t kVersion = 1;
@@ -110,6 +112,11 @@ ReadStatus readFrame(const Socket &socket, Frame *out, const Deadline &deadline,
                      int32_t maxPayload = kMaxTcpPayload);
 // Sends one whole frame before the deadline.
 IoStatus writeFrame(const Socket &socket, uint16_t messageId, uint32_t session, uint32_t sequence,
+                    const QByteArray &payload, const Deadline &deadline);
+// The same inside a TLS session.
+ReadStatus readFrame(TlsClient &tls, Frame *out, const Deadline &deadline,
+                     int32_t maxPayload = kMaxTcpPayload);
+IoStatus writeFrame(TlsClient &tls, uint16_t messageId, uint32_t session, uint32_t sequence,
                     const QByteArray &payload, const Deadline &deadline);
 
 } // namespace proto

@@ -23,6 +23,7 @@ enum SdkCode : int {
     SDK_LOGIN_BLACKLISTED = -11304,
     SDK_LOGIN_ALREADY = -11305,
     SDK_LOGIN_NO_DEVICE = -11307,
+    SDK_LOGIN_KEY_CHANGED = -11330,   // log-in: the device's key is not the one pinned for its MAC
     SDK_SAVED_RESTART_NEEDED = -11401,
 };
 

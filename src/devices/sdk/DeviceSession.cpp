@@ -3,6 +3,7 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
+#include "devices/sdk/KnownDevices.h"
 
 #include <QRandomGenerator>
 
@@ -23,23 +24,71 @@ int loginTransportError(const Reply &reply)
     return reply.transport == Reply::Timeout ? SDK_TIMEOUT : SDK_NETWORK_ERROR;
 }
 
+thread_local DeviceIdentity t_refused;
+
+int handshakeError(IoStatus status)
+{
+    return status == IoStatus::Timeout ? SDK_TIMEOUT : SDK_NETWORK_ERROR;
+}
+
+// Connects (as the policy says) and completes the TLS handshake; SDK error code on failure.
+int connectTls(const Endpoint &device, const ConnectPolicy &policy, TlsClient *tls)
+{
+    Socket socket;
+    IoStatus status = IoStatus::Error;
+    for (int attempt = 0; attempt < std::max(1, policy.tries) && !socket.valid(); ++attempt)
+        socket = tcpConnect(device, policy.waitMs, &status);
+    if (!socket.valid())
+        return connectError(status);
+    const IoStatus shaken = tls->handshake(std::move(socket), Deadline(policy.waitMs));
+    return shaken == IoStatus::Ok ? 0 : handshakeError(shaken);
+}
+
 } // namespace
+
+bool DeviceSession::identify(const Endpoint &device, int waitMs, DeviceIdentity *identity, int *error)
+{
+    TlsClient tls;
+    *error = connectTls(device, ConnectPolicy{waitMs, 1}, &tls);
+    if (*error != 0)
+        return false;
+    identity->mac = tls.peerName();
+    identity->fingerprint = keyFingerprint(tls.peerPublicKey());
+    if (identity->mac.isEmpty()) {
+        *error = SDK_NETWORK_ERROR;
+        return false;
+    }
+    identity->pinned = KnownDevices::pinnedFingerprint(identity->mac);
+    return true;
+}
+
+DeviceIdentity DeviceSession::lastRefusedIdentity()
+{
+    return t_refused;
+}
 
 std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const char *userName,
                                                    const char *password,
                                                    const ConnectPolicy &policy,
                                                    DEVICE_INFO_BLOCK *deviceInfo, int *error)
 {
-    Socket socket;
-    IoStatus status = IoStatus::Error;
-    for (int attempt = 0; attempt < std::max(1, policy.tries) && !socket.valid(); ++attempt)
-        socket = tcpConnect(device, policy.waitMs, &status);
-    if (!socket.valid()) {
-        *error = connectError(status);
+    auto session = std::make_shared<DeviceSession>();
+    *error = connectTls(device, policy, &session->m_tls);
+    if (*error != 0)
+        return nullptr;
+    // The device must hold the key pinned for the MAC it names before it sees any proof.
+    DeviceIdentity identity{session->m_tls.peerName(), keyFingerprint(session->m_tls.peerPublicKey()),
+                            QString()};
+    if (identity.mac.isEmpty()) {
+        *error = SDK_NETWORK_ERROR;
         return nullptr;
     }
-
-    auto session = std::make_shared<DeviceSession>(std::move(socket));
+    if (KnownDevices::check(identity.mac, identity.fingerprint, &identity.pinned)
+        == KnownDevices::Verdict::Changed) {
+        t_refused = identity;
+        *error = SDK_LOGIN_KEY_CHANGED;
+        return nullptr;
+    }
     session->m_sequence = QRandomGenerator::global()->generate();
     const QByteArray user = nameField(userName);
 
@@ -52,13 +101,19 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
         *error = challenge.result;
         return nullptr;
     }
-    if (challenge.body.size() < kNonceSize) {
+    KdfParams kdf;
+    if (challenge.body.size() < kNonceSize + kKdfFieldsSize
+        || !KdfParams::decode(challenge.body.mid(kNonceSize), &kdf) || !kdf.acceptable()) {
         *error = SDK_NETWORK_ERROR;
         return nullptr;
     }
-
-    const QByteArray key(password ? password : "");
-    const QByteArray proof = loginProof(key, challenge.body.left(kNonceSize), userName);
+    const QByteArray verifier = cachedVerifier(QByteArray(password ? password : ""), kdf);
+    if (verifier.isEmpty()) {
+        *error = SDK_NETWORK_ERROR;
+        return nullptr;
+    }
+    const QByteArray proof = loginProof(verifier, challenge.body.left(kNonceSize), userName,
+                                        session->m_tls.binding());
     Reply login = session->request(MSG_LOGIN, user + proof, Deadline(policy.waitMs));
     if (login.transport != Reply::Ok) {
         *error = loginTransportError(login);
@@ -109,14 +164,14 @@ Reply DeviceSession::exchangeLocked(uint16_t messageId, const QByteArray &payloa
     if (m_broken)
         return Reply{Reply::Broken, 0, {}};
     const uint32_t sequence = ++m_sequence;
-    const IoStatus sent = writeFrame(m_socket, messageId, m_sessionId, sequence, payload, deadline);
+    const IoStatus sent = writeFrame(m_tls, messageId, m_sessionId, sequence, payload, deadline);
     if (sent != IoStatus::Ok) {
         breakOff();   // a frame cut short leaves the stream unusable
         return Reply{sent == IoStatus::Timeout ? Reply::Timeout : Reply::Broken, 0, {}};
     }
     for (;;) {
         Frame frame;
-        const ReadStatus status = readFrame(m_socket, &frame, deadline);
+        const ReadStatus status = readFrame(m_tls, &frame, deadline);
         if (status == ReadStatus::Timeout)
             return Reply{Reply::Timeout, 0, {}};   // a late reply is skipped by its sequence
         if (status == ReadStatus::Stalled) {
@@ -147,7 +202,7 @@ IoStatus DeviceSession::send(Lock &lock, uint16_t messageId, const QByteArray &p
 {
     if (!lock.owns_lock() || m_broken)
         return IoStatus::Closed;
-    const IoStatus sent = writeFrame(m_socket, messageId, m_sessionId, ++m_sequence, payload, deadline);
+    const IoStatus sent = writeFrame(m_tls, messageId, m_sessionId, ++m_sequence, payload, deadline);
     if (sent != IoStatus::Ok)
         breakOff();
     return sent;
@@ -155,14 +210,14 @@ IoStatus DeviceSession::send(Lock &lock, uint16_t messageId, const QByteArray &p
 
 bool DeviceSession::waitForData(Lock &lock, const Deadline &deadline)
 {
-    return lock.owns_lock() && !m_broken && waitReadable(m_socket, deadline);
+    return lock.owns_lock() && !m_broken && m_tls.waitReadable(deadline);
 }
 
 ReadStatus DeviceSession::receive(Lock &lock, Frame *frame, const Deadline &deadline)
 {
     if (!lock.owns_lock() || m_broken)
         return ReadStatus::Closed;
-    const ReadStatus status = readFrame(m_socket, frame, deadline);
+    const ReadStatus status = readFrame(m_tls, frame, deadline);
     if (status != ReadStatus::Ok && status != ReadStatus::Timeout)
         breakOff();
     return status;
@@ -182,5 +237,5 @@ void DeviceSession::logout(const Deadline &deadline)
 void DeviceSession::breakOff()
 {
     m_broken = true;
-    m_socket.shutdown();
+    m_tls.shutdown();
 }

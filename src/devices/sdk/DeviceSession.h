@@ -3,6 +3,7 @@
 // session are serialised; any thread may use it.
 #include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
+#include "devices/protocol/Tls.h"
 
 #include <QByteArray>
 
@@ -22,8 +23,22 @@ struct Reply {
     QByteArray body;         // the payload after the result
 };
 
+// Who answered a TLS handshake: the MAC its certificate names and its key's fingerprint.
+struct DeviceIdentity {
+    QString mac;
+    QString fingerprint;
+    QString pinned;   // what the known-devices file holds for the MAC (empty: nothing)
+};
+
 class DeviceSession {
 public:
+    // Connects and completes the TLS handshake only: who the device at that address says it
+    // is, for accepting a changed key. SDK error code in *error on failure.
+    static bool identify(const proto::Endpoint &device, int waitMs, DeviceIdentity *identity,
+                         int *error);
+    // The identity behind this thread's last log-in refused with SDK_LOGIN_KEY_CHANGED.
+    static DeviceIdentity lastRefusedIdentity();
+
     using Lock = std::unique_lock<std::timed_mutex>;
 
     // Connects and logs in. nullptr on failure, with the SDK error code in *error.
@@ -52,14 +67,19 @@ public:
     bool broken() const { return m_broken; }
     bool loggedOut() const { return m_loggedOut; }
 
-    explicit DeviceSession(proto::Socket socket) : m_socket(std::move(socket)) {}
+    DeviceSession() = default;
+    // Takes a connected socket and completes the TLS handshake on it (no log-in).
+    proto::IoStatus attach(proto::Socket socket, const proto::Deadline &deadline)
+    {
+        return m_tls.handshake(std::move(socket), deadline);
+    }
 
 private:
     Reply exchangeLocked(uint16_t messageId, const QByteArray &payload,
                          const proto::Deadline &deadline);
 
     std::timed_mutex m_io;
-    proto::Socket m_socket;           // closed only when the session is destroyed
+    proto::TlsClient m_tls;           // closed only when the session is destroyed
     uint32_t m_sessionId = 0;         // guarded by m_io
     uint32_t m_sequence = 0;          // guarded by m_io
     std::atomic<bool> m_broken{false};

@@ -127,9 +127,12 @@ int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, in
     if (!socket.valid())
         return SDK_ERR_GENERIC;
 
-    // 1. A single-use nonce from the device that owns the MAC.
+    // 1. A single-use nonce, the user's salt and the derivation's cost from the device that
+    // owns the MAC.
+    const QByteArray userName = nameField(fieldText(record.UserName).constData());
     uint32_t sequence = QRandomGenerator::global()->generate();
-    if (!sendToAll(socket, destinations, encodeFrame(MSG_NOLOGIN_CHALLENGE, 0, sequence, nameField(mac))))
+    if (!sendToAll(socket, destinations,
+                   encodeFrame(MSG_NOLOGIN_CHALLENGE, 0, sequence, nameField(mac) + userName)))
         return SDK_ERR_GENERIC;
     QByteArray reply;
     if (!awaitDeviceReply(socket, MSG_NOLOGIN_CHALLENGE_REPLY, sequence, 4 + kNonceSize, mac,
@@ -139,18 +142,23 @@ int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, in
     if (challengeResult < 0)
         return challengeResult;
     const QByteArray nonce = reply.mid(4, kNonceSize);
+    KdfParams kdf;
+    if (!KdfParams::decode(reply.mid(4 + kNonceSize + kNameFieldSize), &kdf) || !kdf.acceptable())
+        return SDK_ERR_GENERIC;
+    const QByteArray verifier = cachedVerifier(fieldText(record.Password), kdf);
+    if (verifier.isEmpty())
+        return SDK_ERR_GENERIC;
 
     // 2. The record without its password, and the proof that we know it.
     NET_COMMON_CONFIG sent = record;
     memset(sent.Password, 0, sizeof sent.Password);
     const QByteArray recordBytes(reinterpret_cast<const char *>(&sent), sizeof sent);
-    const QByteArray password = fieldText(record.Password);
     QByteArray payload;
     ByteWriter(payload)
         .i32(command)
         .i32(flag)
-        .bytes(nameField(fieldText(record.UserName).constData()))
-        .bytes(noLoginProof(password, nonce, mac.constData(), recordBytes))
+        .bytes(userName)
+        .bytes(noLoginProof(verifier, nonce, mac.constData(), recordBytes))
         .i32(int32_t(recordBytes.size()))
         .bytes(recordBytes);
     sequence = QRandomGenerator::global()->generate();

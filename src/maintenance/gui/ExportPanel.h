@@ -1,6 +1,6 @@
 #pragma once
 // The device panel's Export button: the device table appended to an Excel 97-2003 workbook the
-// user chooses (DeviceExport does the work).
+// user chooses (DeviceExport does the work), or written as a CSV file (DeviceCsvExport).
 #include <QObject>
 
 class DeviceRowsAccess;
@@ -15,6 +15,8 @@ public:
     void exportTable();
 
 private:
+    void exportCsv(const QString &path);
+
     const DeviceRowsAccess &rows;
     QWidget *panel;
 };

@@ -2,6 +2,7 @@
 
 #include "app/LocalText.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/sdk/DeviceTrust.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/LoginErrors.h"
 #include "ui/CMessageBox.h"
@@ -150,9 +151,13 @@ void LoginDlg::OnClickedOk()
     if (!takeAddressAndPort() || !takeCredentials())
         return;
     int error = 0;
-    if (!loginDevice(devInfoCopy, &error)) {
-        CMessageBox::critical(this, tr("Error"),
-                              loginErrorText(error, "LoginDlg", LoginTextStyle::Dialog), tr("OK"));
+    bool loggedIn = loginDevice(devInfoCopy, &error);
+    if (!loggedIn && error == SDK_LOGIN_KEY_CHANGED && acceptChangedKey())
+        loggedIn = loginDevice(devInfoCopy, &error);
+    if (!loggedIn) {
+        if (error != SDK_LOGIN_KEY_CHANGED)
+            CMessageBox::critical(this, tr("Error"),
+                                  loginErrorText(error, "LoginDlg", LoginTextStyle::Dialog), tr("OK"));
         return;
     }
     int bytesReturned = 0;
@@ -160,6 +165,29 @@ void LoginDlg::OnClickedOk()
                               NET_COMMON_LOGIN_READ_SIZE, &bytesReturned,
                               NET_COMMON_READ_TIMEOUT_MS);
     accept();
+}
+
+// The device's key is not the one pinned for it: says so and offers to accept the new key.
+// True when the user accepted it and it is pinned now.
+bool LoginDlg::acceptChangedKey()
+{
+    const QString address = QStringLiteral("%1:%2")
+                                .arg(QString::fromLocal8Bit(devInfoCopy.szIP))
+                                .arg(devInfoCopy.nPort);
+    const int choice = CMessageBox::critical(this, tr("Error"), keyChangedText(address),
+                                             tr("OK"), tr("Accept the new key"));
+    if (choice != 1)
+        return false;
+    proto::Endpoint device;
+    DeviceIdentity identity;
+    QString error;
+    if (!proto::Endpoint::parse(address.toStdString(), 34567, &device)
+        || !acceptDeviceKey(device, NET_COMMON_READ_TIMEOUT_MS, &identity, &error)) {
+        CMessageBox::critical(this, tr("Error"), tr("The new key could not be accepted: %1").arg(error),
+                              tr("OK"));
+        return false;
+    }
+    return true;
 }
 
 void LoginDlg::onClick()

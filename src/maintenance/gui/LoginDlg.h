@@ -27,6 +27,7 @@ public slots:
     void onClick();
 
 private:
+    bool acceptChangedKey();
     bool takeCredentials();
     bool takeAddressAndPort();
     void refuse(const QString &message);

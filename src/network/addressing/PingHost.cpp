@@ -24,9 +24,14 @@ constexpr uint8_t kTimeExceeded = 11;
 
 using proto::Socket;
 
+// Set by probeHostQuietly for the probe running on this thread.
+thread_local bool tQuiet = false;
+
 void out(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void out(const char *format, ...)
 {
+    if (tQuiet)
+        return;
     va_list args;
     va_start(args, format);
     std::vfprintf(stdout, format, args);
@@ -36,6 +41,8 @@ void out(const char *format, ...)
 void err(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void err(const char *format, ...)
 {
+    if (tQuiet)
+        return;
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
@@ -262,6 +269,14 @@ PingOutcome probeHost(const QString &host, int timeoutMs)
     printStatistics(addressText, answered);
     std::fflush(stdout);
     return answered ? PingOutcome::Answered : PingOutcome::NoAnswer;
+}
+
+PingOutcome probeHostQuietly(const QString &host, int timeoutMs)
+{
+    tQuiet = true;
+    const PingOutcome outcome = probeHost(host, timeoutMs);
+    tQuiet = false;
+    return outcome;
 }
 
 bool pingHost(const QString &host, int timeoutMs)

@@ -17,6 +17,9 @@ enum class PingOutcome {
 // kernel's unprivileged ICMP datagram socket. host: dotted IPv4 address or host name.
 PingOutcome probeHost(const QString &host, int timeoutMs);
 
+// The same without printing anything (many probes at once, from several threads).
+PingOutcome probeHostQuietly(const QString &host, int timeoutMs);
+
 // True only when the host answered.
 bool pingHost(const QString &host, int timeoutMs);
 

@@ -5,14 +5,22 @@
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/DdnsRegistration.h"
 #include "network/settings/PcDnsServers.h"
+#include "network/settings/SettingsCopy.h"
 #include "network/settings/SettingsValues.h"
 #include "ui/CMessageBox.h"
 #include "ui_AdvanceDlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QThread>
 #include <QUrl>
+#include <QVBoxLayout>
 
 CAdvanceDlg::CAdvanceDlg(QWidget *parent)
     : Dialog(parent, tr("Advance")),
@@ -22,6 +30,7 @@ CAdvanceDlg::CAdvanceDlg(QWidget *parent)
 {
     auto *content = new QFrame(this);
     ui->setupUi(content);
+    buildCopyGroup(content);
     addContent(content);
     resize(283, 506 + 30);   // the form below the 30-pixel title bar
 
@@ -49,6 +58,52 @@ CAdvanceDlg::~CAdvanceDlg() = default;
 void CAdvanceDlg::setDevInfo(const DEV_INFO &devinfo)
 {
     *m_devInfo = devinfo;
+}
+
+void CAdvanceDlg::setDeviceRows(DeviceRowsAccess *rows)
+{
+    m_rows = rows;
+    showCopyGroup();
+}
+
+// Above Save and Cancel: which groups to copy, and the button that copies them.
+void CAdvanceDlg::buildCopyGroup(QFrame *content)
+{
+    m_copyGroup = new QGroupBox(tr("Apply to ticked devices"), content);
+    m_copyGroup->setObjectName(QStringLiteral("groupCopy"));
+    auto *rows = new QVBoxLayout(m_copyGroup);
+    auto *row = new QHBoxLayout;
+    auto *buttonRow = new QHBoxLayout;
+    rows->addLayout(row);
+    rows->addLayout(buttonRow);
+    m_copyDns = new QCheckBox(tr("DNS"), m_copyGroup);
+    m_copyDns->setObjectName(QStringLiteral("CopyDnsCheck"));
+    m_copyMobilePort = new QCheckBox(tr("Mobile port"), m_copyGroup);
+    m_copyMobilePort->setObjectName(QStringLiteral("CopyMobilePortCheck"));
+    m_copyDdns = new QCheckBox(tr("DDNS"), m_copyGroup);
+    m_copyDdns->setObjectName(QStringLiteral("CopyDdnsCheck"));
+    m_applyToTicked = new QPushButton(tr("Apply"), m_copyGroup);
+    m_applyToTicked->setObjectName(QStringLiteral("ApplyToTickedButton"));
+    row->addWidget(m_copyDns);
+    row->addWidget(m_copyMobilePort);
+    row->addWidget(m_copyDdns);
+    row->addStretch();
+    buttonRow->addStretch();
+    buttonRow->addWidget(m_applyToTicked);
+    auto *layout = static_cast<QVBoxLayout *>(content->layout());
+    layout->insertWidget(layout->count() - 1, m_copyGroup);   // before the button row
+    connect(m_applyToTicked, &QPushButton::clicked, this, &CAdvanceDlg::onClickedApplyToTicked);
+    m_copyGroup->setVisible(false);
+}
+
+// Only groups the device shown offers can be copied (their values come from its form).
+void CAdvanceDlg::showCopyGroup()
+{
+    const DeviceAbilities &abilities = m_settings->abilities();
+    m_copyDns->setVisible(abilities.dns);
+    m_copyMobilePort->setVisible(abilities.mobilePort);
+    m_copyDdns->setVisible(abilities.ddns);
+    m_copyGroup->setVisible(m_rows && (abilities.dns || abilities.mobilePort || abilities.ddns));
 }
 
 bool CAdvanceDlg::loadConfig()
@@ -101,6 +156,7 @@ bool CAdvanceDlg::loadConfig()
 
     ui->labelWifi->setVisible(abilities.wifi);
     ui->SettingsButton->setVisible(abilities.wifi);
+    showCopyGroup();
     return true;
 }
 
@@ -317,6 +373,64 @@ void CAdvanceDlg::onClickedSave()
                == 0)
         m_rebooted = m_settings->reboot();
     accept();
+}
+
+void CAdvanceDlg::onClickedApplyToTicked()
+{
+    if (!m_rows)
+        return;
+    const DeviceAbilities &abilities = m_settings->abilities();
+    int parts = 0;
+    if (abilities.dns && m_copyDns->isChecked())
+        parts |= PART_DNS;
+    if (abilities.mobilePort && m_copyMobilePort->isChecked())
+        parts |= PART_MOBILE_PORT;
+    if (abilities.ddns && m_copyDdns->isChecked())
+        parts |= PART_DDNS;
+    if (parts == 0) {
+        CMessageBox::information(this, tr("Prompt"), tr("Tick the settings to apply first."));
+        return;
+    }
+    const QList<int> targets = m_rows->checkedRows();
+    if (targets.isEmpty()) {
+        CMessageBox::information(this, tr("Prompt"),
+                                 tr("Tick the devices to apply the settings to in the device list first."));
+        return;
+    }
+    if (!takeForm())
+        return;
+
+    SettingsToCopy settings;
+    settings.parts = parts;
+    settings.dns = m_settings->dns;
+    settings.mobilePort = m_settings->mobilePort;
+    settings.ddns = m_settings->ddns;
+
+    // The devices answer one after the other: the copy runs on a worker thread while the
+    // window keeps drawing; the rows show each device's outcome as it comes.
+    SettingsCopy copy(*m_rows);
+    copy.shareSession(m_devInfo->szIP, m_devInfo->nPort, m_devInfo->lLoginID);
+    QList<CopyResult> results;
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QThread *worker = QThread::create([&] { results = copy.copyTo(targets, settings); });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+
+    int done = 0;
+    for (const CopyResult &result : results)
+        done += result.stage == CopyResult::Stage::Written && result.saved.failed.isEmpty();
+    CMessageBox::information(this, tr("Prompt"),
+                             tr("Settings applied to %1 of %2 devices; the status column tells "
+                                "how each one went.")
+                                 .arg(done)
+                                 .arg(results.size()));
 }
 
 void CAdvanceDlg::onClickedCancel()

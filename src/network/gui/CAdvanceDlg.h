@@ -1,7 +1,9 @@
 #pragma once
 // The advanced network settings of one logged-in device: DNS, the mobile-phone port, DDNS and,
 // through SysNetWifiDlg, WiFi. Shows only what the device supports and writes back only what
-// changed (the work is AdvancedSettings, network/settings/).
+// changed (the work is AdvancedSettings, network/settings/). "Apply to ticked devices" copies the
+// chosen groups of the form to every ticked device of the table (SettingsCopy).
+#include "devices/DeviceRowsAccess.h"
 #include "devices/records/DeviceRecords.h"
 #include "network/settings/AdvancedSettings.h"
 #include "ui/Dialog.h"
@@ -11,7 +13,10 @@
 namespace Ui {
 class AdvanceDlg;
 }
+class QCheckBox;
+class QGroupBox;
 class QLineEdit;
+class QPushButton;
 
 class CAdvanceDlg : public Dialog {
     Q_OBJECT
@@ -20,6 +25,9 @@ public:
     ~CAdvanceDlg() override;
 
     void setDevInfo(const DEV_INFO &devinfo);
+    // The device table whose ticked devices "Apply to ticked devices" writes to; without one the
+    // copy group stays hidden.
+    void setDeviceRows(DeviceRowsAccess *rows);
     // Reads and shows the records; false (after a box saying which read failed) when the
     // dialog must not be shown.
     bool loadConfig();
@@ -35,6 +43,7 @@ protected slots:
     void onClickedSave();
     void onClickedCancel();
     void onClickedSettings();
+    void onClickedApplyToTicked();
 
 private:
     void showDnsRows(bool shown);
@@ -49,6 +58,8 @@ private:
     bool takeForm();
     void refuseAddress(QLineEdit *field, const QString &name);
     void refusePort(QLineEdit *field, const QString &name);
+    void buildCopyGroup(QFrame *content);
+    void showCopyGroup();
 
     std::unique_ptr<Ui::AdvanceDlg> ui;
     std::unique_ptr<DEV_INFO> m_devInfo;
@@ -56,4 +67,10 @@ private:
     QList<QByteArray> m_ddnsTypes;
     int m_ddnsIndex = 0;
     bool m_rebooted = false;
+    DeviceRowsAccess *m_rows = nullptr;
+    QGroupBox *m_copyGroup = nullptr;
+    QCheckBox *m_copyDns = nullptr;
+    QCheckBox *m_copyMobilePort = nullptr;
+    QCheckBox *m_copyDdns = nullptr;
+    QPushButton *m_applyToTicked = nullptr;
 };

@@ -436,7 +436,7 @@ private slots:
         QVERIFY(!menu->isVisible());                       // below the last row: no menu
         panel->slotCustomContextMenu(onRow);
         QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
-        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().size(), 3);               // Select All, UnSelect All, Copy
         menu->actions().at(1)->trigger();                  // "UnSelect All"
         menu->hide();
         for (int row = 0; row < 6; ++row)

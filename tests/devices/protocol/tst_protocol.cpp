@@ -4,6 +4,7 @@
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
 #include "devices/protocol/Socket.h"
+#include "devices/protocol/Tls.h"
 
 #include <QTest>
 
@@ -26,6 +27,49 @@ struct TcpPair {
         client = tcpConnect(listener.localEndpoint(), 1000);
         server = tcpAccept(listener, Deadline(1000));
     }
+};
+
+// The device's end of a TLS session over a blocking socket, for a device played by a thread.
+class TlsDevice {
+public:
+    explicit TlsDevice(Socket &socket)
+        : m_socket(socket), m_tls(TlsIdentity::generate("02:00:00:00:00:01", nullptr)) {}
+    // Handshakes as needed and reads one request frame.
+    bool readFrame(Frame *frame, const Deadline &deadline)
+    {
+        for (;;) {
+            if (m_frames.next(frame) == FrameBuffer::Status::Frame)
+                return true;
+            char buffer[4096];
+            size_t got = 0;
+            if (receiveSome(m_socket, buffer, sizeof buffer, &got, deadline) != IoStatus::Ok)
+                return false;
+            QByteArray plain, wire;
+            std::string error;
+            if (!m_tls.receive(buffer, got, &plain, &wire, &error))
+                return false;
+            if (!wire.isEmpty() && sendAll(m_socket, wire.constData(), size_t(wire.size()), deadline) != IoStatus::Ok)
+                return false;
+            size_t used = 0;
+            while (used < size_t(plain.size())) {
+                used += m_frames.feed(plain.constData() + used, size_t(plain.size()) - used);
+                if (used < size_t(plain.size()) && m_frames.next(frame) == FrameBuffer::Status::Frame)
+                    return true;   // more than one frame at once does not happen here
+            }
+        }
+    }
+    bool send(const QByteArray &plain, const Deadline &deadline)
+    {
+        QByteArray wire;
+        std::string error;
+        return m_tls.send(plain, &wire, &error)
+            && sendAll(m_socket, wire.constData(), size_t(wire.size()), deadline) == IoStatus::Ok;
+    }
+
+private:
+    Socket &m_socket;
+    TlsServerSession m_tls;
+    FrameBuffer m_frames;
 };
 
 } // namespace
@@ -219,15 +263,17 @@ private slots:
         QFETCH(bool, broken);
         TcpPair pair;
         QVERIFY(pair.client.valid() && pair.server.valid());
-        DeviceSession session(std::move(pair.client));
+        DeviceSession session;
         std::thread device([&] {
+            TlsDevice tls(pair.server);
             Frame request;
-            if (readFrame(pair.server, &request, Deadline(2000)) != ReadStatus::Ok)
+            if (!tls.readFrame(&request, Deadline(3000)))
                 return;
             const QByteArray reply = encodeFrame(uint16_t(request.header.messageId + 1), 0,
                                                  request.header.sequence, QByteArray(8, '\0'));
-            sendAll(pair.server, reply.constData(), size_t(sent), Deadline(1000));
+            tls.send(reply.left(sent), Deadline(1000));
         });
+        QCOMPARE(session.attach(std::move(pair.client), Deadline(3000)), IoStatus::Ok);
         const Reply reply = session.request(MSG_KEEPALIVE, QByteArray(), Deadline(300));
         device.join();
         QCOMPARE(reply.transport, Reply::Timeout);
@@ -289,9 +335,46 @@ private slots:
         // Only the first 31 bytes of a name count; the field is always terminated.
         QCOMPARE(nameField("0123456789012345678901234567890123456789").size(), kNameFieldSize);
         QCOMPARE(nameField("0123456789012345678901234567890123456789").at(31), '\0');
-        QVERIFY(proofsEqual(loginProof("pw", nonce, "admin"), loginProof("pw", nonce, "admin")));
-        QVERIFY(!proofsEqual(loginProof("pw", nonce, "admin"), loginProof("pw2", nonce, "admin")));
-        QVERIFY(!proofsEqual(noLoginProof("pw", nonce, "00:11", "r"), noLoginProof("pw", nonce, "00:11", "s")));
+        const QByteArray binding(kBindingSize, 'b');
+        QVERIFY(proofsEqual(loginProof("v", nonce, "admin", binding), loginProof("v", nonce, "admin", binding)));
+        QVERIFY(!proofsEqual(loginProof("v", nonce, "admin", binding), loginProof("v2", nonce, "admin", binding)));
+        // A proof made inside one TLS session is worth nothing in another.
+        QVERIFY(!proofsEqual(loginProof("v", nonce, "admin", binding),
+                             loginProof("v", nonce, "admin", QByteArray(kBindingSize, 'c'))));
+        QVERIFY(!proofsEqual(noLoginProof("v", nonce, "00:11", "r"), noLoginProof("v", nonce, "00:11", "s")));
+    }
+
+    // The verifier is Argon2id of the password under the device's salt and cost; a client
+    // refuses costs that would let a device make it work or allocate without bound.
+    void verifierDependsOnSaltAndCost()
+    {
+        KdfParams kdf;
+        kdf.salt = QByteArray(kSaltSize, 's');
+        kdf.opsLimit = 1;
+        kdf.memoryKiB = 8;
+        const QByteArray v = deriveVerifier("pw", kdf);
+        QCOMPARE(v.size(), kVerifierSize);
+        QCOMPARE(deriveVerifier("pw", kdf), v);
+        QCOMPARE(cachedVerifier("pw", kdf), v);
+        QVERIFY(deriveVerifier("pw2", kdf) != v);
+        KdfParams otherSalt = kdf;
+        otherSalt.salt = QByteArray(kSaltSize, 't');
+        QVERIFY(deriveVerifier("pw", otherSalt) != v);
+        QVERIFY(cachedVerifier("pw", otherSalt) != v);
+        KdfParams decoded;
+        QVERIFY(KdfParams::decode(kdf.encode(), &decoded));
+        QCOMPARE(decoded.salt, kdf.salt);
+        QCOMPARE(decoded.opsLimit, 1u);
+        QCOMPARE(decoded.memoryKiB, 8u);
+        struct Case { uint32_t ops, memoryKiB; bool acceptable; };
+        for (const Case c : {Case{0, 8, false}, Case{17, 8, false}, Case{1, 7, false},
+                             Case{1, 1024 * 1024 + 1, false}, Case{16, 1024 * 1024, true}}) {
+            KdfParams p = kdf;
+            p.opsLimit = c.ops;
+            p.memoryKiB = c.memoryKiB;
+            QCOMPARE(p.acceptable(), c.acceptable);
+        }
+        QVERIFY(deriveVerifier("pw", KdfParams{QByteArray(kSaltSize, 's'), 0, 8}).isEmpty());
     }
 
     void byteReaderNeverReadsPastTheEnd()

@@ -1,6 +1,7 @@
 // The network SDK against a running devicesim: search, log-in, records, the write without
 // log-in, reboot, factory reset and injected faults. Loopback only.
 #include "SdkTestSupport.h"
+#include "support/ProcessRun.h"
 
 #include "devices/records/ConfigRecords.h"
 #include "devices/protocol/Bytes.h"
@@ -410,7 +411,8 @@ private slots:
                 proto::sendTo(device, f.constData(), size_t(f.size()), from);
             };
             QByteArray ok;
-            proto::ByteWriter(ok).i32(0).bytes(nonce).bytes(mac);
+            // The user's salt, 1 pass, 8 KiB.
+            proto::ByteWriter(ok).i32(0).bytes(nonce).bytes(mac).bytes(QByteArray(16, 's')).u32(1).u32(8);
             QByteArray otherMac;
             proto::ByteWriter(otherMac).i32(0).bytes(QByteArray(16, 'X')).bytes(QByteArray("02:00:00:00:00:01").leftJustified(32, '\0'));
             const QByteArray garbage("\xFF\x01garbage");
@@ -452,9 +454,17 @@ private slots:
         QCOMPARE(QByteArray(sent.Password, 32), QByteArray(32, '\0'));
         QCOMPARE(QByteArray(sent.UserName), QByteArray("admin"));
         QCOMPARE(sent.WriteFlag, 1);
-        // HMAC-SHA256(password, nonce | "nologin" | Mac[32] | record), computed here directly.
+        // HMAC-SHA256(verifier, nonce | "nologin" | Mac[32] | record), the verifier being the
+        // password's Argon2id under the challenge's salt and cost as the reference tool makes it.
+        ProcessOptions input;
+        input.input = kPassword;
+        const ProcessRun argon2 = runProcess("argon2", {QByteArray(16, 's'), "-id", "-t", "1", "-k", "8",
+                                                         "-p", "1", "-l", "32", "-r"}, input);
+        QVERIFY2(argon2.succeeded(), argon2.err.constData());
+        const QByteArray verifier = QByteArray::fromHex(argon2.out.trimmed());
+        QCOMPARE(verifier.size(), 32);
         const QByteArray mac32 = QByteArray("00:12:34:56:78:9A").leftJustified(32, '\0');
-        QCOMPARE(proof, QMessageAuthenticationCode::hash(nonce + "nologin" + mac32 + record, kPassword,
+        QCOMPARE(proof, QMessageAuthenticationCode::hash(nonce + "nologin" + mac32 + record, verifier,
                                                          QCryptographicHash::Sha256));
     }
 

@@ -8,13 +8,19 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
 
-// Answers scans from a prepared buffer and records the factory-reset write it is given.
+// Answers scans from a prepared buffer and records the factory-reset write it is given. The
+// workers call it from their threads; its mutex makes the hand-over visible to ThreadSanitizer,
+// which does not see QThread::wait's own synchronisation.
 class ScriptedSdk : public DeviceSdk {
 public:
+    ~ScriptedSdk() override { std::lock_guard<std::mutex> lock(mutex); }
+
+    std::mutex mutex;
     std::vector<SDK_CONFIG_NET_COMMON_V2> answers;
     int reportedBytes = -1;      // -1: the size of answers
     uint8_t scanDone = SDK_SCAN_DONE;
@@ -34,6 +40,7 @@ public:
     int SdkWriteConfig(int handle, int command, int, const void *buffer, int size,
                        int timeoutMs) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         writtenHandle = handle;
         writtenCommand = command;
         writtenTimeout = timeoutMs;
@@ -44,6 +51,7 @@ public:
     uint8_t SdkReboot(int, int, int) override { return 0; }
     uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         lastScanWait = timeoutMs;
         const int bytes = int(answers.size() * sizeof(SDK_CONFIG_NET_COMMON_V2));
         std::memcpy(buffer, answers.data(), size_t(std::min(bytes, size)));

@@ -109,7 +109,7 @@ private slots:
         pressExport();
         QTRY_COMPARE(boxes.seen, QStringList{QStringLiteral("Prompt|Export Data Successful")});
         QCOMPARE(dialog.title, QStringLiteral("Save File"));
-        QCOMPARE(dialog.filters, QStringList{QStringLiteral("Excel (*.xls)")});
+        QCOMPARE(dialog.filters, (QStringList{QStringLiteral("Excel (*.xls)"), QStringLiteral("CSV (*.csv)")}));
         QCOMPARE(dialog.proposed.value(0), work.filePath(QStringLiteral("home/Desktop/Data.xls")));
 
         QString error;

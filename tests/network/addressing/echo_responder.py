@@ -5,6 +5,7 @@ usage: echo_responder.py ADDRESS MODE READY_FILE
   wrong             reply with another identifier only (another process's ping)
   wrong-then-right  reply with another identifier, then 300 ms later with the right one
   exceeded          answer with a time-exceeded message quoting the request
+  right             answer as a host in use does
 Run it where the kernel's own echo replies are off (net.ipv4.icmp_echo_ignore_all=1).
 """
 import socket
@@ -41,6 +42,9 @@ def main():
         data = packet[h + 8:]
         if mode == "exceeded":
             sock.sendto(icmp(11, 0, b"\0\0\0\0" + packet[:h + 8]), (sender, 0))
+            continue
+        if mode == "right":
+            sock.sendto(icmp(0, 0, struct.pack("!HH", ident, seq) + data), (sender, 0))
             continue
         sock.sendto(icmp(0, 0, struct.pack("!HH", ident ^ 0xFFFF, seq) + data), (sender, 0))
         if mode == "wrong-then-right":

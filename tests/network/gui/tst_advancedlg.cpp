@@ -8,10 +8,13 @@
 #include "network/gui/SysNetWifiDlg.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/AdvancedSettings.h"
+#include "network/settings/SettingsCopy.h"
+#include "devices/DeviceRows.h"
 #include "network/settings/SettingsTestSupport.h"
 #include "support/DeviceSimProcess.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/ModalDialog.h"
+#include "support/FakeDeviceRows.h"
 #include "support/gui/PanelDriver.h"
 
 #include <QCheckBox>
@@ -545,6 +548,63 @@ private slots:
         press(AdvanceForm(&dialog).SaveButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(writes(12, mark), QList<int>{});
+    }
+
+    // "Apply to ticked devices": asks for groups and devices first, then copies the ticked
+    // groups of the form to the ticked rows only; the row of the dialog's own device uses the
+    // dialog's session (a device takes one session per user) and keeps it.
+    void applyToTickedDevicesCopiesTheChosenGroups()
+    {
+        FakeDeviceRows rows;
+        auto rowOf = [&](int index) {
+            DEV_INFO record{};
+            copyField(record.szIP, address(index).toLatin1());
+            copyField(record.szUserName, "admin");
+            copyField(record.szPassword, kPassword);
+            record.nPort = 34567;
+            return record;
+        };
+        rows.addRow(rowOf(1), true);
+        rows.addRow(rowOf(12), true);
+        rows.addRow(rowOf(9), false);
+
+        CAdvanceDlg dialog;
+        const DEV_INFO source = device(12);
+        dialog.setDevInfo(source);
+        QVERIFY(dialog.loadConfig());
+        QVERIFY(dialog.findChild<QGroupBox *>("groupCopy")->isHidden());   // no table: no copy
+        dialog.setDeviceRows(&rows);
+        QVERIFY(!dialog.findChild<QGroupBox *>("groupCopy")->isHidden());
+        auto *apply = dialog.findChild<QPushButton *>("ApplyToTickedButton");
+        const qsizetype mark = sim.log().size();
+
+        MessageBoxSeen noGroup;
+        answerNextMessageBox("OK", &noGroup);
+        press(apply);
+        QCOMPARE(noGroup.text, CAdvanceDlg::tr("Tick the settings to apply first."));
+
+        AdvanceForm(&dialog).DNS1Line->setText("9.9.9.9");
+        AdvanceForm(&dialog).phonePortLine->setText("40200");   // not ticked: not copied
+        dialog.findChild<QCheckBox *>("CopyDnsCheck")->setChecked(true);
+        MessageBoxSeen summary;
+        answerNextMessageBox("OK", &summary);
+        press(apply);
+        QVERIFY2(summary.text.startsWith("Settings applied to 2 of 2 devices"), qPrintable(summary.text));
+        QCOMPARE(writes(1, mark), QList<int>{43});
+        QCOMPARE(writes(12, mark), QList<int>{43});
+        QCOMPARE(writes(9, mark), QList<int>{});
+        const QString log = sim.log().mid(mark);
+        QCOMPARE(log.count(address(12) + " LOGIN user=admin -> "), 0);
+        QCOMPARE(log.count(address(1) + " user admin logged out"), 1);
+        const QStringList statuses = rows.statusCalls();
+        QVERIFY2(statuses.contains(QStringLiteral("0,%1:Settings copied").arg(int(COL_STATUS))), qPrintable(statuses.join('\n')));
+        QVERIFY(statuses.contains(QStringLiteral("1,%1:Settings copied").arg(int(COL_STATUS))));
+
+        // The dialog's session still works.
+        int returned = 0;
+        CONFIG_DNS dns{};
+        QVERIFY(sdk->SdkReadConfig(source.lLoginID, CMD_DNS, 0, &dns, int(sizeof dns), &returned, 3000) > 0);
+        QCOMPARE(primaryDns(dns), Ipv4Word(0x09090909));
     }
 
     void unreadableWifiOpensNothing()

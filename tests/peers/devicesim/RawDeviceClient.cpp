@@ -3,7 +3,11 @@
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 
+#include <arpa/inet.h>
 #include <climits>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace rawclient {
 
@@ -15,17 +19,49 @@ proto::Endpoint endpoint(const QString &address, quint16 port)
     return e;
 }
 
+proto::IoStatus Session::connectFrom(const QString &source, const QString &address, quint16 port,
+                                     int timeoutMs)
+{
+    m_tls.reset();
+    proto::Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(endpoint(source, 0).address);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = htonl(endpoint(address, port).address);
+    remote.sin_port = htons(port);
+    if (!socket.valid() || ::bind(socket.fd(), reinterpret_cast<sockaddr *>(&local), sizeof local) != 0
+        || ::connect(socket.fd(), reinterpret_cast<sockaddr *>(&remote), sizeof remote) != 0)
+        return proto::IoStatus::Error;
+    ::fcntl(socket.fd(), F_SETFL, ::fcntl(socket.fd(), F_GETFL) | O_NONBLOCK);
+    m_tls = std::make_unique<proto::TlsClient>();
+    const proto::IoStatus status = m_tls->handshake(std::move(socket), proto::Deadline(timeoutMs));
+    if (status != proto::IoStatus::Ok)
+        m_tls.reset();
+    return status;
+}
+
 proto::IoStatus Session::connect(const QString &address, quint16 port, int timeoutMs)
 {
     proto::IoStatus status = proto::IoStatus::Error;
-    m_socket = proto::tcpConnect(endpoint(address, port), timeoutMs, &status);
+    proto::Socket socket = proto::tcpConnect(endpoint(address, port), timeoutMs, &status);
+    m_tls.reset();
+    if (!socket.valid())
+        return status;
+    m_tls = std::make_unique<proto::TlsClient>();
+    status = m_tls->handshake(std::move(socket), proto::Deadline(timeoutMs));
+    if (status != proto::IoStatus::Ok)
+        m_tls.reset();
     return status;
 }
 
 proto::ReadStatus Session::request(uint16_t id, const QByteArray &payload, proto::Frame *reply,
                                    int timeoutMs)
 {
-    if (proto::writeFrame(m_socket, id, m_session, ++m_sequence, payload, proto::Deadline(timeoutMs))
+    if (!m_tls)
+        return proto::ReadStatus::Closed;
+    if (proto::writeFrame(*m_tls, id, m_session, ++m_sequence, payload, proto::Deadline(timeoutMs))
         != proto::IoStatus::Ok)
         return proto::ReadStatus::Error;
     return receive(reply, timeoutMs);
@@ -33,13 +69,16 @@ proto::ReadStatus Session::request(uint16_t id, const QByteArray &payload, proto
 
 proto::ReadStatus Session::receive(proto::Frame *frame, int timeoutMs)
 {
-    return proto::readFrame(m_socket, frame, proto::Deadline(timeoutMs));
+    if (!m_tls)
+        return proto::ReadStatus::Closed;
+    return proto::readFrame(*m_tls, frame, proto::Deadline(timeoutMs));
 }
 
 bool Session::sendRaw(const QByteArray &bytes)
 {
-    return proto::sendAll(m_socket, bytes.constData(), size_t(bytes.size()), proto::Deadline(2000))
-        == proto::IoStatus::Ok;
+    return m_tls
+        && m_tls->sendAll(bytes.constData(), size_t(bytes.size()), proto::Deadline(2000))
+               == proto::IoStatus::Ok;
 }
 
 int Session::login(const QString &user, const QString &password, proto::ReadStatus *status,
@@ -53,7 +92,10 @@ int Session::login(const QString &user, const QString &password, proto::ReadStat
     if (st != proto::ReadStatus::Ok)
         return 0;
     const QByteArray nonce = reply.payload.mid(4, proto::kNonceSize);
-    const QByteArray proof = proto::loginProof(password.toLatin1(), nonce, name.constData());
+    proto::KdfParams kdf;
+    proto::KdfParams::decode(reply.payload.mid(4 + proto::kNonceSize), &kdf);
+    const QByteArray verifier = proto::deriveVerifier(password.toLatin1(), kdf);
+    const QByteArray proof = proto::loginProof(verifier, nonce, name.constData(), m_tls->binding());
     st = request(proto::MSG_LOGIN, proto::nameField(name.constData()) + proof, &reply, timeoutMs);
     if (st != proto::ReadStatus::Ok)
         return 0;
@@ -70,7 +112,9 @@ bool Session::closedByPeer(int timeoutMs)
     char byte;
     size_t got = 0;
     for (;;) {
-        const proto::IoStatus s = proto::receiveSome(m_socket, &byte, 1, &got, proto::Deadline(timeoutMs));
+        if (!m_tls)
+            return true;
+        const proto::IoStatus s = m_tls->receiveSome(&byte, 1, &got, proto::Deadline(timeoutMs));
         if (s == proto::IoStatus::Closed)
             return true;
         if (s != proto::IoStatus::Ok)

@@ -3,20 +3,26 @@
 // shared codec, no SDK logic in between.
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Socket.h"
+#include "devices/protocol/Tls.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace rawclient {
 
 proto::Endpoint endpoint(const QString &address, quint16 port);
 
-// One TCP session.
+// One TCP session, inside TLS as every session is.
 class Session {
 public:
     // IoStatus::Ok, Refused, Timeout...
     proto::IoStatus connect(const QString &address, quint16 port = 34567, int timeoutMs = 2000);
+    // The same from a chosen local address (a requester elsewhere on the segment).
+    proto::IoStatus connectFrom(const QString &source, const QString &address, quint16 port = 34567,
+                                int timeoutMs = 2000);
     // Sends a request and waits for one frame; ReadStatus tells timeouts and broken frames.
     proto::ReadStatus request(uint16_t id, const QByteArray &payload, proto::Frame *reply,
                               int timeoutMs = 3000);
@@ -29,11 +35,13 @@ public:
               int timeoutMs = 3000);
     // True when the device closed the connection within timeoutMs.
     bool closedByPeer(int timeoutMs = 2000);
-    void close() { m_socket.close(); }
+    void close() { m_tls.reset(); }
+    // The device's key (after connect).
+    QByteArray peerPublicKey() const { return m_tls ? m_tls->peerPublicKey() : QByteArray(); }
     uint32_t sessionId() const { return m_session; }
 
 private:
-    proto::Socket m_socket;
+    std::unique_ptr<proto::TlsClient> m_tls;
     uint32_t m_session = 0;
     uint32_t m_sequence = 100;
 };

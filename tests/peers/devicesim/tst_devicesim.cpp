@@ -106,14 +106,17 @@ public:
           m_socket(proto::udpBind(proto::Endpoint{source ? source : m_to.address, 0}))
     {
     }
-    // True when exactly one device answered the challenge with 0.
-    bool challenge(const char *mac)
+    // True when exactly one device answered the challenge with 0 and a usable cost.
+    bool challenge(const char *mac, const char *user = "admin")
     {
-        const QList<Frame> answers = exchangeOne(proto::MSG_NOLOGIN_CHALLENGE, proto::nameField(mac));
+        const QList<Frame> answers = exchangeOne(proto::MSG_NOLOGIN_CHALLENGE,
+                                                 proto::nameField(mac) + proto::nameField(user));
         if (answers.size() != 1 || result(answers[0]) != 0)
             return false;
         m_nonce = answers[0].payload.mid(4, proto::kNonceSize);
-        return true;
+        return proto::KdfParams::decode(
+                   answers[0].payload.mid(4 + proto::kNonceSize + proto::kNameFieldSize), &m_kdf)
+            && m_kdf.acceptable();
     }
     // The NOLOGIN_WRITE_REPLY results (one per answering device).
     QList<int> write(const NET_COMMON_CONFIG &record, const QByteArray &password)
@@ -121,7 +124,7 @@ public:
         const QByteArray bytes = recordBytes(record);
         QByteArray payload = i32s({CMD_NET_COMMON, 254});
         payload += proto::nameField(record.UserName);
-        payload += proto::noLoginProof(password, m_nonce, record.Mac, bytes);
+        payload += proto::noLoginProof(proto::deriveVerifier(password, m_kdf), m_nonce, record.Mac, bytes);
         payload += i32s({int32_t(bytes.size())}) + bytes;
         QList<int> results;
         for (const Frame &f : exchangeOne(proto::MSG_NOLOGIN_WRITE, payload))
@@ -152,6 +155,7 @@ private:
     proto::Endpoint m_to;
     proto::Socket m_socket;
     QByteArray m_nonce = QByteArray(proto::kNonceSize, '\0');
+    proto::KdfParams m_kdf;
 };
 
 // A whole write without log-in through the search socket: challenge, then the write. Returns
@@ -160,7 +164,7 @@ QList<int> noLoginWrite(const DeviceSimProcess &sim, const NET_COMMON_CONFIG &re
                         const QByteArray &password, bool challenge = true)
 {
     NoLoginRequester requester(sim);
-    if (challenge && !requester.challenge(record.Mac))
+    if (challenge && !requester.challenge(record.Mac, record.UserName))
         return {};
     return requester.write(record, password);
 }
@@ -500,8 +504,9 @@ void TestDeviceSim::noLoginWriteRefusals()
          true, {int(SDK_ERR_GENERIC)}},
         {"mask of zero", [](NET_COMMON_CONFIG &r) { memset(r.Submask, 0, 4); }, "pw", true,
          {int(SDK_ERR_GENERIC)}},
+        // Over UDP an unknown user cannot be told from a wrong password.
         {"unknown user", [](NET_COMMON_CONFIG &r) { strcpy(r.UserName, "nobody"); }, "pw", true,
-         {int(SDK_LOGIN_NO_USER)}},
+         {int(SDK_LOGIN_BAD_PASSWORD)}},
         {"blacklisted user", [](NET_COMMON_CONFIG &r) { strcpy(r.UserName, "default"); }, "tluafed",
          true, {int(SDK_LOGIN_BLACKLISTED)}},
         {"another MAC", [](NET_COMMON_CONFIG &r) { strcpy(r.Mac, "02:00:00:00:00:01"); }, "pw",
@@ -573,7 +578,7 @@ void TestDeviceSim::controlCharactersCannotForgeLogLines()
     QCOMPARE(s.login(user, "x"), int(SDK_LOGIN_NO_USER));
     NET_COMMON_CONFIG record = noLoginRecord(findDevice(sim, sim.deviceAddress(0)), sim.deviceAddress(0));
     strcpy(record.UserName, qPrintable(user));
-    QCOMPARE(noLoginWrite(sim, record, "x"), QList<int>{int(SDK_LOGIN_NO_USER)});
+    QCOMPARE(noLoginWrite(sim, record, "x"), QList<int>{int(SDK_LOGIN_BAD_PASSWORD)});
     QVERIFY(sim.waitForLog("NOLOGIN_WRITE -> "));
 
     const QString escaped = "x\\n" + forged + "\\r\\t\\x01\\x7f";
@@ -589,7 +594,8 @@ void TestDeviceSim::controlCharactersCannotForgeLogLines()
                  qPrintable("not an event line: " + line));
         QVERIFY2(!line.contains('\r') && !line.contains('\t'), qPrintable(line));
     }
-    QCOMPARE(lines.filter(forged).size(), 3);   // challenge, log-in, write: one line each
+    // Log-in challenge, log-in, write challenge, write: one line each.
+    QCOMPARE(lines.filter(forged).size(), 4);
     QVERIFY(sim.stop());
 }
 
@@ -657,6 +663,20 @@ void TestDeviceSim::rebootSilencesTheDeviceAndClearsLocks()
     // Locked now: the right password no longer helps until the device restarts.
     QCOMPARE(s.login("admin", "pw"), int(SDK_LOGIN_USER_LOCKED));
     QVERIFY(s.login("guest", "guest") > 0);   // other users are not locked
+    // The lock-out holds for the address the wrong proofs came from: the admin elsewhere on
+    // the segment still logs in, and the write without log-in from there still works.
+    Session elsewhere;
+    QCOMPARE(elsewhere.connectFrom(sim.rangePrefix() + ".7.7", address), IoStatus::Ok);
+    QVERIFY(elsewhere.login("admin", "pw") > 0);
+    NoLoginRequester otherHost(sim, addressOf(sim.rangePrefix() + ".7.8"));
+    const NET_COMMON_CONFIG stay = noLoginRecord(findDevice(sim, sim.deviceAddress(1)), sim.deviceAddress(1));
+    for (int i = 0; i < 5; ++i) {
+        NoLoginRequester stranger(sim, addressOf(sim.rangePrefix() + ".7.9"));
+        QVERIFY(stranger.challenge(stay.Mac));
+        QCOMPARE(stranger.write(stay, "wrong"), QList<int>{int(SDK_LOGIN_BAD_PASSWORD)});
+    }
+    QVERIFY(otherHost.challenge(stay.Mac));
+    QCOMPARE(otherHost.write(stay, "pw"), QList<int>{1});
     Frame reply;
     QCOMPARE(s.request(proto::MSG_REBOOT, {}, &reply), ReadStatus::Ok);
     QCOMPARE(reply.header.messageId, uint16_t(proto::MSG_REBOOT_REPLY));

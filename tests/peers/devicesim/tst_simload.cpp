@@ -269,19 +269,23 @@ void TestSimLoad::acceptBacksOffWhenNothingCanMakeRoom()
     std::vector<std::unique_ptr<Session>> sessions;
     for (int i = 0; i < 20; ++i) {
         auto s = std::make_unique<Session>();
-        QCOMPARE(s->connect(address), IoStatus::Ok);
+        const IoStatus connected = s->connect(address, 34567, 1000);
         proto::ReadStatus status = proto::ReadStatus::Ok;
-        const bool in = s->login(QStringLiteral("u%1").arg(i), "pw", &status, nullptr, 1000) > 0;
+        const bool in = connected == IoStatus::Ok
+                     && s->login(QStringLiteral("u%1").arg(i), "pw", &status, nullptr, 1000) > 0;
         sessions.push_back(std::move(s));
         if (!in) {
-            QCOMPARE(status, proto::ReadStatus::Timeout);
+            // Its TLS handshake (or its log-in) waits unanswered in the queue.
+            QVERIFY(connected == IoStatus::Timeout || status == proto::ReadStatus::Timeout);
             break;
         }
     }
     QVERIFY(sessions.size() >= 2 && sessions.size() < 20);
-    std::vector<Session> waiting(5);
-    for (Session &s : waiting)
-        QCOMPARE(s.connect(address), IoStatus::Ok);
+    std::vector<Socket> waiting;
+    for (int i = 0; i < 5; ++i) {
+        waiting.push_back(proto::tcpConnect(endpoint(address, 34567), 2000));
+        QVERIFY(waiting.back().valid());
+    }
 
     const double cpu = meter.quietSecondCpu();
     QVERIFY2(cpu <= kQuietCpuSeconds, qPrintable(QStringLiteral("%1 s of CPU in a quiet second").arg(cpu)));

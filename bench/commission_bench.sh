@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Planning and applying an address plan for a whole fleet against devicesim, 64 and 256 devices:
+# quillmark-cli plan (search, probe of every candidate) then apply-plan (search, probe, one write
+# without log-in per device, search again, verify). Runs in a network namespace of its own with
+# the kernel's echo replies off, so every planned address is probed and found silent.
+#   usage: bench/commission_bench.sh build/bin/quillmark-cli build/bin/devicesim
+set -uo pipefail
+cli=$(realpath "$1")
+sim=$(realpath "$2")
+if [ "${QM_IN_NETNS:-}" != 1 ]; then
+  QM_IN_NETNS=1 exec unshare --net bash "$0" "$@"
+fi
+ip link set lo up
+sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+export QUILLMARK_PASSWORD=
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+declare -A total
+for count in 64 256; do
+  "$sim" --count "$count" --base 127.40.1.1 --search 127.40.0.1:0 --search-spread-ms 50 --log "$work/sim.log" \
+    >"$work/ready" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 200); do grep -q 'devicesim ready' "$work/ready" && break; sleep 0.05; done
+  port=$(sed -n 's/.*search 127.40.0.1:\([0-9]*\),.*/\1/p' "$work/ready")
+  search=(--target "127.40.0.1:$port" --wait 300)
+  t0=$(ms)
+  "$cli" plan 127.40.8.1 --mask 255.255.0.0 --gateway 127.40.0.254 --probe-timeout 300 "${search[@]}" \
+    >"$work/plan.csv" 2>"$work/err" || { cat "$work/err"; exit 1; }
+  t1=$(ms)
+  "$cli" apply-plan "$work/plan.csv" --probe-timeout 300 "${search[@]}" >"$work/out" 2>"$work/err" \
+    || { cat "$work/out" "$work/err"; exit 1; }
+  t2=$(ms)
+  verified=$(grep -c $'\twritten\tanswers$' "$work/out")
+  kill "$sim_pid"; wait "$sim_pid" 2>/dev/null
+  total[$count]=$((t2 - t0))
+  printf '%4d devices: plan %5d ms, apply-plan %5d ms, total %5d ms, %d verified\n' \
+    "$count" $((t1 - t0)) $((t2 - t1)) $((t2 - t0)) "$verified"
+done
+printf 'growth 64 -> 256 devices: %.2fx (4x would be linear)\n' "$(echo "${total[256]} / ${total[64]}" | bc -l)"

@@ -1,0 +1,112 @@
+#include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/DeviceAccess.h"
+#include "cli/SearchOptions.h"
+#include "devices/search/CSearchDeviceThread.h"
+#include "network/CommissionPlan.h"
+#include "network/NetRecordWrite.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+QList<FoundDevice> searchFound(int waitMs, bool *capReached)
+{
+    QList<FoundDevice> found;
+    for (const SDK_CONFIG_NET_COMMON_V2 &record : searchLan(waitMs, capReached))
+        found.append(foundDeviceOf(record));
+    return found;
+}
+
+QString rowLine(const CommissionPlan &plan, const CommissionRow &row, const QString &state)
+{
+    const FoundDevice &device = plan.listed()[row.device];
+    return QStringLiteral("line %1\t%2\t%3 -> %4\t%5\n")
+        .arg(row.fileLine)
+        .arg(device.mac, ipv4Text(device.address), ipv4Text(row.planned), state);
+}
+
+} // namespace
+
+static CliCommand applyPlanCommand(
+    "apply-plan", "apply-plan FILE [--probe-timeout MS] [--verify-time MS] [--target ADDR[:PORT]] [--wait MS]",
+    [](const QStringList &args) {
+        CommandLine line("apply-plan", QStringLiteral(
+            "Reads an address plan (CSV: MAC, IP, Mask, Gateway, optionally HTTP Port and TCP Port, a header "
+            "row, comma or semicolon), checks the whole file, searches, finds the devices by MAC, checks every "
+            "planned address (held by a device found, or answering a probe: nothing is written), writes each "
+            "device's settings with the write without log-in, searches again and verifies that every device "
+            "answers at its planned address. Exit status 0 only when every device of the file does."));
+        line.addArgument(QStringLiteral("FILE"), QStringLiteral("the plan"));
+        line.addOption(QStringLiteral("probe-timeout"), QStringLiteral("MS"),
+                       QStringLiteral("how long to wait for an answer at each planned address, 1 to 60000 (500)"));
+        line.addOption(QStringLiteral("verify-time"), QStringLiteral("MS"),
+                       QStringLiteral("how long to keep searching for devices not yet at their planned address, "
+                                      "0 to 600000 (20000)"));
+        addSearchOptions(line);
+        line.setNotes(QString::fromLatin1(kPasswordNotes));
+        int exitCode = 0;
+        if (!line.parse(args, &exitCode))
+            return exitCode;
+        int waitMs = 0;
+        if (!readSearchOptions(line, &waitMs))
+            return kUsageError;
+        int probeTimeout = 500, verifyTime = 20000;
+        if (line.isSet(QStringLiteral("probe-timeout"))
+            && !line.readNumber(QStringLiteral("--probe-timeout"), line.value(QStringLiteral("probe-timeout")), 1,
+                                60000, &probeTimeout))
+            return kUsageError;
+        if (line.isSet(QStringLiteral("verify-time"))
+            && !line.readNumber(QStringLiteral("--verify-time"), line.value(QStringLiteral("verify-time")), 0,
+                                600000, &verifyTime))
+            return kUsageError;
+
+        const QString path = line.argument(0);
+        const AddressPlanFile file = readAddressPlanFile(path);
+        if (!file.usable()) {
+            for (const PlanProblem &problem : file.problems)
+                cliErr(QStringLiteral("%1: %2\n").arg(path, planProblemLine(problem)));
+            if (file.problems.isEmpty())
+                cliErr(QStringLiteral("%1: the file lists no device\n").arg(path));
+            cliErr(QStringLiteral("quillmark-cli: nothing was written\n"));
+            return 1;
+        }
+        QByteArray password;
+        if (!readDevicePassword(line, &password))
+            return kUsageError;
+
+        bool capReached = false;
+        CommissionPlan plan(searchFound(waitMs, &capReached));
+        if (capReached)
+            cliErr(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(plan.listed().size()))));
+        const CommissionPlan::Status status = plan.planFromFile(file, icmpAddressProbe(probeTimeout));
+        for (const PlanEntry &entry : plan.notFound())
+            cliErr(QStringLiteral("line %1\t%2\tnot found\n").arg(entry.line).arg(entry.mac));
+        if (status != CommissionPlan::Status::Ready) {
+            for (const CommissionRow &row : plan.rows())
+                cliOut(rowLine(plan, row, CommissionPlan::checkText(row)));
+            cliErr(QStringLiteral("quillmark-cli: %1\n").arg(CommissionPlan::statusText(status)));
+            if (status != CommissionPlan::Status::NoDevices)
+                cliErr(QStringLiteral("quillmark-cli: nothing was written\n"));
+            return 1;
+        }
+
+        plan.apply(password, writeNetRecordWithoutLogin);
+        // Devices take a moment to answer at their new place; search until all do or time is up.
+        QElapsedTimer verifying;
+        verifying.start();
+        bool all = false;
+        for (;;) {
+            bool full = false;
+            all = plan.verify(searchFound(waitMs, &full));
+            if (all || verifying.elapsed() >= verifyTime)
+                break;
+            QThread::msleep(200);   // the searched devices limit how often one host may search
+        }
+        for (const CommissionRow &row : plan.rows()) {
+            cliOut(rowLine(plan, row, CommissionPlan::outcomeText(row) + QLatin1Char('\t')
+                                          + CommissionPlan::verifyText(row)));
+        }
+        return all && plan.notFound().isEmpty() ? 0 : 1;
+    });

@@ -1,0 +1,85 @@
+#include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/SearchOptions.h"
+#include "app/CsvText.h"
+#include "devices/search/CSearchDeviceThread.h"
+#include "network/CommissionPlan.h"
+
+// "plan" prints an address plan as CSV that "apply-plan" reads back (its extra columns, the
+// present address and the check, are ignored there).
+static CliCommand planCommand(
+    "plan", "plan START [--mask M] [--gateway G] [--count N] [--probe-timeout MS] [--target ADDR[:PORT]] [--wait MS]",
+    [](const QStringList &args) {
+        CommandLine line("plan", QStringLiteral(
+            "Searches for devices and plans one new address for each, counting up from START within the "
+            "subnet: addresses held by a device found and addresses that answer a probe are passed over. "
+            "Prints the plan as CSV (the file apply-plan reads); writes nothing to any device."));
+        line.addArgument(QStringLiteral("START"), QStringLiteral("the first address to hand out"));
+        line.addOption(QStringLiteral("mask"), QStringLiteral("M"), QStringLiteral("subnet mask (255.255.255.0)"));
+        line.addOption(QStringLiteral("gateway"), QStringLiteral("G"),
+                       QStringLiteral("gateway (the first host address of the subnet)"));
+        line.addOption(QStringLiteral("count"), QStringLiteral("N"),
+                       QStringLiteral("plan the first N devices found, in address order (all)"));
+        line.addOption(QStringLiteral("probe-timeout"), QStringLiteral("MS"),
+                       QStringLiteral("how long to wait for an answer at each address, 1 to 60000 (500)"));
+        addSearchOptions(line);
+        int exitCode = 0;
+        if (!line.parse(args, &exitCode))
+            return exitCode;
+        int waitMs = 0;
+        if (!readSearchOptions(line, &waitMs))
+            return kUsageError;
+        Ipv4Word start = 0, mask = 0xFFFFFF00u, gateway = 0;
+        if (!line.readIpv4Address(QStringLiteral("START"), line.argument(0), &start))
+            return kUsageError;
+        if (line.isSet(QStringLiteral("mask"))
+            && !line.readIpv4Address(QStringLiteral("--mask"), line.value(QStringLiteral("mask")), &mask))
+            return kUsageError;
+        gateway = (start & mask) | 1;
+        if (line.isSet(QStringLiteral("gateway"))
+            && !line.readIpv4Address(QStringLiteral("--gateway"), line.value(QStringLiteral("gateway")), &gateway))
+            return kUsageError;
+        int count = -1;
+        if (line.isSet(QStringLiteral("count"))
+            && !line.readNumber(QStringLiteral("--count"), line.value(QStringLiteral("count")), 1, 4096, &count))
+            return kUsageError;
+        int probeTimeout = 500;
+        if (line.isSet(QStringLiteral("probe-timeout"))
+            && !line.readNumber(QStringLiteral("--probe-timeout"), line.value(QStringLiteral("probe-timeout")), 1,
+                                60000, &probeTimeout))
+            return kUsageError;
+
+        bool capReached = false;
+        QList<FoundDevice> found;
+        for (const SDK_CONFIG_NET_COMMON_V2 &record : searchLan(waitMs, &capReached))
+            found.append(foundDeviceOf(record));
+        if (found.isEmpty()) {
+            cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
+            return 1;
+        }
+        if (capReached)
+            cliErr(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(found.size()))));
+        QList<int> devices;
+        for (int i = 0; i < found.size() && (count < 0 || devices.size() < count); ++i) {
+            if (!found[i].mac.isEmpty())   // a plan file finds devices by their MAC
+                devices.append(i);
+        }
+        CommissionPlan plan(found);
+        const CommissionPlan::Status status =
+            plan.planFromStart(devices, start, mask, gateway, icmpAddressProbe(probeTimeout));
+        for (Ipv4Word address : plan.answering())
+            cliErr(QStringLiteral("quillmark-cli: %1 answers on the network: passed over\n").arg(ipv4Text(address)));
+        if (status != CommissionPlan::Status::Ready) {
+            cliErr(QStringLiteral("quillmark-cli: %1\n").arg(CommissionPlan::statusText(status)));
+            return 1;
+        }
+        QString out = csvRecord({QStringLiteral("MAC"), QStringLiteral("Present IP"), QStringLiteral("IP"),
+                                 QStringLiteral("Mask"), QStringLiteral("Gateway"), QStringLiteral("Check")});
+        for (const CommissionRow &row : plan.rows()) {
+            const FoundDevice &device = plan.listed()[row.device];
+            out += csvRecord({device.mac, ipv4Text(device.address), ipv4Text(row.planned), ipv4Text(row.mask),
+                              ipv4Text(row.gateway), CommissionPlan::checkText(row)});
+        }
+        cliOut(out);
+        return capReached ? 3 : 0;
+    });

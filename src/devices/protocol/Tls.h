@@ -1,0 +1,107 @@
+#pragma once
+// TLS 1.3 for device sessions (docs/device-protocol.md, "Sessions"). A device proves itself with
+// its own key pair: a self-signed certificate whose subject common name is its MAC. There is no
+// authority to check it against; the client pins the public key by MAC (KnownDevices).
+#include "devices/protocol/Socket.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+typedef struct ssl_st SSL;
+typedef struct evp_pkey_st EVP_PKEY;
+typedef struct x509_st X509;
+
+namespace proto {
+
+// A device's key pair and its certificate.
+class TlsIdentity {
+public:
+    // A fresh Ed25519 key pair and a certificate naming commonName. nullptr on failure.
+    static std::shared_ptr<TlsIdentity> generate(const std::string &commonName, std::string *error);
+    // The same from a PEM private key.
+    static std::shared_ptr<TlsIdentity> fromPrivateKeyPem(const QByteArray &pem,
+                                                          const std::string &commonName,
+                                                          std::string *error);
+    ~TlsIdentity();
+    TlsIdentity(const TlsIdentity &) = delete;
+    TlsIdentity &operator=(const TlsIdentity &) = delete;
+
+    QByteArray publicKeyDer() const;   // SubjectPublicKeyInfo
+    EVP_PKEY *key() const { return m_key; }
+    X509 *certificate() const { return m_cert; }
+
+private:
+    TlsIdentity() = default;
+    static std::shared_ptr<TlsIdentity> withCertificate(EVP_PKEY *key, const std::string &commonName,
+                                                        std::string *error);
+    EVP_PKEY *m_key = nullptr;
+    X509 *m_cert = nullptr;
+};
+
+// "SHA256:<base64 without padding>" of a public key, as shown to people.
+QString keyFingerprint(const QByteArray &publicKeyDer);
+
+// What both ends mix into a log-in proof: key material exported from the TLS session.
+QByteArray exportBinding(SSL *ssl);
+
+// The device's end of a session on an event loop: bytes from the peer go in, decrypted bytes and
+// bytes for the peer come out. Nothing here touches a socket.
+class TlsServerSession {
+public:
+    explicit TlsServerSession(const std::shared_ptr<TlsIdentity> &identity);
+    ~TlsServerSession();
+    TlsServerSession(const TlsServerSession &) = delete;
+    TlsServerSession &operator=(const TlsServerSession &) = delete;
+
+    // Takes bytes received; appends what they decrypt to *plain and what must be sent to *wire.
+    // False when the session is broken for good (*error says why).
+    bool receive(const char *data, size_t size, QByteArray *plain, QByteArray *wire,
+                 std::string *error);
+    // Encrypts plain for sending (held back until the handshake is done).
+    bool send(const QByteArray &plain, QByteArray *wire, std::string *error);
+    bool established() const;
+    QByteArray binding() const;
+    // Bytes OpenSSL holds for this session beyond its fixed state (for memory accounting).
+    size_t pendingBytes() const { return size_t(m_heldBack.size()); }
+
+private:
+    bool drain(QByteArray *wire);
+    bool flushHeldBack(QByteArray *wire, std::string *error);
+    SSL *m_ssl = nullptr;
+    QByteArray m_heldBack;
+};
+
+// The client's end over a connected socket: every wait ends at a deadline. Owns the socket.
+class TlsClient {
+public:
+    TlsClient() = default;
+    ~TlsClient();
+    TlsClient(const TlsClient &) = delete;
+    TlsClient &operator=(const TlsClient &) = delete;
+
+    // The TLS 1.3 handshake. Timeout, Closed or Error on failure (*error says why).
+    IoStatus handshake(Socket socket, const Deadline &deadline, std::string *error = nullptr);
+    IoStatus sendAll(const void *data, size_t size, const Deadline &deadline);
+    // Between 1 and capacity decrypted bytes, or Closed / Timeout / Error.
+    IoStatus receiveSome(void *data, size_t capacity, size_t *received, const Deadline &deadline);
+    IoStatus receiveExact(void *data, size_t size, const Deadline &deadline);
+    // True when decrypted bytes or the connection's end wait to be read.
+    bool waitReadable(const Deadline &deadline);
+    // Stops both directions; safe from another thread while one waits.
+    void shutdown() { m_socket.shutdown(); }
+    bool valid() const { return m_ssl != nullptr && m_socket.valid(); }
+
+    QByteArray peerPublicKey() const;   // SubjectPublicKeyInfo of the device's certificate
+    QString peerName() const;           // its subject common name (the device's MAC)
+    QByteArray binding() const;
+
+private:
+    IoStatus waitFor(int sslResult, const Deadline &deadline);
+    Socket m_socket;
+    SSL *m_ssl = nullptr;
+};
+
+} // namespace proto

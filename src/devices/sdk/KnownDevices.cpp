@@ -1,0 +1,138 @@
+#include "devices/sdk/KnownDevices.h"
+
+#include "app/AtomicFile.h"
+#include "app/PosixFile.h"
+#include "devices/sdk/SdkSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtDebug>
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+
+namespace KnownDevices {
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+struct Store {
+    std::mutex mutex;
+    QString path;
+    struct timespec modified {};
+    qint64 size = -1;
+    std::map<QString, QString> pins;   // normalised MAC -> fingerprint
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+QString normalised(const QString &mac)
+{
+    return mac.trimmed().toLower();
+}
+
+// Reloads the pins when the file changed since they were read (another process trusted a key).
+void refresh(Store &s, const QString &path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    const bool exists = ::stat(native.constData(), &st) == 0;
+    const qint64 size = exists ? qint64(st.st_size) : -1;
+    if (path == s.path && size == s.size && st.st_mtim.tv_sec == s.modified.tv_sec
+        && st.st_mtim.tv_nsec == s.modified.tv_nsec)
+        return;
+    s.path = path;
+    s.size = size;
+    s.modified = st.st_mtim;
+    s.pins.clear();
+    if (!exists)
+        return;
+    QByteArray content;
+    QString problem;
+    if (!readSmallFile(path, kMaxFileBytes, &content, &problem)) {
+        qWarning().noquote() << QStringLiteral("%1: %2; no device key is known").arg(path, problem);
+        return;
+    }
+    for (const QByteArray &raw : content.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2)
+            s.pins[normalised(QString::fromLatin1(fields[0]))] = QString::fromLatin1(fields[1]);
+    }
+}
+
+bool save(Store &s, QString *error)
+{
+    QByteArray content = "# Device keys pinned by Quillmark: MAC, then the key's fingerprint.\n";
+    for (const auto &[mac, fingerprint] : s.pins)
+        content += mac.toLatin1() + ' ' + fingerprint.toLatin1() + '\n';
+    QDir().mkpath(QFileInfo(s.path).absolutePath());
+    if (!writeFileAtomically(s.path, content, error))
+        return false;
+    s.size = -2;   // read back on next use, so the file's own time stamp is taken
+    return true;
+}
+
+} // namespace
+
+QString filePath()
+{
+    const QString configured = deviceSetting(QStringLiteral("KnownDevicesFile")).trimmed();
+    if (!configured.isEmpty())
+        return configured;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/quillmark/known-devices");
+}
+
+Verdict check(const QString &mac, const QString &fingerprint, QString *pinned)
+{
+    Store &s = store();
+    const QString path = filePath();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    refresh(s, path);
+    const auto it = s.pins.find(normalised(mac));
+    if (it != s.pins.end()) {
+        if (pinned)
+            *pinned = it->second;
+        return it->second == fingerprint ? Verdict::Known : Verdict::Changed;
+    }
+    s.pins[normalised(mac)] = fingerprint;
+    if (pinned)
+        *pinned = fingerprint;
+    QString error;
+    if (!save(s, &error))
+        qWarning().noquote() << QStringLiteral("cannot pin the key of device %1: %2").arg(mac, error);
+    return Verdict::FirstSeen;
+}
+
+bool trust(const QString &mac, const QString &fingerprint, QString *error)
+{
+    Store &s = store();
+    const QString path = filePath();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    refresh(s, path);
+    s.pins[normalised(mac)] = fingerprint;
+    return save(s, error);
+}
+
+QString pinnedFingerprint(const QString &mac)
+{
+    Store &s = store();
+    const QString path = filePath();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    refresh(s, path);
+    const auto it = s.pins.find(normalised(mac));
+    return it == s.pins.end() ? QString() : it->second;
+}
+
+} // namespace KnownDevices

@@ -1,0 +1,295 @@
+// Device sessions as an attacker on the segment sees them: everything that crosses the wire is
+// captured by a relay between the SDK and the simulator, a device's key is pinned on first
+// contact, and a host answering with a pinned device's MAC but another key is refused.
+// Loopback only.
+#include "SdkTestSupport.h"
+#include "devices/records/ConfigRecords.h"
+#include "devices/protocol/Bytes.h"
+#include "devices/protocol/Frame.h"
+#include "devices/protocol/Proof.h"
+#include "devices/sdk/DeviceTrust.h"
+#include "devices/sdk/KnownDevices.h"
+#include "maintenance/LoginErrors.h"
+#include "support/ProcessRun.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+
+using namespace proto;
+
+namespace {
+
+const char *kPassword = "Adm1n-Secret";
+const QByteArray kDdnsPassword = "Ddns-Pa55word";
+const QByteArray kWifiKey = "Wifi-Key-4711";
+
+Endpoint at(const QString &address, uint16_t port)
+{
+    Endpoint e;
+    Endpoint::parse(address.toStdString(), port, &e);
+    e.port = port;
+    return e;
+}
+
+// Sits between the SDK and the devices and keeps a copy of every byte both ways: one TCP
+// connection to one device, and UDP to the fleet's search socket.
+class WireRelay {
+public:
+    WireRelay(const Endpoint &listenAt, const Endpoint &device, const Endpoint &searchSocket)
+        : m_device(device), m_search(searchSocket)
+    {
+        m_listener = tcpListen(listenAt);
+        m_udp = udpBind(Endpoint{listenAt.address, 0});
+        m_thread = std::thread([this] { run(); });
+    }
+    ~WireRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    Endpoint tcpEndpoint() const { return m_listener.localEndpoint(); }
+    Endpoint udpEndpoint() const { return m_udp.localEndpoint(); }
+    QByteArray tcpBytes() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_tcp;
+    }
+    QList<QByteArray> datagrams() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_datagrams;
+    }
+
+private:
+    void keep(const char *data, size_t size, bool datagram)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (datagram)
+            m_datagrams << QByteArray(data, qsizetype(size));
+        else
+            m_tcp.append(data, qsizetype(size));
+    }
+    void run()
+    {
+        Socket client, device;
+        Endpoint requester;   // where the SDK's datagrams came from
+        Socket fleetSide = udpBind(Endpoint{m_udp.localEndpoint().address, 0});
+        char buffer[65536];
+        while (!m_stop) {
+            pollfd p[5] = {{m_listener.fd(), POLLIN, 0}, {m_udp.fd(), POLLIN, 0},
+                           {fleetSide.fd(), POLLIN, 0}, {client.fd(), POLLIN, 0},
+                           {device.fd(), POLLIN, 0}};
+            if (::poll(p, 5, 50) <= 0)
+                continue;
+            if (p[0].revents) {
+                client = tcpAccept(m_listener, Deadline(100));
+                device = tcpConnect(m_device, 2000);
+            }
+            size_t got = 0;
+            Endpoint from;
+            if (p[1].revents
+                && receiveFrom(m_udp, buffer, sizeof buffer, &got, &requester, Deadline(0)) == IoStatus::Ok) {
+                keep(buffer, got, true);
+                sendTo(fleetSide, buffer, got, m_search);
+            }
+            if (p[2].revents
+                && receiveFrom(fleetSide, buffer, sizeof buffer, &got, &from, Deadline(0)) == IoStatus::Ok) {
+                keep(buffer, got, true);
+                sendTo(m_udp, buffer, got, requester);
+            }
+            auto pipe = [&](Socket &in, Socket &out) {
+                if (receiveSome(in, buffer, sizeof buffer, &got, Deadline(0)) != IoStatus::Ok) {
+                    client.close();
+                    device.close();
+                    return;
+                }
+                keep(buffer, got, false);
+                sendAll(out, buffer, got, Deadline(2000));
+            };
+            if (p[3].revents && client.valid())
+                pipe(client, device);
+            if (p[4].revents && device.valid())
+                pipe(device, client);
+        }
+    }
+
+    Endpoint m_device, m_search;
+    Socket m_listener, m_udp;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    QByteArray m_tcp;
+    QList<QByteArray> m_datagrams;
+};
+
+} // namespace
+
+class TestDeviceSessions : public QObject {
+    Q_OBJECT
+private slots:
+    // A log-in, a DDNS and a WiFi write, and a write without log-in, captured on the wire:
+    // no password, no secret of a record, no protocol frame inside the session, and the one
+    // proof that does cross in clear (over UDP) costs an Argon2id derivation per guess.
+    void capturedTrafficHoldsNoSecret()
+    {
+        DeviceSimProcess sim;
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "4", "--set", "0:{\"abilities\":{\"wifi\":true}}"}),
+                 qPrintable(sim.errorString()));
+        WireRelay relay(at(sim.rangePrefix() + ".9.9", 0), at(sim.deviceAddress(0), 34567),
+                        at(sim.searchAddress(), sim.searchPort()));
+        SdkSettings settings;
+        settings.searchDestinations = {relay.udpEndpoint()};
+        NetworkDeviceSdk sdk(settings);
+        const Endpoint tcp = relay.tcpEndpoint();
+        const QByteArray relayAddress = QByteArray::fromStdString(tcp.addressText());
+
+        int error = 0;
+        DEVICE_INFO_BLOCK info{};
+        const int handle = sdk.SdkLogin(relayAddress.constData(), tcp.port, "admin", kPassword, &info, 0, &error);
+        QVERIFY2(handle > 0, qPrintable(QString::number(error)));
+        CONFIG_DDNS ddns{};
+        int bytes = 0;
+        QVERIFY(sdk.SdkReadConfig(handle, CMD_DDNS, -1, &ddns, sizeof ddns, &bytes, 3000) > 0);
+        strcpy(ddns.Entries[0].szPassword, kDdnsPassword.constData());
+        QVERIFY(sdk.SdkWriteConfig(handle, CMD_DDNS, -1, &ddns, sizeof ddns, 3000) > 0);
+        CONFIG_WIFI wifi{};
+        QVERIFY(sdk.SdkReadConfig(handle, CMD_WIFI, -1, &wifi, sizeof wifi, &bytes, 3000) > 0);
+        strcpy(wifi.szKey, kWifiKey.constData());
+        QVERIFY(sdk.SdkWriteConfig(handle, CMD_WIFI, -1, &wifi, sizeof wifi, 3000) > 0);
+        CONFIG_WIFI back{};
+        QVERIFY(sdk.SdkReadConfig(handle, CMD_WIFI, -1, &back, sizeof back, &bytes, 3000) > 0);
+        QCOMPARE(QByteArray(back.szKey), kWifiKey);   // it did cross, inside the session
+        sdk.SdkLogout(handle);
+
+        // The write without log-in, through the relay's UDP side.
+        NET_COMMON_CONFIG net{};
+        SDK_CONFIG_NET_COMMON_V2 found{};
+        {
+            std::vector<SDK_CONFIG_NET_COMMON_V2> records(64);
+            int written = 0;
+            QVERIFY(sdk.SdkScanLan(records.data(), int(records.size() * sizeof found), &written, 1500));
+            for (int i = 0; i < written / int(sizeof found); ++i)
+                if (at(sim.deviceAddress(1), 0).address == Endpoint::fromOctets(records[size_t(i)].HostIP, 0).address)
+                    found = records[size_t(i)];
+        }
+        QVERIFY(found.Mac[0] != 0);
+        memcpy(net.HostIP, found.HostIP, 4);
+        memcpy(net.Submask, found.Submask, 4);
+        memcpy(net.Gateway, found.Gateway, 4);
+        memcpy(net.Mac, found.Mac, sizeof net.Mac);
+        memcpy(net.HostName, found.HostName, sizeof net.HostName);
+        net.TCPPort = found.TCPPort;
+        net.HttpPort = found.HttpPort;
+        strcpy(net.UserName, "admin");
+        strcpy(net.Password, kPassword);
+        QCOMPARE(sdk.SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 0, &net, sizeof net, 3000), 1);
+
+        const QByteArray tcpBytes = relay.tcpBytes();
+        QVERIFY(tcpBytes.size() > 2000);
+        QByteArray all = tcpBytes;
+        for (const QByteArray &d : relay.datagrams())
+            all += d;
+        for (const QByteArray &secret : {QByteArray(kPassword), kDdnsPassword, kWifiKey})
+            QVERIFY2(!all.contains(secret), secret.constData());
+        // Inside the session nothing of the protocol shows: no frame header, no user name.
+        for (const QByteArray &plain : {QByteArray("admin"), QByteArray("DynDns"), QByteArray("SIM-IPC")})
+            QVERIFY2(!tcpBytes.contains(plain), plain.constData());
+
+        // Over UDP the challenge and the proof are visible. Checking a guess against them takes
+        // the device's Argon2id (salt and cost from the challenge): the password's verifier
+        // gives the proof; a keyed hash of the password alone does not.
+        QByteArray challenge, write;
+        for (const QByteArray &d : relay.datagrams()) {
+            Frame f;
+            if (decodeDatagram(d.constData(), size_t(d.size()), &f) && f.header.messageId == MSG_NOLOGIN_CHALLENGE_REPLY)
+                challenge = f.payload;
+            if (decodeDatagram(d.constData(), size_t(d.size()), &f) && f.header.messageId == MSG_NOLOGIN_WRITE)
+                write = f.payload;
+        }
+        QVERIFY(!challenge.isEmpty() && !write.isEmpty());
+        const QByteArray nonce = challenge.mid(4, kNonceSize);
+        KdfParams kdf;
+        QVERIFY(KdfParams::decode(challenge.mid(4 + kNonceSize + kNameFieldSize), &kdf));
+        const QByteArray proof = write.mid(8 + kNameFieldSize, kProofSize);
+        const QByteArray record = write.mid(8 + kNameFieldSize + kProofSize + 4);
+        QCOMPARE(noLoginProof(deriveVerifier(kPassword, kdf), nonce, net.Mac, record), proof);
+        QVERIFY(noLoginProof(kPassword, nonce, net.Mac, record) != proof);
+        QVERIFY(sim.stop());
+    }
+
+    // First contact pins; a restarted simulator has new keys and is refused with a message
+    // that names the device and the way out; accepting the key (the log-in box's button and
+    // quillmark-cli trust do the same) lets the log-in through. A rogue host answering with
+    // the pinned device's MAC is refused as well.
+    void pinnedKeysAreEnforced()
+    {
+        QTemporaryDir dir;
+        const QString pins = dir.filePath("config/known-devices");
+        DeviceSimProcess sim;
+        sim.setKnownDevicesFile(pins);
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "2"}), qPrintable(sim.errorString()));
+        auto sdk = sdkFor(sim);
+        int error = 0;
+        int handle = loginTo(*sdk, sim, 0, "admin", kPassword, &error);
+        QVERIFY2(handle > 0, qPrintable(QString::number(error)));
+        sdk->SdkLogout(handle);
+        handle = loginTo(*sdk, sim, 1, "admin", kPassword, &error);
+        QVERIFY(handle > 0);
+        sdk->SdkLogout(handle);
+        QVERIFY(QFile::exists(pins));
+        const QString mac = QString::fromLatin1("00:12:34:56:00:00");
+        const QString firstKey = KnownDevices::pinnedFingerprint(mac);
+        QVERIFY(firstKey.startsWith("SHA256:"));
+
+        // The same MAC with another key at another address: a rogue.
+        DeviceSimProcess rogue;
+        rogue.setKnownDevicesFile(pins);
+        rogue.setAdminPassword(kPassword);
+        QVERIFY2(rogue.start({"--count", "1", "--set", "0:{\"mac\":\"00:12:34:56:00:00\"}"}),
+                 qPrintable(rogue.errorString()));
+        QCOMPARE(loginTo(*sdk, rogue, 0, "admin", kPassword, &error), 0);
+        QCOMPARE(error, int(SDK_LOGIN_KEY_CHANGED));
+        QVERIFY(!rogue.log().contains("LOGIN user="));   // it never saw a proof
+        QCOMPARE(KnownDevices::pinnedFingerprint(mac), firstKey);
+        QVERIFY(rogue.stop());
+
+        // The real device restarted with a new key.
+        QVERIFY(sim.start({"--count", "2"}));
+        QCOMPARE(loginTo(*sdk, sim, 0, "admin", kPassword, &error), 0);
+        QCOMPARE(error, int(SDK_LOGIN_KEY_CHANGED));
+        const QString address = sim.deviceAddress(0) + ":34567";
+        const QString message = keyChangedText(address);
+        for (const QString &part : {mac, address, firstKey, QString("quillmark-cli trust " + address)})
+            QVERIFY2(message.contains(part), qPrintable(message));
+        QVERIFY(loginTo(*sdk, sim, 1, "admin", kPassword, &error) == 0);   // every key is new
+        QCOMPARE(error, int(SDK_LOGIN_KEY_CHANGED));
+
+        // quillmark-cli trust, then the button's way (the same core call).
+        const ProcessRun trust = runProcess(quillmarkCli(), {"trust", address});
+        QVERIFY2(trust.succeeded(), trust.err.constData());
+        QVERIFY2(trust.out.contains(mac.toLatin1()) && trust.out.contains(firstKey.toLatin1()),
+                 trust.out.constData());
+        handle = loginTo(*sdk, sim, 0, "admin", kPassword, &error);
+        QVERIFY2(handle > 0, qPrintable(QString::number(error)));
+        sdk->SdkLogout(handle);
+        DeviceIdentity accepted;
+        QString problem;
+        QVERIFY2(acceptDeviceKey(at(sim.deviceAddress(1), 34567), 3000, &accepted, &problem), qPrintable(problem));
+        QCOMPARE(accepted.mac, QString("00:12:34:56:00:01"));
+        QVERIFY(loginTo(*sdk, sim, 1, "admin", kPassword, &error) > 0);
+        const ProcessRun nobody = runProcess(quillmarkCli(), {"trust", sim.rangePrefix() + ".200.1"},
+                                             ProcessOptions{{}, {}, true, {}, 20000});
+        QCOMPARE(nobody.exitCode, 1);
+        QVERIFY(sim.stop());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceSessions)
+#include "tst_devicesessions.moc"
