@@ -4,6 +4,7 @@
 #include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Tls.h"
+#include "devices/sdk/TimedMutex.h"
 
 #include <QByteArray>
 
@@ -39,7 +40,7 @@ public:
     // The identity behind this thread's last log-in refused with SDK_LOGIN_KEY_CHANGED.
     static DeviceIdentity lastRefusedIdentity();
 
-    using Lock = std::unique_lock<std::timed_mutex>;
+    using Lock = std::unique_lock<TimedMutex>;
 
     // Connects and logs in. nullptr on failure, with the SDK error code in *error.
     static std::shared_ptr<DeviceSession> open(const proto::Endpoint &device, const char *userName,
@@ -78,7 +79,7 @@ private:
     Reply exchangeLocked(uint16_t messageId, const QByteArray &payload,
                          const proto::Deadline &deadline);
 
-    std::timed_mutex m_io;
+    TimedMutex m_io;
     proto::TlsClient m_tls;           // closed only when the session is destroyed
     uint32_t m_sessionId = 0;         // guarded by m_io
     uint32_t m_sequence = 0;          // guarded by m_io
