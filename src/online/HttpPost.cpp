@@ -23,6 +23,7 @@ struct Exchange {
     bool headDone = false;
     bool sinkStopped = false;
     bool timedOut = false;
+    bool cancelled = false;
     curl_off_t bodyBytes = -1;
     Clock::time_point lastData;
 };
@@ -89,6 +90,10 @@ size_t onBody(char *data, size_t, size_t size, void *user)
 int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t)
 {
     auto *x = static_cast<Exchange *>(user);
+    if (x->request->cancel && x->request->cancel->load()) {
+        x->cancelled = true;
+        return 1;
+    }
     const Clock::time_point now = Clock::now();
     if (!x->headDone) {
         curl_off_t connectedAfterUs = 0;
@@ -209,7 +214,7 @@ HttpPostOutcome httpPost(const HttpPostRequest &request, HttpAnswerSink &sink)
         outcome.failedStep = HttpPostOutcome::ReceiveHead;
     else
         outcome.failedStep = HttpPostOutcome::Send;
-    outcome.error = x.timedOut ? std::string("time-out") : errorText[0] ? std::string(errorText)
+    outcome.error = x.cancelled ? std::string("cancelled") : x.timedOut ? std::string("time-out") : errorText[0] ? std::string(errorText)
                                                                        : curl_easy_strerror(result);
     return outcome;
 }

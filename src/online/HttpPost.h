@@ -6,6 +6,7 @@
 //
 // Time limits: connecting (name look-up included), then the answer's head from the moment the
 // connection stands, then the longest silence while the body arrives.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,9 @@ struct HttpPostRequest {
     std::chrono::milliseconds connectLimit{5000};
     std::chrono::milliseconds headLimit{5000};
     std::chrono::milliseconds silenceLimit{5000};
+    // When set and raised, the exchange ends at its next progress check (within about a second),
+    // as a failed step.
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 struct HttpPostOutcome {

@@ -41,3 +41,8 @@ QString downloadProgressText(int percent)
         return panelText(QT_TRANSLATE_NOOP("LeftWidget", "Download the program fails"));
     return QStringLiteral("%1 %2").arg(panelText(QT_TRANSLATE_NOOP("LeftWidget", "DownProcess"))).arg(percent);
 }
+
+QString onlineText(const char *source)
+{
+    return panelText(source);
+}

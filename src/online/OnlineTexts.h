@@ -19,3 +19,18 @@ QString downloadProgressText(int percent);
 // Texts of the online upgrade run, for the device panel.
 inline const char *const kNoDeviceSelectedText = QT_TRANSLATE_NOOP("LeftWidget", "Please Select a Device");
 inline const char *const kDeviceFolderFailedText = QT_TRANSLATE_NOOP("LeftWidget", "Failed to create directory");
+// A ticked row beyond the downloads one run makes.
+inline const char *const kNotIncludedText = QT_TRANSLATE_NOOP(
+    "LeftWidget", "Not included: one online upgrade takes at most 64 devices");
+// Message boxes of the online upgrade ("Prompt").
+inline const char *const kOnlineBusyText = QT_TRANSLATE_NOOP(
+    "LeftWidget", "Devices are still being upgraded. Start the online upgrade again when they have finished.");
+inline const char *const kNoUpdateServerText = QT_TRANSLATE_NOOP(
+    "LeftWidget", "No update server is set. Set UpdateServer (host:port) in section [Online] of Config.ini.");
+inline const char *const kBadUpdateServerText = QT_TRANSLATE_NOOP(
+    "LeftWidget", "The update server setting must be host:port, not:");
+inline const char *const kProgramsFolderFailedText = QT_TRANSLATE_NOOP(
+    "LeftWidget", "The folder for downloaded programs cannot be emptied or created:");
+
+// The text translated in the device panel's context.
+QString onlineText(const char *source);

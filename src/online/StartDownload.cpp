@@ -89,6 +89,7 @@ int UpdateServerClient::StartDownload(const std::string &uuid, const std::string
     request.connectLimit = limits.connect;
     request.headLimit = limits.answerHead;
     request.silenceLimit = limits.downloadSilence;
+    request.cancel = cancel;
 
     FirmwareAnswer sink(path, progress, record.nIndex);
     const HttpPostOutcome outcome = httpPost(request, sink);

@@ -7,6 +7,7 @@
 #include "online/UpdateResult.h"
 #include "online/UpdateServerSetting.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -38,7 +39,12 @@ public:
 
     const UpdateServerAddress &server() const { return address; }
 
+    // While flag is raised, running and new exchanges end soon as network failures (3), leaving
+    // no file. The flag must outlive the client's exchanges.
+    void setCancelFlag(const std::atomic<bool> *flag) { cancel = flag; }
+
 private:
     UpdateServerAddress address;
     ExchangeLimits limits;
+    const std::atomic<bool> *cancel = nullptr;
 };

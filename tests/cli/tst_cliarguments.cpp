@@ -156,6 +156,8 @@ private slots:
         QTest::newRow("cramfs") << "cramfs" << QStringList{"SRC IMAGE", "--list", "--threads N"};
         QTest::newRow("login") << "login" << QStringList{"ADDR PORT USER", "QUILLMARK_PASSWORD", "Password:"};
         QTest::newRow("logo") << "logo" << QStringList{"PICTURE", "--logo-start ADDR", "--work-dir DIR"};
+        QTest::newRow("online-upgrade") << "online-upgrade"
+                                        << QStringList{"ADDR[:PORT]...", "--user USER", "QUILLMARK_DATAFOLDER"};
         QTest::newRow("ping") << "ping" << QStringList{"ADDR", "--timeout MS"};
         QTest::newRow("qr") << "qr" << QStringList{"TEXT", "--png FILE", "--scale N"};
         QTest::newRow("reboot") << "reboot" << QStringList{"ADDR PORT USER", "QUILLMARK_PASSWORD"};

@@ -55,5 +55,25 @@
         <source>Failed to create directory</source>
         <translation>Не удалось создать папку</translation>
     </message>
+    <message>
+        <source>Not included: one online upgrade takes at most 64 devices</source>
+        <translation>Не включено: одно онлайн-обновление охватывает не более 64 устройств</translation>
+    </message>
+    <message>
+        <source>Devices are still being upgraded. Start the online upgrade again when they have finished.</source>
+        <translation>Устройства ещё обновляются. Запустите онлайн-обновление снова, когда они закончат.</translation>
+    </message>
+    <message>
+        <source>No update server is set. Set UpdateServer (host:port) in section [Online] of Config.ini.</source>
+        <translation>Сервер обновлений не задан. Укажите UpdateServer (узел:порт) в разделе [Online] файла Config.ini.</translation>
+    </message>
+    <message>
+        <source>The update server setting must be host:port, not:</source>
+        <translation>Сервер обновлений задаётся как узел:порт, а не:</translation>
+    </message>
+    <message>
+        <source>The folder for downloaded programs cannot be emptied or created:</source>
+        <translation>Не удалось очистить или создать папку для загруженных программ:</translation>
+    </message>
 </context>
 </TS>

@@ -55,5 +55,25 @@
         <source>Failed to create directory</source>
         <translation>创建目录失败</translation>
     </message>
+    <message>
+        <source>Not included: one online upgrade takes at most 64 devices</source>
+        <translation>未包含：一次在线升级最多处理 64 台设备</translation>
+    </message>
+    <message>
+        <source>Devices are still being upgraded. Start the online upgrade again when they have finished.</source>
+        <translation>设备仍在升级中。请在升级完成后再次开始在线升级。</translation>
+    </message>
+    <message>
+        <source>No update server is set. Set UpdateServer (host:port) in section [Online] of Config.ini.</source>
+        <translation>未设置升级服务器。请在 Config.ini 的 [Online] 节中设置 UpdateServer（主机:端口）。</translation>
+    </message>
+    <message>
+        <source>The update server setting must be host:port, not:</source>
+        <translation>升级服务器设置必须为 主机:端口，而不是：</translation>
+    </message>
+    <message>
+        <source>The folder for downloaded programs cannot be emptied or created:</source>
+        <translation>无法清空或创建存放下载程序的文件夹：</translation>
+    </message>
 </context>
 </TS>

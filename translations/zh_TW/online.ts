@@ -55,5 +55,25 @@
         <source>Failed to create directory</source>
         <translation>建立目錄失敗</translation>
     </message>
+    <message>
+        <source>Not included: one online upgrade takes at most 64 devices</source>
+        <translation>未包含：一次線上升級最多處理 64 台裝置</translation>
+    </message>
+    <message>
+        <source>Devices are still being upgraded. Start the online upgrade again when they have finished.</source>
+        <translation>裝置仍在升級中。請在升級完成後再次開始線上升級。</translation>
+    </message>
+    <message>
+        <source>No update server is set. Set UpdateServer (host:port) in section [Online] of Config.ini.</source>
+        <translation>未設定升級伺服器。請在 Config.ini 的 [Online] 區段中設定 UpdateServer（主機:連接埠）。</translation>
+    </message>
+    <message>
+        <source>The update server setting must be host:port, not:</source>
+        <translation>升級伺服器設定必須為 主機:連接埠，而不是：</translation>
+    </message>
+    <message>
+        <source>The folder for downloaded programs cannot be emptied or created:</source>
+        <translation>無法清空或建立存放下載程式的資料夾：</translation>
+    </message>
 </context>
 </TS>

@@ -13,7 +13,6 @@
 #include "network/gui/BatchAddressPanel.h"
 #include "online/gui/OnlineUpgradePanel.h"
 #include "ui/CMessageBox.h"
-#include "ui/NotAvailableYet.h"
 #include "upgrade/gui/UpgradePanel.h"
 #include "ui_LeftWidget.h"
 
@@ -66,9 +65,7 @@ LeftWidget::LeftWidget(QWidget *parent)
     exporter = std::make_unique<ExportPanel>(*this, this);
     batchAddresses = std::make_unique<BatchAddressPanel>(*this, this);
     upgrade = std::make_unique<UpgradePanel>(*this, this, ui->FileLine, ui->tableView);
-    onlineUpgrade = std::make_unique<OnlineUpgradePanel>(*this, this);
-    // Until its feature is built.
-    markNotAvailableYet(ui->onLineUpgradeButton);
+    onlineUpgrade = std::make_unique<OnlineUpgradePanel>(*this, this, upgrade->upgradeWorker());
 
     pMenu = new QMenu(this);
     pSelectAllAction = new QAction(tr("Select All"), this);
@@ -130,6 +127,7 @@ LeftWidget::~LeftWidget()
     pSearchThread->wait();
     delete pSearchThread;
     maintenance->work().waitForResetRuns();
+    onlineUpgrade->shutDown();
     upgrade->shutDown();
     g_leftWidget.store(nullptr);
     for (const DeviceList::Record &record : devices.takeAll())

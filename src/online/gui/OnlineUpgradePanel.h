@@ -1,8 +1,9 @@
 #pragma once
-// The device panel's online upgrade: the ticked devices upgraded from the update server. Not
-// built yet: the panel keeps its button disabled until it is. The work (the update client, the
-// upgrade jobs) belongs in src/online/, talking to the table through DeviceRowsAccess; this part
-// keeps the dialogs and message boxes.
+// The device panel's online upgrade: the ticked devices upgraded with the newest firmware the
+// update server offers. The work (OnlineUpgradeJobs) is core; this part reads the server setting
+// and shows the "Prompt" boxes.
+#include "online/OnlineUpgradeJobs.h"
+
 #include <QObject>
 
 class DeviceRowsAccess;
@@ -11,12 +12,21 @@ class QWidget;
 class OnlineUpgradePanel : public QObject {
     Q_OBJECT
 public:
-    // panel: the device panel, parent of the dialogs.
-    OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel);
+    // panel: the device panel, parent of the message boxes; worker: the upgrade worker the
+    // upgrade from a file uses too (one run at a time).
+    OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel, UpgradeWorker &worker);
+    ~OnlineUpgradePanel() override;
 
     void start();
+    // Ends the run (before the upgrade worker and the device SDK are shut down).
+    void shutDown();
+
+    OnlineUpgradeJobs &jobs() { return onlineJobs; }
 
 private:
-    [[maybe_unused]] DeviceRowsAccess &rows;
-    [[maybe_unused]] QWidget *panel;
+    void warn(const QString &text);
+
+    DeviceRowsAccess &rows;
+    QWidget *panel;
+    OnlineUpgradeJobs onlineJobs;
 };

@@ -3,6 +3,7 @@
 #include "devices/gui/LeftWidget.h"
 #include "maintenance/gui/LoginDlg.h"
 #include "maintenance/LoginErrors.h"
+#include "online/OnlineTexts.h"
 #include "upgrade/UpgradeTexts.h"
 
 #include <QPushButton>
@@ -22,16 +23,13 @@ private slots:
             LeftWidget panel;
             QCOMPARE(panel.findChild<QPushButton *>("SearchButton")->text(), QStringLiteral("Поиск"));
             QCOMPARE(panel.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP-адрес"));
-            // A button whose feature is not built yet is off and says so.
-            const QPushButton *online = panel.findChild<QPushButton *>("onLineUpgradeButton");
-            QVERIFY(!online->isEnabled());
-            QCOMPARE(online->toolTip(), QStringLiteral("Эта функция пока недоступна."));
-            for (const char *name : {"BrowseButton", "UpgradeButton"}) {
+            for (const char *name : {"BrowseButton", "UpgradeButton", "onLineUpgradeButton"}) {
                 const QPushButton *button = panel.findChild<QPushButton *>(name);
                 QVERIFY2(button->isEnabled() && button->toolTip().isEmpty(), name);
             }
             QCOMPARE(upgradeErrorText(-11807), QStringLiteral("Неподходящее оборудование"));
             QCOMPARE(sendProgressText(40), QStringLiteral("Передача: 40"));
+            QCOMPARE(onlineResultText(1), QStringLiteral("Установлена последняя версия"));
             LoginDlg dialog;
             QCOMPARE(dialog.findChild<QPushButton *>("cancelButton")->text(), QStringLiteral("Отмена"));
             QCOMPARE(loginErrorText(-11307), QStringLiteral("Устройство не найдено"));

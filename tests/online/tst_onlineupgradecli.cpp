@@ -1,0 +1,143 @@
+// quillmark-cli online-upgrade against a simulated fleet and updateserver on loopback: one line
+// per status change prefixed by the device's address, the files in Programs/ADDR, and an exit
+// status of 0 only when every device was upgraded.
+#include "OnlineTestSupport.h"
+#include "UpdateServerProcess.h"
+#include "devices/sdk/SdkTestSupport.h"
+#include "support/DeviceSimProcess.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kFile[] = "IPC_V4.02.R12.bin";
+
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestOnlineUpgradeCli : public QObject {
+    Q_OBJECT
+    DeviceSimProcess sim;
+    UpdateServerProcess server;
+    QTemporaryDir dir;
+    QString config;
+    QString program;
+
+    // server: QUILLMARK_UPDATESERVER, unset when null.
+    CliRun onlineUpgrade(const QStringList &args, const QString &serverText)
+    {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QUILLMARK_UPDATESERVER"));
+        if (!serverText.isNull())
+            env.insert(QStringLiteral("QUILLMARK_UPDATESERVER"), serverText);
+        env.insert(QStringLiteral("QUILLMARK_CONFIG"), config);
+        env.insert(QStringLiteral("QUILLMARK_DATAFOLDER"), dir.filePath("data"));
+        env.insert(QStringLiteral("QUILLMARK_PASSWORD"), QString());
+        cli.setProcessEnvironment(env);
+        cli.start(QDir(qEnvironmentVariable("QUILLMARK_BIN")).filePath(QStringLiteral("quillmark-cli")),
+                  QStringList{"online-upgrade"} + args);
+        CliRun run;
+        if (!cli.waitForFinished(120000))
+            return run;
+        run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;
+        run.out = QString::fromUtf8(cli.readAllStandardOutput());
+        run.err = QString::fromUtf8(cli.readAllStandardError());
+        return run;
+    }
+
+    QString serverText() const { return server.address().text(); }
+
+    // The lines of out that begin with address, without it.
+    static QStringList linesOf(const QString &out, const QString &address)
+    {
+        QStringList lines;
+        for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(address + QLatin1Char(' ')))
+                lines << line.mid(address.size() + 1);
+        }
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        config = dir.filePath("Config.ini");
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        program = makeProgram(dir.path(), "", "SkipCheck", 100 * 1024);
+        QFile programFile(program);
+        QVERIFY(programFile.open(QIODevice::ReadOnly));
+        QVERIFY(server.addFile(kFile, programFile.readAll()));
+        QVERIFY(server.setCatalogue(testCatalogue(kFile)));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        // Devices 0 and 1 are offered the firmware; device 2 already runs the catalogue's date.
+        QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0", "--burn-ms", "300", "--reboot-ms", "200",
+                            "--set", R"(*:{"version":"V4.02.R11.34500140.10010.131800","buildTime":"2012-06-21"})",
+                            "--set", R"(2:{"buildTime":"2024-05-01"})"}),
+                 qPrintable(sim.errorString()));
+    }
+
+    void upgradesEveryDevice()
+    {
+        const QString first = sim.deviceAddress(0);
+        const QString second = sim.deviceAddress(1) + ":34567";
+        const CliRun run = onlineUpgrade({first, second}, serverText());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        for (const QString &address : {first, second}) {
+            const QStringList lines = linesOf(run.out, address);
+            QVERIFY2(lines.value(0) == "Login Success" && lines.contains("DownProcess 100")
+                         && lines.indexOf("DownLoadSuccess") < lines.indexOf("Start Upgrade")
+                         && lines.indexOf("DownLoadSuccess") > 0 && lines.last() == "Upgrade Success",
+                     qPrintable(run.out));
+        }
+        QFile got(dir.filePath("data/Programs/" + first + "/" + kFile));
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QFile sent(program);
+        QVERIFY(sent.open(QIODevice::ReadOnly));
+        QVERIFY(got.readAll() == sent.readAll());
+        QVERIFY(QFile::exists(dir.filePath("data/Programs/" + sim.deviceAddress(1) + "/" + kFile)));
+    }
+
+    // A device with nothing newer is not upgraded: "Newest", and a non-zero exit.
+    void newestIsNotAnUpgrade()
+    {
+        const QString address = sim.deviceAddress(2);
+        const CliRun run = onlineUpgrade({address}, serverText());
+        QCOMPARE(linesOf(run.out, address), (QStringList{"Login Success", "Newest"}));
+        QCOMPARE(run.status, 1);
+        QVERIFY(!sim.log().contains(address + " UPGRADE_BEGIN"));
+    }
+
+    void refusals()
+    {
+        CliRun run = onlineUpgrade({sim.deviceAddress(0)}, QString());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("no update server configured"), qPrintable(run.err));
+        run = onlineUpgrade({sim.deviceAddress(0), sim.deviceAddress(0) + ":34567"}, serverText());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("listed twice"), qPrintable(run.err));
+        run = onlineUpgrade({}, serverText());
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(sim.stop());
+        QVERIFY(server.stop());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOnlineUpgradeCli)
+#include "tst_onlineupgradecli.moc"
