@@ -68,7 +68,7 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
     if (login.result > 0 && login.body.size() >= int(sizeof(DEVICE_INFO_BLOCK))) {
         if (deviceInfo)
             memcpy(deviceInfo, login.body.constData(), sizeof(DEVICE_INFO_BLOCK));
-        std::lock_guard<std::timed_mutex> lock(session->m_io);
+        std::lock_guard<TimedMutex> lock(session->m_io);
         session->m_sessionId = uint32_t(login.result);
         return session;
     }

@@ -3,6 +3,7 @@
 // session are serialised; any thread may use it.
 #include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
+#include "devices/sdk/TimedMutex.h"
 
 #include <QByteArray>
 
@@ -24,7 +25,7 @@ struct Reply {
 
 class DeviceSession {
 public:
-    using Lock = std::unique_lock<std::timed_mutex>;
+    using Lock = std::unique_lock<TimedMutex>;
 
     // Connects and logs in. nullptr on failure, with the SDK error code in *error.
     static std::shared_ptr<DeviceSession> open(const proto::Endpoint &device, const char *userName,
@@ -58,7 +59,7 @@ private:
     Reply exchangeLocked(uint16_t messageId, const QByteArray &payload,
                          const proto::Deadline &deadline);
 
-    std::timed_mutex m_io;
+    TimedMutex m_io;
     proto::Socket m_socket;           // closed only when the session is destroyed
     uint32_t m_sessionId = 0;         // guarded by m_io
     uint32_t m_sequence = 0;          // guarded by m_io
