@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
+#include "cli/UpgradeRun.h"
 #include "maintenance/DeviceOperations.h"
 #include "online/OnlineTexts.h"
 #include "online/RequestValues.h"
@@ -56,16 +57,9 @@ static CliCommand checkUpdateCommand("check-update", kUsage, [](const QStringLis
     if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), line.argument(0), kDeviceTcpPort, &address, &port))
         return kUsageError;
     const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
-    const UpdateServerSetting server = updateServerSetting();
-    if (server.state == UpdateServerSetting::NotConfigured) {
-        cliErr(QStringLiteral("quillmark-cli: no update server configured (UpdateServer in section "
-                              "[Online] of Config.ini, or QUILLMARK_UPDATESERVER)\n"));
+    UpdateServerSetting server;
+    if (!readUpdateServer(&server))
         return kUsageError;
-    }
-    if (server.state == UpdateServerSetting::Malformed) {
-        cliErr(QStringLiteral("quillmark-cli: the update server must be HOST[:PORT], not '%1'\n").arg(server.value));
-        return kUsageError;
-    }
     const UpdateServerClient client(server.address);
     return runLoggedInAt(line, address, port, user, QStringLiteral("--user"),
                          [&client](DEV_INFO &record) { return checkDevice(client, record); });
