@@ -43,7 +43,7 @@ static CliCommand checkUpdateCommand("check-update", kUsage, [](const QStringLis
                                                     "it, or the server's answer (\"Newest\", \"NotFound\", ...)."));
     line.addArgument(QStringLiteral("ADDR[:PORT]"),
                      QStringLiteral("the device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
-    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+    addUserOption(line);
     line.setNotes(QString::fromLatin1(kPasswordNotes)
                   + QStringLiteral("\nThe server is QUILLMARK_UPDATESERVER, else UpdateServer in section [Online] "
                                    "of Config.ini."));
@@ -56,7 +56,7 @@ static CliCommand checkUpdateCommand("check-update", kUsage, [](const QStringLis
     uint16_t port = 0;
     if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), line.argument(0), kDeviceTcpPort, &address, &port))
         return kUsageError;
-    const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
+    const QString user = userOption(line);
     UpdateServerSetting server;
     if (!readUpdateServer(&server))
         return kUsageError;

@@ -21,7 +21,7 @@ static CliCommand onlineUpgradeCommand("online-upgrade", kUsage, [](const QStrin
     line.addArgument(QStringLiteral("ADDR[:PORT]"),
                      QStringLiteral("a device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
     line.addRepeatedArgument(QStringLiteral("ADDR[:PORT]..."), QStringLiteral("more devices"));
-    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+    addUserOption(line);
     line.setNotes(QString::fromLatin1(kPasswordNotes)
                   + QStringLiteral("\nThe server is QUILLMARK_UPDATESERVER, else UpdateServer in section [Online] of "
                                    "Config.ini. The downloads go to the folder Programs in QUILLMARK_DATAFOLDER, else "
@@ -33,7 +33,7 @@ static CliCommand onlineUpgradeCommand("online-upgrade", kUsage, [](const QStrin
     if (!line.parse(args, &exitCode))
         return exitCode;
     const QStringList addresses = line.argumentsFrom(0);
-    const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
+    const QString user = userOption(line);
 
     if (addresses.size() > kMaxOnlineDownloads)
         return line.usageError(QStringLiteral("at most %1 devices at once").arg(kMaxOnlineDownloads));

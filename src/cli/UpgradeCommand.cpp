@@ -20,7 +20,7 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
     line.addArgument(QStringLiteral("ADDR[:PORT]"),
                      QStringLiteral("a device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
     line.addRepeatedArgument(QStringLiteral("ADDR[:PORT]..."), QStringLiteral("more devices"));
-    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+    addUserOption(line);
     line.setNotes(QString::fromLatin1(kPasswordNotes)
                   + QStringLiteral("\nExit status: 0 when every device was upgraded, 3 when every device took the "
                                    "first of two programs and needs a second upgrade, 1 when any failed."));
@@ -29,7 +29,7 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
         return exitCode;
     const QString program = line.argument(0);
     const QStringList addresses = line.argumentsFrom(1);
-    const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
+    const QString user = userOption(line);
 
     StatusPrinter printer;
     DeviceRowsTable table([&printer](int row, int, const QString &text) { printer.print(row, text); });
