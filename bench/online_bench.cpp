@@ -1,6 +1,7 @@
 // Times 64 devices' 8 MiB firmware downloads side by side: 64 threads calling StartDownload
 // against the same 64 files fetched by 64 parallel curl processes from the same updateserver on
 // loopback, in the same run. Prints both times, their ratio and the peak memory of our side.
+#include "ProcessMemory.h"
 #include "UpdateServerProcess.h"
 #include "online/UpdateServerClient.h"
 
@@ -46,26 +47,6 @@ QByteArray downloadBody(int i)
     return QStringLiteral(R"({"UUID":"bench","DevID":"%1","FileName":"%2","Date":"2024-05-01","Manual":"False"})")
         .arg(devId(i), fileName(i))
         .toUtf8();
-}
-
-// A memory figure of this process in KiB ("VmHWM:", "VmRSS:"); clearPeak() starts a new peak.
-qint64 memoryKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void clearPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
 }
 
 QByteArray fileContent(int i)

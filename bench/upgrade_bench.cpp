@@ -3,6 +3,7 @@
 // what is measured is the transfer and the jobs: from the start of the job until every device
 // has reported its outcome. Prints both wall times and their ratio (the goal: 64 devices take at
 // most twice as long as one), and this process's peak memory (VmHWM) for 1, 16 and 64 devices.
+#include "ProcessMemory.h"
 #include "devices/DeviceRowsTable.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "support/DeviceSimProcess.h"
@@ -28,25 +29,6 @@ const int kSizes[] = {1, 16, 64};
 constexpr int kFleet = kRounds * (1 + 16 + 64);
 
 using Clock = std::chrono::steady_clock;
-
-qint64 memoryKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-void clearPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // An 8 MiB program any simulated device takes (vendor "SkipCheck"), zipped by the system's zip.
 QString makeProgram(const QString &dir)

@@ -86,7 +86,10 @@ void TcpConnection::pauseReading()
 {
     m_readingPaused = true;
     updateEvents();
-    const int ms = int(std::ceil((1 - m_allowance) * 1000 / double(m_rate)));
+    // Wait for a whole receive's worth (or what the rate gives in 10 ms, when that is less), so
+    // a slow port means fewer, fuller reads rather than a wake-up per millisecond.
+    const double chunk = std::min(65536.0, std::max(1.0, double(m_rate) / 100));
+    const int ms = int(std::ceil((chunk - m_allowance) * 1000 / double(m_rate)));
     std::weak_ptr<TcpConnection> weak = shared_from_this();
     m_resumeTimer = m_loop.after(std::max(1, ms), [weak] {
         if (auto self = weak.lock()) {

@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
+#include "cli/UpgradeRun.h"
 #include "maintenance/DeviceOperations.h"
 #include "online/OnlineTexts.h"
 #include "online/RequestValues.h"
@@ -42,7 +43,7 @@ static CliCommand checkUpdateCommand("check-update", kUsage, [](const QStringLis
                                                     "it, or the server's answer (\"Newest\", \"NotFound\", ...)."));
     line.addArgument(QStringLiteral("ADDR[:PORT]"),
                      QStringLiteral("the device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
-    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+    addUserOption(line);
     line.setNotes(QString::fromLatin1(kPasswordNotes)
                   + QStringLiteral("\nThe server is QUILLMARK_UPDATESERVER, else UpdateServer in section [Online] "
                                    "of Config.ini."));
@@ -55,17 +56,10 @@ static CliCommand checkUpdateCommand("check-update", kUsage, [](const QStringLis
     uint16_t port = 0;
     if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), line.argument(0), kDeviceTcpPort, &address, &port))
         return kUsageError;
-    const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
-    const UpdateServerSetting server = updateServerSetting();
-    if (server.state == UpdateServerSetting::NotConfigured) {
-        cliErr(QStringLiteral("quillmark-cli: no update server configured (UpdateServer in section "
-                              "[Online] of Config.ini, or QUILLMARK_UPDATESERVER)\n"));
+    const QString user = userOption(line);
+    UpdateServerSetting server;
+    if (!readUpdateServer(&server))
         return kUsageError;
-    }
-    if (server.state == UpdateServerSetting::Malformed) {
-        cliErr(QStringLiteral("quillmark-cli: the update server must be HOST[:PORT], not '%1'\n").arg(server.value));
-        return kUsageError;
-    }
     const UpdateServerClient client(server.address);
     return runLoggedInAt(line, address, port, user, QStringLiteral("--user"),
                          [&client](DEV_INFO &record) { return checkDevice(client, record); });

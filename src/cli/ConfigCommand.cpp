@@ -246,7 +246,7 @@ static CliCommand configCommand("config", kConfigUsage, [](const QStringList &ar
     line.addArgument(QStringLiteral("ACTION"), QStringLiteral("get or set"));
     line.addArgument(QStringLiteral("NAME"), QStringLiteral("dns, mobile-port, ddns, wifi or access-points"));
     line.addRepeatedArgument(QStringLiteral("VALUE..."), QStringLiteral("the new values, for set"));
-    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+    addUserOption(line);
     line.addSwitch(QStringLiteral("show-secrets"),
                    QStringLiteral("get shows the DDNS password and the WiFi key instead of ********"));
     line.setNotes(QStringLiteral("Forms:\n  quillmark-cli %1\n\n%2")
@@ -263,7 +263,7 @@ static CliCommand configCommand("config", kConfigUsage, [](const QStringList &ar
     QString error;
     if (!parseConfigAction(line.argument(1), line.argument(2), line.argumentsFrom(3), &request, &error))
         return line.usageError(error);
-    const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
+    const QString user = userOption(line);
     return runLoggedInAt(line, address, port, user, QStringLiteral("--user"), [&request](DEV_INFO &record) {
         const int code = runOnDevice(request, record);
         logoutDevice(record);

@@ -122,6 +122,16 @@ int runLoggedInAt(const CommandLine &line, Ipv4Word address, uint16_t port, cons
     return action(record);
 }
 
+void addUserOption(CommandLine &line)
+{
+    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+}
+
+QString userOption(const CommandLine &line)
+{
+    return line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
+}
+
 void reportLine(const char *text)
 {
     cliOut(QCoreApplication::translate("LeftWidget", text) + QLatin1Char('\n'));

@@ -36,5 +36,9 @@ bool readDevicePassword(const CommandLine &line, QByteArray *password);
 bool deviceRecordFor(const CommandLine &line, Ipv4Word address, uint16_t port, const QString &user,
                      const QString &userWhat, const QByteArray &password, DEV_INFO *record);
 
+// The option --user USER of the commands that log in, and its value ("admin" when not given).
+void addUserOption(CommandLine &line);
+QString userOption(const CommandLine &line);
+
 // Prints text translated in the device panel's context, on its own line.
 void reportLine(const char *text);

@@ -1,59 +1,16 @@
-#include "app/InputText.h"
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
-#include "devices/DeviceRowsTable.h"
+#include "cli/UpgradeRun.h"
 #include "online/OnlineTexts.h"
 #include "online/OnlineUpgradeJobs.h"
-#include "upgrade/UpgradeWorker.h"
 
 #include <QDir>
-
-#include <algorithm>
-#include <mutex>
 
 namespace {
 
 const char kUsage[] = "online-upgrade ADDR[:PORT]... [--user USER]  (downloads each device's newest firmware from "
                       "the update server side by side, then installs it; password from QUILLMARK_PASSWORD or "
                       "standard input)";
-// Exit statuses.
-constexpr int kAllUpgraded = 0;
-constexpr int kSomeNotUpgraded = 1;
-constexpr int kNeedsSecondUpgrade = 3;   // every device took the patch firmware or the program
-
-// One line per change of a device's status text: its address, then the text the device table
-// would show.
-class StatusPrinter {
-public:
-    void addDevice(const QString &address) { m_addresses << address; m_last << QString(); }
-    void print(int row, const QString &text)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (row < 0 || row >= m_addresses.size() || m_last[row] == text)
-            return;
-        m_last[row] = text;
-        cliOut(m_addresses[row] + QLatin1Char(' ') + text + QLatin1Char('\n'));
-    }
-
-private:
-    std::mutex m_mutex;
-    QStringList m_addresses;
-    QStringList m_last;
-};
-
-int exitStatus(const UpgradeWorker &worker, int devices)
-{
-    bool secondUpgrade = false;
-    for (int row = 0; row < devices; ++row) {
-        const UpgradeOutcome outcome = worker.outcome(row);
-        if (outcome == UpgradeOutcome::NeedsSecondUpgrade)
-            secondUpgrade = true;
-        else if (outcome != UpgradeOutcome::Succeeded)
-            return kSomeNotUpgraded;
-    }
-    return secondUpgrade ? kNeedsSecondUpgrade : kAllUpgraded;
-}
-
 } // namespace
 
 static CliCommand onlineUpgradeCommand("online-upgrade", kUsage, [](const QStringList &args) {
@@ -64,7 +21,7 @@ static CliCommand onlineUpgradeCommand("online-upgrade", kUsage, [](const QStrin
     line.addArgument(QStringLiteral("ADDR[:PORT]"),
                      QStringLiteral("a device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
     line.addRepeatedArgument(QStringLiteral("ADDR[:PORT]..."), QStringLiteral("more devices"));
-    line.addOption(QStringLiteral("user"), QStringLiteral("USER"), QStringLiteral("the user to log in as (admin)"));
+    addUserOption(line);
     line.setNotes(QString::fromLatin1(kPasswordNotes)
                   + QStringLiteral("\nThe server is QUILLMARK_UPDATESERVER, else UpdateServer in section [Online] of "
                                    "Config.ini. The downloads go to the folder Programs in QUILLMARK_DATAFOLDER, else "
@@ -76,46 +33,18 @@ static CliCommand onlineUpgradeCommand("online-upgrade", kUsage, [](const QStrin
     if (!line.parse(args, &exitCode))
         return exitCode;
     const QStringList addresses = line.argumentsFrom(0);
-    const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
+    const QString user = userOption(line);
 
-    std::vector<std::pair<Ipv4Word, uint16_t>> devices;
-    for (const QString &text : addresses) {
-        Ipv4Word address = 0;
-        uint16_t port = 0;
-        if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), text, kDeviceTcpPort, &address, &port))
-            return kUsageError;
-        if (std::find(devices.begin(), devices.end(), std::make_pair(address, port)) != devices.end())
-            return line.usageError(QStringLiteral("%1 is listed twice").arg(quotedInput(text)));
-        devices.emplace_back(address, port);
-    }
-    if (int(devices.size()) > kMaxOnlineDownloads)
+    if (addresses.size() > kMaxOnlineDownloads)
         return line.usageError(QStringLiteral("at most %1 devices at once").arg(kMaxOnlineDownloads));
-
-    const UpdateServerSetting server = updateServerSetting();
-    if (server.state == UpdateServerSetting::NotConfigured) {
-        cliErr(QStringLiteral("quillmark-cli: no update server configured (UpdateServer in section "
-                              "[Online] of Config.ini, or QUILLMARK_UPDATESERVER)\n"));
+    UpdateServerSetting server;
+    if (!readUpdateServer(&server))
         return kUsageError;
-    }
-    if (server.state == UpdateServerSetting::Malformed) {
-        cliErr(QStringLiteral("quillmark-cli: the update server must be HOST[:PORT], not '%1'\n").arg(server.value));
-        return kUsageError;
-    }
 
     StatusPrinter printer;
     DeviceRowsTable table([&printer](int row, int, const QString &text) { printer.print(row, text); });
-    QByteArray password;
-    if (!readDevicePassword(line, &password))
+    if (!addUpgradeDevices(line, addresses, user, &printer, &table))
         return kUsageError;
-    for (size_t i = 0; i < devices.size(); ++i) {
-        DEV_INFO record{};
-        if (!deviceRecordFor(line, devices[i].first, devices[i].second, user, QStringLiteral("--user"), password,
-                             &record))
-            return kUsageError;
-        printer.addDevice(addresses[int(i)]);
-        table.addRow(record, true);
-    }
-    password.fill('\0');
 
     UpgradeWorker worker(table);
     OnlineUpgradeJobs jobs(table, worker);
@@ -132,5 +61,5 @@ static CliCommand onlineUpgradeCommand("online-upgrade", kUsage, [](const QStrin
     }
     jobs.wait();
     worker.waitUntilIdle(-1);
-    return exitStatus(worker, table.rowCount());
+    return upgradeExitStatus(worker, table.rowCount());
 });

@@ -1,6 +1,7 @@
 #include "OnlineTestSupport.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -139,4 +140,26 @@ ExchangeLimits shortLimits()
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+CliRun runCliCommand(const QString &command, const QStringList &args, const QString &server,
+                     const QStringList &environment, int waitMs)
+{
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUILLMARK_UPDATESERVER"));
+    if (!server.isNull())
+        env.insert(QStringLiteral("QUILLMARK_UPDATESERVER"), server);
+    for (const QString &variable : environment)
+        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    cli.setProcessEnvironment(env);
+    cli.start(QDir(qEnvironmentVariable("QUILLMARK_BIN")).filePath(QStringLiteral("quillmark-cli")),
+              QStringList{command} + args);
+    CliRun run;
+    if (!cli.waitForFinished(waitMs))
+        return run;
+    run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;
+    run.out = QString::fromUtf8(cli.readAllStandardOutput());
+    run.err = QString::fromUtf8(cli.readAllStandardError());
+    return run;
 }

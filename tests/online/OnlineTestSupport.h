@@ -18,6 +18,19 @@ inline const char kTestDate[] = "2024-05-01";
 // A catalogue with one entry for kTestDevId naming fileName.
 QByteArray testCatalogue(const QString &fileName, const QString &changeLog = QStringLiteral("Fixes."));
 
+// What a quillmark-cli run printed and its exit status (-1: it did not end in time, -2: it
+// crashed).
+struct CliRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs quillmark-cli COMMAND args with QUILLMARK_UPDATESERVER set to server (unset when null)
+// and the variables of environment ("NAME=VALUE") added.
+CliRun runCliCommand(const QString &command, const QStringList &args, const QString &server,
+                     const QStringList &environment, int waitMs);
+
 // Bytes that differ from position to position, so a shifted or repeated piece shows.
 QByteArray patternBytes(int size);
 

@@ -16,33 +16,13 @@ namespace {
 const char kPassword[] = "S3cret";
 const char kFile[] = "IPC_V4.02.R12.bin";
 
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 // server: the value of QUILLMARK_UPDATESERVER, unset when null. Config.ini is an empty file.
 CliRun checkUpdate(const QStringList &args, const QString &server, const QString &config,
                    const QByteArray &password = kPassword)
 {
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QUILLMARK_UPDATESERVER"));
-    if (!server.isNull())
-        env.insert(QStringLiteral("QUILLMARK_UPDATESERVER"), server);
-    env.insert(QStringLiteral("QUILLMARK_CONFIG"), config);
-    env.insert(QStringLiteral("QUILLMARK_PASSWORD"), QString::fromLatin1(password));
-    cli.setProcessEnvironment(env);
-    cli.start(QDir(qEnvironmentVariable("QUILLMARK_BIN")).filePath(QStringLiteral("quillmark-cli")),
-              QStringList{"check-update"} + args);
-    CliRun run;
-    if (!cli.waitForFinished(60000))
-        return run;
-    run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;
-    run.out = QString::fromUtf8(cli.readAllStandardOutput());
-    run.err = QString::fromUtf8(cli.readAllStandardError());
-    return run;
+    return runCliCommand(QStringLiteral("check-update"), args, server,
+                         {"QUILLMARK_CONFIG=" + config, "QUILLMARK_PASSWORD=" + QString::fromLatin1(password)},
+                         60000);
 }
 
 } // namespace

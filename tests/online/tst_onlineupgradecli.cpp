@@ -15,12 +15,6 @@ namespace {
 
 const char kFile[] = "IPC_V4.02.R12.bin";
 
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 } // namespace
 
 class TestOnlineUpgradeCli : public QObject {
@@ -34,24 +28,10 @@ class TestOnlineUpgradeCli : public QObject {
     // server: QUILLMARK_UPDATESERVER, unset when null.
     CliRun onlineUpgrade(const QStringList &args, const QString &serverText)
     {
-        QProcess cli;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QUILLMARK_UPDATESERVER"));
-        if (!serverText.isNull())
-            env.insert(QStringLiteral("QUILLMARK_UPDATESERVER"), serverText);
-        env.insert(QStringLiteral("QUILLMARK_CONFIG"), config);
-        env.insert(QStringLiteral("QUILLMARK_DATAFOLDER"), dir.filePath("data"));
-        env.insert(QStringLiteral("QUILLMARK_PASSWORD"), QString());
-        cli.setProcessEnvironment(env);
-        cli.start(QDir(qEnvironmentVariable("QUILLMARK_BIN")).filePath(QStringLiteral("quillmark-cli")),
-                  QStringList{"online-upgrade"} + args);
-        CliRun run;
-        if (!cli.waitForFinished(120000))
-            return run;
-        run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;
-        run.out = QString::fromUtf8(cli.readAllStandardOutput());
-        run.err = QString::fromUtf8(cli.readAllStandardError());
-        return run;
+        return runCliCommand(QStringLiteral("online-upgrade"), args, serverText,
+                             {"QUILLMARK_CONFIG=" + config, "QUILLMARK_DATAFOLDER=" + dir.filePath("data"),
+                              QStringLiteral("QUILLMARK_PASSWORD=")},
+                             120000);
     }
 
     QString serverText() const { return server.address().text(); }

@@ -3,6 +3,7 @@
 // answers, unsafe names, cut downloads and the refusals each show in the table or a box.
 #include "OnlineTestSupport.h"
 #include "UpdateServerProcess.h"
+#include "support/gui/StatusHistory.h"
 #include "support/gui/PanelDriver.h"
 
 #include "devices/sdk/SdkTestSupport.h"
@@ -21,22 +22,6 @@ namespace {
 const char kFile[] = "IPC_V4.02.R12.bin";
 // Every simulated device runs the version the test catalogue knows, built before its date.
 const char kCatalogueDevice[] = R"(*:{"version":"V4.02.R11.34500140.10010.131800","buildTime":"2012-06-21"})";
-
-// The texts column 3 of each row showed, in order, as the table changed.
-class StatusHistory : public QObject {
-public:
-    explicit StatusHistory(QStandardItemModel *model)
-    {
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                [this, model](const QModelIndex &from, const QModelIndex &to) {
-                    for (int row = from.row(); row <= to.row(); ++row) {
-                        if (from.column() <= 3 && to.column() >= 3)
-                            texts[row] << model->index(row, 3).data().toString();
-                    }
-                });
-    }
-    QHash<int, QStringList> texts;
-};
 
 QPushButton *button(LeftWidget &panel, const char *name)
 {

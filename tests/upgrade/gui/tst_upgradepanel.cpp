@@ -1,6 +1,7 @@
 // The device panel's firmware upgrade against simulated fleets on loopback (devicesim): Browse,
 // Upgrade over ticked rows with every row's texts as the table showed them, faults, the patch
 // rule, a logo picture, the refusals, the progress bars, and quitting in the middle.
+#include "support/gui/StatusHistory.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/PanelDriver.h"
 #include "upgrade/UpgradeTestSupport.h"
@@ -20,22 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-// The texts column 3 of each row showed, in order, as the table changed.
-class StatusHistory : public QObject {
-public:
-    explicit StatusHistory(QStandardItemModel *model)
-    {
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                [this, model](const QModelIndex &from, const QModelIndex &to) {
-                    for (int row = from.row(); row <= to.row(); ++row) {
-                        if (from.column() <= 3 && to.column() >= 3)
-                            texts[row] << model->index(row, 3).data().toString();
-                    }
-                });
-    }
-    QHash<int, QStringList> texts;
-};
 
 std::unique_ptr<LeftWidget> panelFor(const DeviceSimProcess &sim)
 {
