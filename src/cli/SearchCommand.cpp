@@ -3,15 +3,22 @@
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/DeviceRows.h"
 #include "devices/sdk/SdkSettings.h"
+#include "devices/sdk/SearchRanges.h"
 
 static CliCommand searchCommand(
-    "search", "search [--target ADDR[:PORT]] [--wait MS]", [](const QStringList &args) {
+    "search", "search [--target ADDR[:PORT]] [--range SPEC] [--wait MS]", [](const QStringList &args) {
         CommandLine line("search", QStringLiteral("Searches for devices and prints one line per device, the "
                                                   "device table's columns separated by tabs."));
         line.addOption(QStringLiteral("target"), QStringLiteral("ADDR[:PORT]"),
                        QStringLiteral("where to send the search, instead of the setting Device/SearchDestinations "
                                       "(a comma-separated list; port %1 when left out)")
                            .arg(kDefaultSearchPort));
+        line.addOption(QStringLiteral("range"), QStringLiteral("SPEC"),
+                       QStringLiteral("also send the search to every address of SPEC, one datagram each, "
+                                      "instead of the setting Device/SearchRanges: comma-separated "
+                                      "addresses, ranges FIRST-LAST and networks ADDRESS/BITS, at most "
+                                      "%1 addresses, sent at Device/SearchRangeRate a second (at most %2)")
+                           .arg(kMaxSearchRangeAddresses).arg(kMaxSearchRangeRate));
         line.addOption(QStringLiteral("wait"), QStringLiteral("MS"),
                        QStringLiteral("how long to collect answers, 0 to 600000 milliseconds (5000)"));
         int exitCode = 0;
@@ -34,8 +41,19 @@ static CliCommand searchCommand(
             // The SDK takes its search destinations from this setting.
             qputenv("QUILLMARK_SEARCHDESTINATIONS", target.toLatin1());
         }
+        const QString rangeSpec =
+            line.isSet(QStringLiteral("range")) ? line.value(QStringLiteral("range")) : searchRangesSetting();
+        std::vector<uint32_t> rangeAddresses;
+        QString rangeProblem;
+        if (!parseSearchRanges(rangeSpec, &rangeAddresses, &rangeProblem)) {
+            if (line.isSet(QStringLiteral("range")))
+                return line.usageError(QStringLiteral("--range: %1").arg(rangeProblem));
+            cliErr(QStringLiteral("quillmark-cli: %1: %2\n")
+                       .arg(deviceSettingOrigin(QStringLiteral("SearchRanges")), rangeProblem));
+            return 1;
+        }
         bool capReached = false;
-        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs, &capReached);
+        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs, &capReached, rangeAddresses);
         for (size_t row = 0; row < devices.size(); ++row)
             cliOut(searchResultLine(devices[row], int(row)) + QLatin1Char('\n'));
         if (devices.empty()) {

@@ -13,14 +13,16 @@ CSearchDeviceThread::CSearchDeviceThread()
 {
 }
 
-std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached)
+std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached,
+                                                const std::vector<uint32_t> &rangeAddresses)
 {
     if (capReached)
         *capReached = false;
     std::vector<char> buffer(SDK_SCAN_BUFFER_SIZE, 0);
     int bytesWritten = 0;
     const uint8_t result =
-        deviceSdk().SdkScanLan(buffer.data(), int(buffer.size()), &bytesWritten, waitMs);
+        deviceSdk().SdkScanLanAndRanges(buffer.data(), int(buffer.size()), &bytesWritten, waitMs,
+                                        rangeAddresses);
     // Never trust the count beyond the buffer we handed over.
     bytesWritten = std::clamp(bytesWritten, 0, int(buffer.size()));
     const int records = bytesWritten / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
@@ -49,7 +51,7 @@ QString searchCapText(int listed)
 void CSearchDeviceThread::run()
 {
     bool full = false;
-    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full);
+    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full, rangeAddresses);
     // Answers that all lack a MAC text count as nothing found: the panel must leave the
     // searching state either way.
     if (devices.empty()) {
