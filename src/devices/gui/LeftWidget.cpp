@@ -5,6 +5,7 @@
 #include "devices/DeviceRows.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
+#include "devices/sdk/SearchRanges.h"
 #include "maintenance/DeviceExport.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/gui/ExportPanel.h"
@@ -20,6 +21,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -50,6 +52,7 @@ LeftWidget::LeftWidget(QWidget *parent)
     strAppPath = applicationDir();
     setupTable();
     setupSearchCapLine();
+    setupSearchRangeField();
 
     deviceSdk().SdkStartup(0, 0);
     deviceSdk().SdkSetConnectPolicy(2000, 1);
@@ -122,6 +125,24 @@ void LeftWidget::setupSearchCapLine()
     searchCapLine->setStyleSheet(QStringLiteral("color: rgb(180, 0, 0);"));
     searchCapLine->hide();
     ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableView) + 1, searchCapLine);
+}
+
+void LeftWidget::setupSearchRangeField()
+{
+    // Beside Search: devices behind routers never hear the broadcast, so the search can also be
+    // sent to address ranges one by one. The field starts with the setting's ranges.
+    searchRangeField = new QLineEdit(this);
+    searchRangeField->setObjectName(QStringLiteral("searchRangeField"));
+    searchRangeField->setPlaceholderText(tr("Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24"));
+    searchRangeField->setToolTip(
+        tr("The search is also sent to each of these addresses (at most %1): addresses, ranges "
+           "FIRST-LAST and networks ADDRESS/BITS, separated by commas. Leave empty to search the "
+           "local network only.")
+            .arg(kMaxSearchRangeAddresses));
+    searchRangeField->setText(searchRangesSetting());
+    searchRangeField->setMinimumWidth(160);
+    ui->horizontalLayout->insertWidget(ui->horizontalLayout->indexOf(ui->SearchButton) + 1,
+                                       searchRangeField);
 }
 
 LeftWidget::~LeftWidget()
@@ -250,6 +271,16 @@ void LeftWidget::on_SearchButton_clicked()
                                  tr("OK"));
         return;
     }
+    std::vector<uint32_t> rangeAddresses;
+    QString rangeProblem;
+    if (!parseSearchRanges(searchRangeField->text(), &rangeAddresses, &rangeProblem)) {
+        CMessageBox::information(window(), tr("Prompt"),
+                                 tr("The search ranges cannot be used: %1").arg(rangeProblem),
+                                 tr("OK"));
+        searchRangeField->setFocus();
+        return;
+    }
+    pSearchThread->rangeAddresses = std::move(rangeAddresses);
     logoutAndClearList();
     searchCapLine->hide();
     ui->SearchButton->setEnabled(false);

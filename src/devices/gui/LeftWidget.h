@@ -27,6 +27,7 @@ class MaintenancePanel;
 class OnlineUpgradePanel;
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QStandardItemModel;
 class UpgradePanel;
@@ -105,6 +106,7 @@ protected:
 private:
     void setupTable();
     void setupSearchCapLine();
+    void setupSearchRangeField();
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
     void setCell(int row, int column, const QString &text);
@@ -115,6 +117,7 @@ private:
     CSearchDeviceThread *pSearchThread = nullptr;
     QString strAppPath;
     QLabel *searchCapLine = nullptr;
+    QLineEdit *searchRangeField = nullptr;   // beside Search: address ranges also searched
     QMenu *pMenu = nullptr;
     QAction *pSelectAllAction = nullptr;
     QAction *pUnSelectAllAction = nullptr;
