@@ -4,9 +4,16 @@
 #include "devices/DeviceRows.h"
 #include "devices/sdk/SdkSettings.h"
 #include "devices/sdk/SearchRanges.h"
+#include "devices/onvif/WsDiscovery.h"
+#include "devices/search/OnvifMerge.h"
+#include "app/LocalText.h"
+#include "network/addressing/Ipv4Address.h"
+
+#include <algorithm>
+#include <thread>
 
 static CliCommand searchCommand(
-    "search", "search [--target ADDR[:PORT]] [--range SPEC] [--wait MS]", [](const QStringList &args) {
+    "search", "search [--target ADDR[:PORT]] [--range SPEC] [--onvif] [--wait MS]", [](const QStringList &args) {
         CommandLine line("search", QStringLiteral("Searches for devices and prints one line per device, the "
                                                   "device table's columns separated by tabs."));
         line.addOption(QStringLiteral("target"), QStringLiteral("ADDR[:PORT]"),
@@ -19,6 +26,12 @@ static CliCommand searchCommand(
                                       "addresses, ranges FIRST-LAST and networks ADDRESS/BITS, at most "
                                       "%1 addresses, sent at Device/SearchRangeRate a second (at most %2)")
                            .arg(kMaxSearchRangeAddresses).arg(kMaxSearchRangeRate));
+        line.addSwitch(QStringLiteral("onvif"),
+                       QStringLiteral("also probe for ONVIF devices (WS-Discovery, to the setting "
+                                      "Device/OnvifDestination, 239.255.255.250:3702 by default). Every line "
+                                      "then has three more fields: Type (Native, ONVIF or both), the ONVIF web "
+                                      "address and name / hardware / location; devices only ONVIF answered "
+                                      "follow the others, with only their address filled of the first seven"));
         line.addOption(QStringLiteral("wait"), QStringLiteral("MS"),
                        QStringLiteral("how long to collect answers, 0 to 600000 milliseconds (5000)"));
         int exitCode = 0;
@@ -52,11 +65,40 @@ static CliCommand searchCommand(
                        .arg(deviceSettingOrigin(QStringLiteral("SearchRanges")), rangeProblem));
             return 1;
         }
+        const bool onvif = line.isSet(QStringLiteral("onvif"));
+        proto::Endpoint onvifDestination;
+        std::vector<OnvifDevice> onvifDevices;
+        std::thread onvifProbe;
+        if (onvif && onvifDestinationSetting(&onvifDestination))
+            onvifProbe = std::thread([&] { onvifDevices = probeOnvifDevices(onvifDestination, waitMs); });
         bool capReached = false;
         const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs, &capReached, rangeAddresses);
-        for (size_t row = 0; row < devices.size(); ++row)
-            cliOut(searchResultLine(devices[row], int(row)) + QLatin1Char('\n'));
-        if (devices.empty()) {
+        if (onvifProbe.joinable())
+            onvifProbe.join();
+        const OnvifMerge merged = mergeOnvifDevices(devices, onvifDevices);
+        for (size_t row = 0; row < devices.size(); ++row) {
+            QString text = searchResultLine(devices[row], int(row));
+            if (onvif) {
+                const uint32_t address = ipv4FromBytes(devices[row].HostIP);
+                const auto same = std::find_if(onvifDevices.cbegin(), onvifDevices.cend(),
+                                               [&](const OnvifDevice &d) { return d.address == address; });
+                text += QLatin1Char('\t') + deviceTypeText(true, merged.nativeAlsoOnvif[row]);
+                if (same != onvifDevices.cend())
+                    text += QLatin1Char('\t') + escapedDeviceText(same->webAddress) + QLatin1Char('\t')
+                            + onvifDescription(*same);
+                else
+                    text += QStringLiteral("\t\t");
+            }
+            cliOut(text + QLatin1Char('\n'));
+        }
+        int row = int(devices.size());
+        for (const OnvifDevice &device : merged.onvifOnly) {
+            const QStringList cells{QString::number(++row), ipv4Text(device.address), QString(), QString(),
+                                    QString(), QString(), QString(), deviceTypeText(false, true),
+                                    escapedDeviceText(device.webAddress), onvifDescription(device)};
+            cliOut(cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
+        }
+        if (devices.empty() && merged.onvifOnly.empty()) {
             cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
             return 1;
         }

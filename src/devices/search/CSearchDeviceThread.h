@@ -3,6 +3,7 @@
 // device that answers within nSearchTime, then delivers them one by one, without duplicates and
 // in address order, through queued deviceSearch signals; stop() when nothing was found. When the
 // search reached its limit, capReached follows the last device.
+#include "devices/onvif/ProbeMatches.h"
 #include "devices/records/DeviceRecords.h"
 
 #include <QThread>
@@ -27,12 +28,19 @@ public:
 
     int nSearchTime = 2000;   // how long the SDK waits for answers, in milliseconds
     std::vector<uint32_t> rangeAddresses;   // also searched by unicast; set before start()
+    // Probes for ONVIF devices beside the search (Device/OnvifDestination) when true.
+    bool probeOnvif = true;
 
 signals:
     void deviceSearch(SDK_CONFIG_NET_COMMON_V2 deviceSearched);
     void stop();
     void capReached(int listed);
+    // After the searched devices: an ONVIF device, either at the address of a searched one
+    // (alsoSearched) or on its own.
+    void onvifDeviceFound(OnvifDevice device, bool alsoSearched);
 
 protected:
     void run() override;
 };
+
+Q_DECLARE_METATYPE(OnvifDevice)
