@@ -16,4 +16,6 @@ done
 echo "demo: 25 simulated devices on 127.0.0.x (peers/devicesim/fleets/demo.json: user admin, empty password"
 echo "      except 127.0.0.40 with 1234); simulator log: $log"
 export QUILLMARK_SEARCHDESTINATIONS=127.0.0.1:34569
+# The ONVIF probe stays on loopback too (nothing answers it there).
+export QUILLMARK_ONVIFDESTINATION=127.0.0.1:3702
 "$build/bin/quillmark"

@@ -6,6 +6,8 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/SearchRanges.h"
+#include "devices/search/OnvifMerge.h"
+#include "network/addressing/Ipv4Address.h"
 #include "maintenance/DeviceExport.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/gui/ExportPanel.h"
@@ -19,6 +21,8 @@
 #include "ui_LeftWidget.h"
 
 #include <QCursor>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +37,9 @@ namespace {
 std::atomic<LeftWidget *> g_leftWidget{nullptr};
 
 constexpr int COLUMN_COUNT = DEVICE_COLUMN_COUNT;
+// Data of an ONVIF-only row's first cell: its web address, and the mark itself.
+constexpr int kOnvifWebAddressRole = Qt::UserRole + 1;
+constexpr int kOnvifOnlyRole = Qt::UserRole + 2;
 
 constexpr int SEARCH_WAIT_MS = 5000;
 const QColor EVEN_ROW_COLOUR(180, 180, 180);   // rows 0, 2, ...: the first row is the darker one
@@ -63,6 +70,7 @@ LeftWidget::LeftWidget(QWidget *parent)
     connect(pSearchThread, &CSearchDeviceThread::deviceSearch, this, &LeftWidget::fillDeviceTable);
     connect(pSearchThread, &CSearchDeviceThread::stop, this, &LeftWidget::stopSearch);
     connect(pSearchThread, &CSearchDeviceThread::capReached, this, &LeftWidget::showSearchCap);
+    connect(pSearchThread, &CSearchDeviceThread::onvifDeviceFound, this, &LeftWidget::addOnvifDevice);
 
     login = std::make_unique<LoginPanel>(*this, this);
     maintenance = std::make_unique<MaintenancePanel>(*this, this);
@@ -93,13 +101,14 @@ void LeftWidget::setupTable()
         QT_TRANSLATE_NOOP("QObject", "NO."),        QT_TRANSLATE_NOOP("QObject", "IP Address"),
         QT_TRANSLATE_NOOP("QObject", "Port"),       QT_TRANSLATE_NOOP("QObject", "Destribe"),
         QT_TRANSLATE_NOOP("QObject", "Mac Address"), QT_TRANSLATE_NOOP("QObject", "CloudID"),
-        QT_TRANSLATE_NOOP("QObject", "Version"),    QT_TRANSLATE_NOOP("QObject", "Date")};
+        QT_TRANSLATE_NOOP("QObject", "Version"),    QT_TRANSLATE_NOOP("QObject", "Date"),
+        QT_TRANSLATE_NOOP("QObject", "Type")};
     for (int column = 0; column < COLUMN_COUNT; ++column)
         pModel->setHeaderData(column, Qt::Horizontal, QObject::tr(headers[column]), Qt::EditRole);
     ui->tableView->setModel(pModel);
 
     QHeaderView *header = ui->tableView->horizontalHeader();
-    const int widths[COLUMN_COUNT] = {50, 120, 50, 260, 120, 120, 260, 80};
+    const int widths[COLUMN_COUNT] = {50, 120, 50, 260, 120, 120, 260, 80, 100};
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         header->setSectionResizeMode(column, column == COL_STATUS ? QHeaderView::Stretch
                                                                   : QHeaderView::Fixed);
@@ -183,8 +192,55 @@ void LeftWidget::fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched)
 {
     ui->SearchButton->setEnabled(true);
     const int row = pModel->rowCount();
-    appendRow(searchRowCells(deviceSearched, row), DevInfoFromSearchRecord(deviceSearched, row));
+    QList<QString> cells = searchRowCells(deviceSearched, row);
+    cells[COL_TYPE] = deviceTypeText(true, false);
+    appendRow(cells, DevInfoFromSearchRecord(deviceSearched, row));
     setCursor(Qt::ArrowCursor);
+}
+
+void LeftWidget::addOnvifDevice(OnvifDevice device, bool alsoSearched)
+{
+    if (alsoSearched) {
+        const QString address = ipv4Text(device.address);
+        for (int row = 0; row < pModel->rowCount(); ++row) {
+            if (rowText(row, COL_IP) == address && !isOnvifOnlyRow(row))
+                setCell(row, COL_TYPE, deviceTypeText(true, true));
+        }
+        return;
+    }
+    // A device only ONVIF answered: listed, but it speaks none of our protocol, so it cannot be
+    // ticked for the buttons, logged in or shown in the network panel. A double-click opens its
+    // web address.
+    ui->SearchButton->setEnabled(true);
+    const int row = pModel->rowCount();
+    QList<QString> cells(COLUMN_COUNT);
+    cells[COL_NO] = QString::number(row + 1);
+    cells[COL_IP] = ipv4Text(device.address);
+    cells[COL_STATUS] = onvifDescription(device);
+    cells[COL_TYPE] = deviceTypeText(false, true);
+    DEV_INFO record{};
+    record.nIndex = row;
+    const QByteArray address = cells[COL_IP].toLatin1();
+    memcpy(record.szIP, address.constData(), std::min(size_t(address.size()), sizeof record.szIP - 1));
+    appendRow(cells, record);
+    QStandardItem *number = pModel->item(row, COL_NO);
+    number->setCheckable(false);
+    number->setData(QVariant(), Qt::CheckStateRole);
+    number->setData(device.webAddress, kOnvifWebAddressRole);
+    number->setData(true, kOnvifOnlyRole);
+    const QString tip = device.webAddress.isEmpty()
+                            ? tr("An ONVIF device: it does not answer this program's own protocol.")
+                            : tr("An ONVIF device: it does not answer this program's own protocol. "
+                                 "Double-click to open %1.").arg(escapedDeviceText(device.webAddress));
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        pModel->item(row, column)->setToolTip(tip);
+    setCursor(Qt::ArrowCursor);
+}
+
+bool LeftWidget::isOnvifOnlyRow(int row) const
+{
+    const QStandardItem *item = pModel->item(row, COL_NO);
+    return item && item->data(kOnvifOnlyRole).toBool();
 }
 
 DEV_INFO *LeftWidget::rowRecord(int row) const
@@ -199,7 +255,7 @@ DEV_INFO *LeftWidget::rowRecord(int row) const
 bool LeftWidget::isRowChecked(int row) const
 {
     const QStandardItem *item = pModel->item(row, COL_NO);
-    return item && item->checkState() == Qt::Checked;
+    return item && item->isCheckable() && item->checkState() == Qt::Checked;
 }
 
 int LeftWidget::rowCount() const
@@ -311,6 +367,12 @@ void LeftWidget::showSearchCap(int listed)
 
 void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
 {
+    if (nIndex.isValid() && isOnvifOnlyRow(nIndex.row())) {
+        const QUrl web(pModel->item(nIndex.row(), COL_NO)->data(kOnvifWebAddressRole).toString());
+        if (web.isValid() && (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https")))
+            QDesktopServices::openUrl(web);
+        return;
+    }
     DEV_INFO record{};
     if (nIndex.isValid() && login->loginRow(nIndex.row(), &record))
         emit sendloginSignal(record);
@@ -324,7 +386,9 @@ void LeftWidget::on_AddButton_clicked()
     // Appended at the end even if search results arrived while the dialog was open, so that
     // every record's nIndex stays its row.
     const int row = pModel->rowCount();
-    record = *appendRow(addedRowCells(record, row), record);
+    QList<QString> cells = addedRowCells(record, row);
+    cells[COL_TYPE] = deviceTypeText(true, false);
+    record = *appendRow(cells, record);
     ui->tableView->selectRow(row);
     emit sendloginSignal(record);
 }
@@ -411,14 +475,16 @@ void LeftWidget::on_onLineUpgradeButton_clicked()
 void LeftWidget::on_tableView_clicked(QModelIndex nIndex)
 {
     DEV_INFO record{};
-    if (nIndex.isValid() && copyRowRecord(nIndex.row(), &record))
+    if (nIndex.isValid() && !isOnvifOnlyRow(nIndex.row()) && copyRowRecord(nIndex.row(), &record))
         emit sendDevInfoSignal(record);
 }
 
 void LeftWidget::setAllChecked(bool checked)
 {
-    for (int row = 0; row < pModel->rowCount(); ++row)
-        pModel->item(row, COL_NO)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    for (int row = 0; row < pModel->rowCount(); ++row) {
+        if (pModel->item(row, COL_NO)->isCheckable())
+            pModel->item(row, COL_NO)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void LeftWidget::on_selectAllButton_clicked()
