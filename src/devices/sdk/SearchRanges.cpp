@@ -9,11 +9,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SearchRanges", text);
-}
-
 bool readAddress(const QString &entry, const QString &text, uint32_t *address, QString *problem)
 {
     QString unused;
@@ -21,10 +16,10 @@ bool readAddress(const QString &entry, const QString &text, uint32_t *address, Q
         const uint32_t first = *address >> 24;
         if (first != 0 && first < 224)
             return true;
-        *problem = tr("'%1': %2 is not a device address").arg(entry, text.trimmed());
+        *problem = QCoreApplication::translate("SearchRanges", "'%1': %2 is not a device address").arg(entry, text.trimmed());
         return false;
     }
-    *problem = tr("'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS").arg(entry);
+    *problem = QCoreApplication::translate("SearchRanges", "'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS").arg(entry);
     return false;
 }
 
@@ -42,7 +37,7 @@ bool readEntry(const QString &entry, uint32_t *first, uint32_t *last, QString *p
             uint32_t lastOctet = 0;
             QString unused;
             if (!readIpv4Address(entry, QStringLiteral("0.0.0.") + end, &lastOctet, &unused)) {
-                *problem = tr("'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS").arg(entry);
+                *problem = QCoreApplication::translate("SearchRanges", "'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS").arg(entry);
                 return false;
             }
             *last = (*first & 0xffffff00u) | lastOctet;
@@ -50,12 +45,12 @@ bool readEntry(const QString &entry, uint32_t *first, uint32_t *last, QString *p
             return false;
         }
         if (*last < *first) {
-            *problem = tr("'%1': the last address comes before the first").arg(entry);
+            *problem = QCoreApplication::translate("SearchRanges", "'%1': the last address comes before the first").arg(entry);
             return false;
         }
         const uint32_t lastFirstOctet = *last >> 24;
         if (lastFirstOctet == 0 || lastFirstOctet >= 224) {
-            *problem = tr("'%1': %2 is not a device address").arg(entry, ipv4Text(*last));
+            *problem = QCoreApplication::translate("SearchRanges", "'%1': %2 is not a device address").arg(entry, ipv4Text(*last));
             return false;
         }
         return true;
@@ -68,7 +63,7 @@ bool readEntry(const QString &entry, uint32_t *first, uint32_t *last, QString *p
         bool ok = false;
         const int bits = bitsText.toInt(&ok);
         if (!ok || bits < 8 || bits > 32 || bitsText != QString::number(bits)) {
-            *problem = tr("'%1': the network needs 8 to 32 bits after the slash").arg(entry);
+            *problem = QCoreApplication::translate("SearchRanges", "'%1': the network needs 8 to 32 bits after the slash").arg(entry);
             return false;
         }
         const uint32_t mask = bits == 32 ? 0xffffffffu : ~(0xffffffffu >> bits);
@@ -86,7 +81,7 @@ bool readEntry(const QString &entry, uint32_t *first, uint32_t *last, QString *p
         *last = *first;
         return true;
     }
-    *problem = tr("'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS").arg(entry);
+    *problem = QCoreApplication::translate("SearchRanges", "'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS").arg(entry);
     return false;
 }
 
@@ -102,7 +97,7 @@ bool parseSearchRanges(const QString &spec, std::vector<uint32_t> *addresses, QS
     for (const QString &rawEntry : spec.split(QLatin1Char(','))) {
         const QString entry = rawEntry.trimmed();
         if (entry.isEmpty()) {
-            *problem = tr("an empty entry between commas");
+            *problem = QCoreApplication::translate("SearchRanges", "an empty entry between commas");
             return false;
         }
         uint32_t first = 0, last = 0;
@@ -110,7 +105,7 @@ bool parseSearchRanges(const QString &spec, std::vector<uint32_t> *addresses, QS
             return false;
         // Counted in 64 bits: a /8 alone has 16 million addresses.
         if (uint64_t(last) - first + 1 > uint64_t(kMaxSearchRangeAddresses) - out.size()) {
-            *problem = tr("more than %1 addresses in all").arg(kMaxSearchRangeAddresses);
+            *problem = QCoreApplication::translate("SearchRanges", "more than %1 addresses in all").arg(kMaxSearchRangeAddresses);
             return false;
         }
         for (uint64_t a = first; a <= last; ++a) {
