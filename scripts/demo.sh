@@ -46,4 +46,6 @@ echo "      downloads go to $demo/Programs"
 export QUILLMARK_SEARCHDESTINATIONS=127.0.0.1:34569
 export QUILLMARK_UPDATESERVER=$server_address
 export QUILLMARK_DATAFOLDER=$demo
+# The ONVIF probe stays on loopback too (nothing answers it there).
+export QUILLMARK_ONVIFDESTINATION=127.0.0.1:3702
 "$build/bin/quillmark"

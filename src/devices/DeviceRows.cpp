@@ -46,6 +46,7 @@ QList<QString> addedRowCells(const DEV_INFO &record, int row)
 QString searchResultLine(const SDK_CONFIG_NET_COMMON_V2 &record, int row)
 {
     QList<QString> cells = searchRowCells(record, row);
+    cells.removeAt(COL_TYPE);     // the search prints it only when asked to probe ONVIF too
     cells.removeAt(COL_STATUS);   // empty after a search
     return QStringList(cells).join(QLatin1Char('\t'));
 }

@@ -14,6 +14,7 @@ enum DeviceColumn {
     COL_CLOUDID,   // "CloudID"
     COL_VERSION,   // "Version"
     COL_DATE,      // "Date"
+    COL_TYPE,      // "Type": how the device was found, our protocol ("Native"), ONVIF or both
     DEVICE_COLUMN_COUNT
 };
 
@@ -27,5 +28,5 @@ QList<QString> searchRowCells(const SDK_CONFIG_NET_COMMON_V2 &record, int row);
 QList<QString> addedRowCells(const DEV_INFO &record, int row);
 
 // The line quillmark-cli search prints for a searched device: the row's cells without the empty
-// status, separated by tabs. No cell holds a tab or a line break.
+// status and the type, separated by tabs. No cell holds a tab or a line break.
 QString searchResultLine(const SDK_CONFIG_NET_COMMON_V2 &record, int row);

@@ -35,6 +35,10 @@
         <source>Date</source>
         <translation>Дата</translation>
     </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
 </context>
 <context>
     <name>LeftWidget</name>
@@ -109,6 +113,57 @@
     <message>
         <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
         <translation>Поиск достиг предела: в списке %1 устройств, но ответить могло больше устройств, чем показано.</translation>
+    </message>
+    <message>
+        <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
+        <translation>Диапазоны, напр. 10.1.2.1-254, 10.1.3.0/24</translation>
+    </message>
+    <message>
+        <source>The search is also sent to each of these addresses (at most %1): addresses, ranges FIRST-LAST and networks ADDRESS/BITS, separated by commas. Leave empty to search the local network only.</source>
+        <translation>Поиск также отправляется на каждый из этих адресов (не более %1): адреса, диапазоны ПЕРВЫЙ-ПОСЛЕДНИЙ и сети АДРЕС/БИТЫ через запятую. Оставьте пустым, чтобы искать только в локальной сети.</translation>
+    </message>
+    <message>
+        <source>The search ranges cannot be used: %1</source>
+        <translation>Диапазоны поиска нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source>Native</source>
+        <translation>Собственный</translation>
+    </message>
+    <message>
+        <source>An ONVIF device: it does not answer this program's own protocol.</source>
+        <translation>Устройство ONVIF: оно не отвечает по собственному протоколу этой программы.</translation>
+    </message>
+    <message>
+        <source>An ONVIF device: it does not answer this program's own protocol. Double-click to open %1.</source>
+        <translation>Устройство ONVIF: оно не отвечает по собственному протоколу этой программы. Дважды щёлкните, чтобы открыть %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SearchRanges</name>
+    <message>
+        <source>'%1': %2 is not a device address</source>
+        <translation>«%1»: %2 — не адрес устройства</translation>
+    </message>
+    <message>
+        <source>'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS</source>
+        <translation>«%1» — не адрес, не диапазон ПЕРВЫЙ-ПОСЛЕДНИЙ и не сеть АДРЕС/БИТЫ</translation>
+    </message>
+    <message>
+        <source>'%1': the last address comes before the first</source>
+        <translation>«%1»: последний адрес меньше первого</translation>
+    </message>
+    <message>
+        <source>'%1': the network needs 8 to 32 bits after the slash</source>
+        <translation>«%1»: после косой черты для сети нужно от 8 до 32 бит</translation>
+    </message>
+    <message>
+        <source>an empty entry between commas</source>
+        <translation>пустая запись между запятыми</translation>
+    </message>
+    <message>
+        <source>more than %1 addresses in all</source>
+        <translation>всего больше %1 адресов</translation>
     </message>
 </context>
 <context>

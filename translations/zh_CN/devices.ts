@@ -35,6 +35,10 @@
         <source>Date</source>
         <translation>日期</translation>
     </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
 </context>
 <context>
     <name>LeftWidget</name>
@@ -109,6 +113,57 @@
     <message>
         <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
         <translation>搜索已达到上限：已列出 %1 台设备，可能还有更多设备应答但未在列表中显示。</translation>
+    </message>
+    <message>
+        <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
+        <translation>地址范围，例如 10.1.2.1-254, 10.1.3.0/24</translation>
+    </message>
+    <message>
+        <source>The search is also sent to each of these addresses (at most %1): addresses, ranges FIRST-LAST and networks ADDRESS/BITS, separated by commas. Leave empty to search the local network only.</source>
+        <translation>搜索也会发送到这些地址中的每一个（最多 %1 个）：地址、范围 起始-结束 和网络 地址/位数，用逗号分隔。留空则只搜索本地网络。</translation>
+    </message>
+    <message>
+        <source>The search ranges cannot be used: %1</source>
+        <translation>无法使用搜索范围：%1</translation>
+    </message>
+    <message>
+        <source>Native</source>
+        <translation>本协议</translation>
+    </message>
+    <message>
+        <source>An ONVIF device: it does not answer this program's own protocol.</source>
+        <translation>ONVIF 设备：它不响应本程序自己的协议。</translation>
+    </message>
+    <message>
+        <source>An ONVIF device: it does not answer this program's own protocol. Double-click to open %1.</source>
+        <translation>ONVIF 设备：它不响应本程序自己的协议。双击打开 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchRanges</name>
+    <message>
+        <source>'%1': %2 is not a device address</source>
+        <translation>“%1”：%2 不是设备地址</translation>
+    </message>
+    <message>
+        <source>'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS</source>
+        <translation>“%1”不是地址、范围 起始-结束 或网络 地址/位数</translation>
+    </message>
+    <message>
+        <source>'%1': the last address comes before the first</source>
+        <translation>“%1”：结束地址在起始地址之前</translation>
+    </message>
+    <message>
+        <source>'%1': the network needs 8 to 32 bits after the slash</source>
+        <translation>“%1”：网络的斜杠后需要 8 到 32 位</translation>
+    </message>
+    <message>
+        <source>an empty entry between commas</source>
+        <translation>逗号之间有空项</translation>
+    </message>
+    <message>
+        <source>more than %1 addresses in all</source>
+        <translation>总共超过 %1 个地址</translation>
     </message>
 </context>
 <context>

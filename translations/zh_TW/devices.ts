@@ -35,6 +35,10 @@
         <source>Date</source>
         <translation>日期</translation>
     </message>
+    <message>
+        <source>Type</source>
+        <translation>類型</translation>
+    </message>
 </context>
 <context>
     <name>LeftWidget</name>
@@ -109,6 +113,57 @@
     <message>
         <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
         <translation>搜尋已達到上限：已列出 %1 台設備，可能還有更多設備應答但未在列表中顯示。</translation>
+    </message>
+    <message>
+        <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
+        <translation>位址範圍，例如 10.1.2.1-254, 10.1.3.0/24</translation>
+    </message>
+    <message>
+        <source>The search is also sent to each of these addresses (at most %1): addresses, ranges FIRST-LAST and networks ADDRESS/BITS, separated by commas. Leave empty to search the local network only.</source>
+        <translation>搜尋也會傳送到這些位址中的每一個（最多 %1 個）：位址、範圍 起始-結束 和網路 位址/位元數，以逗號分隔。留空則只搜尋本地網路。</translation>
+    </message>
+    <message>
+        <source>The search ranges cannot be used: %1</source>
+        <translation>無法使用搜尋範圍：%1</translation>
+    </message>
+    <message>
+        <source>Native</source>
+        <translation>本協定</translation>
+    </message>
+    <message>
+        <source>An ONVIF device: it does not answer this program's own protocol.</source>
+        <translation>ONVIF 裝置：它不回應本程式自己的協定。</translation>
+    </message>
+    <message>
+        <source>An ONVIF device: it does not answer this program's own protocol. Double-click to open %1.</source>
+        <translation>ONVIF 裝置：它不回應本程式自己的協定。按兩下開啟 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>SearchRanges</name>
+    <message>
+        <source>'%1': %2 is not a device address</source>
+        <translation>「%1」：%2 不是裝置位址</translation>
+    </message>
+    <message>
+        <source>'%1' is not an address, a range FIRST-LAST or a network ADDRESS/BITS</source>
+        <translation>「%1」不是位址、範圍 起始-結束 或網路 位址/位元數</translation>
+    </message>
+    <message>
+        <source>'%1': the last address comes before the first</source>
+        <translation>「%1」：結束位址在起始位址之前</translation>
+    </message>
+    <message>
+        <source>'%1': the network needs 8 to 32 bits after the slash</source>
+        <translation>「%1」：網路的斜線後需要 8 到 32 位元</translation>
+    </message>
+    <message>
+        <source>an empty entry between commas</source>
+        <translation>逗號之間有空項目</translation>
+    </message>
+    <message>
+        <source>more than %1 addresses in all</source>
+        <translation>總共超過 %1 個位址</translation>
     </message>
 </context>
 <context>

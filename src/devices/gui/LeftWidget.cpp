@@ -6,6 +6,9 @@
 #include "devices/DeviceSortFilter.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
+#include "devices/sdk/SearchRanges.h"
+#include "devices/search/OnvifMerge.h"
+#include "network/addressing/Ipv4Address.h"
 #include "maintenance/DeviceExport.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/gui/ExportPanel.h"
@@ -21,6 +24,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -36,6 +41,9 @@ namespace {
 std::atomic<LeftWidget *> g_leftWidget{nullptr};
 
 constexpr int COLUMN_COUNT = DEVICE_COLUMN_COUNT;
+// Data of an ONVIF-only row's first cell: its web address, and the mark itself.
+constexpr int kOnvifWebAddressRole = Qt::UserRole + 1;
+constexpr int kOnvifOnlyRole = Qt::UserRole + 2;
 
 constexpr int SEARCH_WAIT_MS = 5000;
 const QColor EVEN_ROW_COLOUR(180, 180, 180);   // rows 0, 2, ...: the first row is the darker one
@@ -56,6 +64,7 @@ LeftWidget::LeftWidget(QWidget *parent)
     setupTable();
     setupSearchCapLine();
     setupFilterAndCopy();
+    setupSearchRangeField();
 
     deviceSdk().SdkStartup(0, 0);
     deviceSdk().SdkSetConnectPolicy(2000, 1);
@@ -66,6 +75,7 @@ LeftWidget::LeftWidget(QWidget *parent)
     connect(pSearchThread, &CSearchDeviceThread::deviceSearch, this, &LeftWidget::fillDeviceTable);
     connect(pSearchThread, &CSearchDeviceThread::stop, this, &LeftWidget::stopSearch);
     connect(pSearchThread, &CSearchDeviceThread::capReached, this, &LeftWidget::showSearchCap);
+    connect(pSearchThread, &CSearchDeviceThread::onvifDeviceFound, this, &LeftWidget::addOnvifDevice);
 
     login = std::make_unique<LoginPanel>(*this, this);
     maintenance = std::make_unique<MaintenancePanel>(*this, this);
@@ -96,7 +106,8 @@ void LeftWidget::setupTable()
         QT_TRANSLATE_NOOP("QObject", "NO."),        QT_TRANSLATE_NOOP("QObject", "IP Address"),
         QT_TRANSLATE_NOOP("QObject", "Port"),       QT_TRANSLATE_NOOP("QObject", "Destribe"),
         QT_TRANSLATE_NOOP("QObject", "Mac Address"), QT_TRANSLATE_NOOP("QObject", "CloudID"),
-        QT_TRANSLATE_NOOP("QObject", "Version"),    QT_TRANSLATE_NOOP("QObject", "Date")};
+        QT_TRANSLATE_NOOP("QObject", "Version"),    QT_TRANSLATE_NOOP("QObject", "Date"),
+        QT_TRANSLATE_NOOP("QObject", "Type")};
     for (int column = 0; column < COLUMN_COUNT; ++column)
         pModel->setHeaderData(column, Qt::Horizontal, QObject::tr(headers[column]), Qt::EditRole);
     // The view shows the rows sorted and filtered; the rows themselves stay in pModel's order.
@@ -107,7 +118,7 @@ void LeftWidget::setupTable()
     ui->tableView->setSortingEnabled(true);
 
     QHeaderView *header = ui->tableView->horizontalHeader();
-    const int widths[COLUMN_COUNT] = {50, 120, 50, 260, 120, 120, 260, 80};
+    const int widths[COLUMN_COUNT] = {50, 120, 50, 260, 120, 120, 260, 80, 100};
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         header->setSectionResizeMode(column, column == COL_STATUS ? QHeaderView::Stretch
                                                                   : QHeaderView::Fixed);
@@ -202,6 +213,24 @@ void LeftWidget::setupSearchCapLine()
     ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableView) + 1, searchCapLine);
 }
 
+void LeftWidget::setupSearchRangeField()
+{
+    // Beside Search: devices behind routers never hear the broadcast, so the search can also be
+    // sent to address ranges one by one. The field starts with the setting's ranges.
+    searchRangeField = new QLineEdit(this);
+    searchRangeField->setObjectName(QStringLiteral("searchRangeField"));
+    searchRangeField->setPlaceholderText(tr("Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24"));
+    searchRangeField->setToolTip(
+        tr("The search is also sent to each of these addresses (at most %1): addresses, ranges "
+           "FIRST-LAST and networks ADDRESS/BITS, separated by commas. Leave empty to search the "
+           "local network only.")
+            .arg(kMaxSearchRangeAddresses));
+    searchRangeField->setText(searchRangesSetting());
+    searchRangeField->setMinimumWidth(160);
+    ui->horizontalLayout->insertWidget(ui->horizontalLayout->indexOf(ui->SearchButton) + 1,
+                                       searchRangeField);
+}
+
 LeftWidget::~LeftWidget()
 {
     // Workers still talking to devices finish before their sessions and the SDK go away.
@@ -241,8 +270,55 @@ void LeftWidget::fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched)
 {
     ui->SearchButton->setEnabled(true);
     const int row = pModel->rowCount();
-    appendRow(searchRowCells(deviceSearched, row), DevInfoFromSearchRecord(deviceSearched, row));
+    QList<QString> cells = searchRowCells(deviceSearched, row);
+    cells[COL_TYPE] = deviceTypeText(true, false);
+    appendRow(cells, DevInfoFromSearchRecord(deviceSearched, row));
     setCursor(Qt::ArrowCursor);
+}
+
+void LeftWidget::addOnvifDevice(OnvifDevice device, bool alsoSearched)
+{
+    if (alsoSearched) {
+        const QString address = ipv4Text(device.address);
+        for (int row = 0; row < pModel->rowCount(); ++row) {
+            if (rowText(row, COL_IP) == address && !isOnvifOnlyRow(row))
+                setCell(row, COL_TYPE, deviceTypeText(true, true));
+        }
+        return;
+    }
+    // A device only ONVIF answered: listed, but it speaks none of our protocol, so it cannot be
+    // ticked for the buttons, logged in or shown in the network panel. A double-click opens its
+    // web address.
+    ui->SearchButton->setEnabled(true);
+    const int row = pModel->rowCount();
+    QList<QString> cells(COLUMN_COUNT);
+    cells[COL_NO] = QString::number(row + 1);
+    cells[COL_IP] = ipv4Text(device.address);
+    cells[COL_STATUS] = onvifDescription(device);
+    cells[COL_TYPE] = deviceTypeText(false, true);
+    DEV_INFO record{};
+    record.nIndex = row;
+    const QByteArray address = cells[COL_IP].toLatin1();
+    memcpy(record.szIP, address.constData(), std::min(size_t(address.size()), sizeof record.szIP - 1));
+    appendRow(cells, record);
+    QStandardItem *number = pModel->item(row, COL_NO);
+    number->setCheckable(false);
+    number->setData(QVariant(), Qt::CheckStateRole);
+    number->setData(device.webAddress, kOnvifWebAddressRole);
+    number->setData(true, kOnvifOnlyRole);
+    const QString tip = device.webAddress.isEmpty()
+                            ? tr("An ONVIF device: it does not answer this program's own protocol.")
+                            : tr("An ONVIF device: it does not answer this program's own protocol. "
+                                 "Double-click to open %1.").arg(escapedDeviceText(device.webAddress));
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        pModel->item(row, column)->setToolTip(tip);
+    setCursor(Qt::ArrowCursor);
+}
+
+bool LeftWidget::isOnvifOnlyRow(int row) const
+{
+    const QStandardItem *item = pModel->item(row, COL_NO);
+    return item && item->data(kOnvifOnlyRole).toBool();
 }
 
 DEV_INFO *LeftWidget::rowRecord(int row) const
@@ -257,7 +333,7 @@ DEV_INFO *LeftWidget::rowRecord(int row) const
 bool LeftWidget::isRowChecked(int row) const
 {
     const QStandardItem *item = pModel->item(row, COL_NO);
-    return item && item->checkState() == Qt::Checked;
+    return item && item->isCheckable() && item->checkState() == Qt::Checked;
 }
 
 int LeftWidget::rowCount() const
@@ -329,6 +405,16 @@ void LeftWidget::on_SearchButton_clicked()
                                  tr("OK"));
         return;
     }
+    std::vector<uint32_t> rangeAddresses;
+    QString rangeProblem;
+    if (!parseSearchRanges(searchRangeField->text(), &rangeAddresses, &rangeProblem)) {
+        CMessageBox::information(window(), tr("Prompt"),
+                                 tr("The search ranges cannot be used: %1").arg(rangeProblem),
+                                 tr("OK"));
+        searchRangeField->setFocus();
+        return;
+    }
+    pSearchThread->rangeAddresses = std::move(rangeAddresses);
     logoutAndClearList();
     searchCapLine->hide();
     ui->SearchButton->setEnabled(false);
@@ -359,6 +445,12 @@ void LeftWidget::showSearchCap(int listed)
 
 void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
 {
+    if (nIndex.isValid() && isOnvifOnlyRow(sourceRowOf(nIndex))) {
+        const QUrl web(pModel->item(sourceRowOf(nIndex), COL_NO)->data(kOnvifWebAddressRole).toString());
+        if (web.isValid() && (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https")))
+            QDesktopServices::openUrl(web);
+        return;
+    }
     DEV_INFO record{};
     if (nIndex.isValid() && login->loginRow(sourceRowOf(nIndex), &record))
         emit sendloginSignal(record);
@@ -372,7 +464,9 @@ void LeftWidget::on_AddButton_clicked()
     // Appended at the end even if search results arrived while the dialog was open, so that
     // every record's nIndex stays its row.
     const int row = pModel->rowCount();
-    record = *appendRow(addedRowCells(record, row), record);
+    QList<QString> cells = addedRowCells(record, row);
+    cells[COL_TYPE] = deviceTypeText(true, false);
+    record = *appendRow(cells, record);
     ui->tableView->selectRow(pSortFilter->mapFromSource(pModel->index(row, 0)).row());
     emit sendloginSignal(record);
 }
@@ -459,14 +553,16 @@ void LeftWidget::on_onLineUpgradeButton_clicked()
 void LeftWidget::on_tableView_clicked(QModelIndex nIndex)
 {
     DEV_INFO record{};
-    if (nIndex.isValid() && copyRowRecord(sourceRowOf(nIndex), &record))
+    if (nIndex.isValid() && !isOnvifOnlyRow(sourceRowOf(nIndex)) && copyRowRecord(sourceRowOf(nIndex), &record))
         emit sendDevInfoSignal(record);
 }
 
 void LeftWidget::setAllChecked(bool checked)
 {
-    for (int row = 0; row < pModel->rowCount(); ++row)
-        pModel->item(row, COL_NO)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    for (int row = 0; row < pModel->rowCount(); ++row) {
+        if (pModel->item(row, COL_NO)->isCheckable())
+            pModel->item(row, COL_NO)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void LeftWidget::on_selectAllButton_clicked()

@@ -10,6 +10,7 @@
 // through instance() and use only setRowStatus, copyRowRecord, storeRecord and deviceList().
 #include "devices/DeviceList.h"
 #include "devices/DeviceRowsAccess.h"
+#include "devices/onvif/ProbeMatches.h"
 #include "devices/records/DeviceRecords.h"
 
 #include <QModelIndex>
@@ -87,6 +88,8 @@ signals:
 public slots:
     void on_SearchButton_clicked();
     void fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched);
+    // An ONVIF device of the search: marks the row of the same address, or adds its own row.
+    void addOnvifDevice(OnvifDevice device, bool alsoSearched);
     void stopSearch();
     void stopResetConfig(int ret, int nIndex);
     void updateNetParam(DEV_INFO &devinfo);
@@ -118,6 +121,8 @@ private:
     void setupSearchCapLine();
     void setupFilterAndCopy();
     void setupPlanButtons();
+    void setupSearchRangeField();
+    bool isOnvifOnlyRow(int row) const;
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
     void setCell(int row, int column, const QString &text);
@@ -131,6 +136,7 @@ private:
     CSearchDeviceThread *pSearchThread = nullptr;
     QString strAppPath;
     QLabel *searchCapLine = nullptr;
+    QLineEdit *searchRangeField = nullptr;   // beside Search: address ranges also searched
     QMenu *pMenu = nullptr;
     QAction *pSelectAllAction = nullptr;
     QAction *pUnSelectAllAction = nullptr;

@@ -8,7 +8,9 @@
 #include "devices/records/ConfigRecords.h"
 #include "devices/records/DeviceRecords.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 // Result and error codes callers rely on.
 enum SdkCode : int {
@@ -71,6 +73,15 @@ public:
     // Nonzero when done (SDK_SCAN_DONE or SDK_SCAN_OVERFLOWED); *bytesWritten / 560 records were
     // written into buffer, one per device (per MAC text), holding each device's latest answer.
     virtual uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) = 0;
+    // SdkScanLan that also sends the search to each of rangeAddresses (host order) by unicast,
+    // paced by the SDK's range rate, and waits timeoutMs after the last of them. An SDK that
+    // cannot reach single addresses searches as SdkScanLan does.
+    virtual uint8_t SdkScanLanAndRanges(void *buffer, int size, int *bytesWritten, int timeoutMs,
+                                        const std::vector<uint32_t> &rangeAddresses)
+    {
+        (void)rangeAddresses;
+        return SdkScanLan(buffer, size, bytesWritten, timeoutMs);
+    }
     // > 0: started; progress arrives through callback on an SDK thread. Else see SdkLastError.
     virtual int SdkBeginUpgrade(int handle, const char *filePath, int reserved,
                                 SdkUpgradeProgress callback, void *user) = 0;

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace proto;
 
@@ -71,10 +72,11 @@ bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
 }
 
 SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
-                        SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs)
+                        SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs,
+                        const RangeSend &ranges)
 {
+    using Clock = std::chrono::steady_clock;
     SearchOutcome outcome;
-    const Deadline deadline(timeoutMs);
     Socket socket = udpBind(Endpoint{0, 0});
     if (!socket.valid()) {
         outcome.result = SDK_ERR_GENERIC;
@@ -83,10 +85,28 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
     // Room for a large fleet answering at once; the system may grant less.
     setReceiveBufferSize(socket, kSearchReceiveBuffer);
     const uint32_t sequence = QRandomGenerator::global()->generate();
-    if (!sendToAll(socket, destinations, encodeFrame(MSG_SEARCH, 0, sequence))) {
+    const QByteArray request = encodeFrame(MSG_SEARCH, 0, sequence);
+    const bool sent = sendToAll(socket, destinations, request);
+    if (!sent && ranges.addresses.empty()) {
         outcome.result = destinations.empty() ? 0 : SDK_ERR_GENERIC;
         return outcome;
     }
+
+    // Range datagrams are paced from the moment the one before actually left: a late wake-up
+    // never makes up for lost time with a burst.
+    const auto interval = std::chrono::microseconds(1000000 / std::clamp(ranges.ratePerSecond, 1, 1000000));
+    size_t nextRange = 0;
+    auto nextSendAt = Clock::now();
+    Deadline deadline(timeoutMs);
+    auto sendDueRanges = [&] {
+        if (nextRange >= ranges.addresses.size() || Clock::now() < nextSendAt)
+            return;
+        sendTo(socket, request.constData(), size_t(request.size()),
+               Endpoint{ranges.addresses[nextRange++], ranges.port});
+        nextSendAt = Clock::now() + interval;
+        if (nextRange == ranges.addresses.size())
+            deadline = Deadline(timeoutMs);   // the last address gets the whole wait too
+    };
 
     // A device answering more than once keeps its one place, holding its latest answer, so
     // repeated answers never push other devices out. Once every place is taken, the first
@@ -95,9 +115,22 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
     placeOfMac.reserve(std::min(maxRecords, SDK_SCAN_MAX_DEVICES));
     std::vector<char> buffer(kDatagramCapacity);
     SDK_CONFIG_NET_COMMON_V2 reply;
-    while (!deadline.expired()) {
+    for (;;) {
+        sendDueRanges();
+        const bool sending = nextRange < ranges.addresses.size();
+        if (!sending && deadline.expired())
+            break;
+        Deadline wait = deadline;
+        if (sending) {
+            const auto untilNext = std::chrono::duration_cast<std::chrono::milliseconds>(
+                nextSendAt - Clock::now() + std::chrono::microseconds(999));
+            wait = Deadline(int(std::max<int64_t>(0, untilNext.count())));
+        }
         size_t size = 0;
-        if (receiveFrom(socket, buffer.data(), buffer.size(), &size, nullptr, deadline) != IoStatus::Ok)
+        const IoStatus status = receiveFrom(socket, buffer.data(), buffer.size(), &size, nullptr, wait);
+        if (status == IoStatus::Timeout)
+            continue;
+        if (status != IoStatus::Ok)
             break;
         if (size > buffer.size() || !parseSearchReply(buffer.data(), size, sequence, &reply))
             continue;

@@ -17,11 +17,22 @@ struct SearchOutcome {
     bool overflowed = false;  // another device answered when all maxRecords places were taken
 };
 
-// Gathers search answers for timeoutMs into records, back to back, one per MAC text (the latest
-// answer of a device replaces its earlier one in place). Datagrams that are not an answer to
-// this search take no place. Ends early when one device more than maxRecords answers.
+// Addresses the search is also sent to one by one, at most ratePerSecond datagrams a second.
+struct RangeSend {
+    std::vector<uint32_t> addresses;   // host order
+    uint16_t port = 0;
+    int ratePerSecond = 1000;
+};
+
+// Sends the search to every destination at once, then to each range address in turn, paced: a
+// datagram leaves no sooner than 1/ratePerSecond after the one before, so no second ever holds
+// more than ratePerSecond + 1 of them. Gathers search answers into records, back to back, one
+// per MAC text (the latest answer of a device replaces its earlier one in place), until
+// timeoutMs after the last datagram sent. Datagrams that are not an answer to this search take
+// no place. Ends early when one device more than maxRecords answers.
 SearchOutcome searchLan(const std::vector<proto::Endpoint> &destinations,
-                        SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs);
+                        SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs,
+                        const RangeSend &ranges = RangeSend());
 
 // Writes a record without log-in to the device whose Mac the record names, proving the password
 // the record holds. The device's result (1, SDK_SAVED_RESTART_NEEDED, a log-in error) or

@@ -225,6 +225,12 @@ uint8_t NetworkDeviceSdk::SdkReboot(int handle, int, int timeoutMs)
 
 uint8_t NetworkDeviceSdk::SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs)
 {
+    return SdkScanLanAndRanges(buffer, size, bytesWritten, timeoutMs, {});
+}
+
+uint8_t NetworkDeviceSdk::SdkScanLanAndRanges(void *buffer, int size, int *bytesWritten,
+                                              int timeoutMs, const std::vector<uint32_t> &rangeAddresses)
+{
     if (bytesWritten)
         *bytesWritten = 0;
     const int capacity = std::min(SDK_SCAN_MAX_DEVICES, size / int(sizeof(SDK_CONFIG_NET_COMMON_V2)));
@@ -232,9 +238,14 @@ uint8_t NetworkDeviceSdk::SdkScanLan(void *buffer, int size, int *bytesWritten, 
         fail(SDK_ERR_GENERIC);
         return 0;
     }
-    const SearchOutcome outcome = searchLan(settings().searchDestinations,
+    const SdkSettings current = settings();
+    RangeSend ranges;
+    ranges.addresses = rangeAddresses;
+    ranges.port = current.searchPort;
+    ranges.ratePerSecond = current.searchRangeRate;
+    const SearchOutcome outcome = searchLan(current.searchDestinations,
                                             static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer),
-                                            capacity, timeoutMs);
+                                            capacity, timeoutMs, ranges);
     if (outcome.result != 0) {
         fail(outcome.result);
         return 0;

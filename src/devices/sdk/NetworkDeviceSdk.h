@@ -34,6 +34,8 @@ public:
                                    int timeoutMs) override;
     uint8_t SdkReboot(int handle, int reserved, int timeoutMs) override;
     uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) override;
+    uint8_t SdkScanLanAndRanges(void *buffer, int size, int *bytesWritten, int timeoutMs,
+                                const std::vector<uint32_t> &rangeAddresses) override;
     int SdkBeginUpgrade(int handle, const char *filePath, int reserved,
                         SdkUpgradeProgress callback, void *user) override;
     void SdkEndUpgrade(int upgradeHandle) override;

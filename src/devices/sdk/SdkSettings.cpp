@@ -1,6 +1,7 @@
 #include "devices/sdk/SdkSettings.h"
 
 #include "app/AppConfig.h"
+#include "devices/sdk/SearchRanges.h"
 
 #include <QNetworkInterface>
 #include <QtDebug>
@@ -75,6 +76,8 @@ SdkSettings SdkSettings::fromConfig()
     const uint portValue = deviceSetting(QStringLiteral("SearchPort")).toUInt(&ok);
     if (ok && portValue > 0 && portValue <= 65535)
         port = uint16_t(portValue);
+    s.searchPort = port;
+    s.searchRangeRate = searchRangeRateSetting();
 
     const QString destinations = deviceSetting(QStringLiteral("SearchDestinations")).trimmed();
     if (destinations.isEmpty()) {

@@ -13,6 +13,10 @@ constexpr uint16_t kDefaultSearchPort = 34569;
 struct SdkSettings {
     // Where search and the write without log-in send their datagrams.
     std::vector<proto::Endpoint> searchDestinations;
+    // The port of destinations that name none, and of range addresses.
+    uint16_t searchPort = kDefaultSearchPort;
+    // Range datagrams a second (Device/SearchRangeRate, at most 1000).
+    int searchRangeRate = 1000;
     // How long a burning device may stay silent before its upgrade counts as failed.
     int upgradeIdleTimeoutMs = 180000;
 

@@ -1,26 +1,33 @@
 #include "devices/search/CSearchDeviceThread.h"
 
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/onvif/WsDiscovery.h"
+#include "devices/search/OnvifMerge.h"
 #include "devices/search/SearchResults.h"
+#include "network/addressing/Ipv4Address.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 CSearchDeviceThread::CSearchDeviceThread()
     : QThread(nullptr)
 {
+    qRegisterMetaType<OnvifDevice>("OnvifDevice");
 }
 
-std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached)
+std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached,
+                                                const std::vector<uint32_t> &rangeAddresses)
 {
     if (capReached)
         *capReached = false;
     std::vector<char> buffer(SDK_SCAN_BUFFER_SIZE, 0);
     int bytesWritten = 0;
     const uint8_t result =
-        deviceSdk().SdkScanLan(buffer.data(), int(buffer.size()), &bytesWritten, waitMs);
+        deviceSdk().SdkScanLanAndRanges(buffer.data(), int(buffer.size()), &bytesWritten, waitMs,
+                                        rangeAddresses);
     // Never trust the count beyond the buffer we handed over.
     bytesWritten = std::clamp(bytesWritten, 0, int(buffer.size()));
     const int records = bytesWritten / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
@@ -48,11 +55,20 @@ QString searchCapText(int listed)
 
 void CSearchDeviceThread::run()
 {
+    // The ONVIF probe waits beside our own search, on its own socket.
+    std::vector<OnvifDevice> onvif;
+    std::thread onvifProbe;
+    proto::Endpoint onvifDestination;
+    if (probeOnvif && onvifDestinationSetting(&onvifDestination))
+        onvifProbe = std::thread([&] { onvif = probeOnvifDevices(onvifDestination, nSearchTime); });
     bool full = false;
-    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full);
+    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full, rangeAddresses);
+    if (onvifProbe.joinable())
+        onvifProbe.join();
+    const OnvifMerge merged = mergeOnvifDevices(devices, onvif);
     // Answers that all lack a MAC text count as nothing found: the panel must leave the
     // searching state either way.
-    if (devices.empty()) {
+    if (devices.empty() && merged.onvifOnly.empty()) {
         emit stop();
         return;
     }
@@ -60,4 +76,16 @@ void CSearchDeviceThread::run()
         emit deviceSearch(record);
     if (full)
         emit capReached(int(devices.size()));
+    for (size_t i = 0; i < devices.size(); ++i) {
+        if (!merged.nativeAlsoOnvif[i])
+            continue;
+        const uint32_t address = ipv4FromBytes(devices[i].HostIP);
+        const auto same = std::find_if(onvif.cbegin(), onvif.cend(),
+                                       [&](const OnvifDevice &d) { return d.address == address; });
+        emit onvifDeviceFound(*same, true);
+    }
+    for (const OnvifDevice &device : merged.onvifOnly)
+        emit onvifDeviceFound(device, false);
+    if (devices.empty())
+        emit stop();
 }

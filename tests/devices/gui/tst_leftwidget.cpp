@@ -1,11 +1,14 @@
 // The device panel against a running simulated fleet on loopback: search, the table's cells,
 // double-click log-in, Add device, reboot, factory reset, the Web button and quitting.
 #include "support/gui/PanelDriver.h"
+#include "devices/DeviceRows.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QSet>
 #include <QMenu>
@@ -457,6 +460,55 @@ private slots:
                                             "http://" + sim.deviceAddress(2) + ":80",
                                             "http://" + sim.deviceAddress(4) + ":80"}));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    void onvifDevicesJoinTheSearch()
+    {
+        // wsdresponder on loopback announces one device at a searched device's address and one
+        // of its own; the probe goes to it instead of the multicast group.
+        QTemporaryDir dir;
+        QFile devicesFile(dir.filePath(QStringLiteral("onvif.json")));
+        QVERIFY(devicesFile.open(QIODevice::WriteOnly));
+        devicesFile.write("[{\"endpoint\": \"urn:uuid:both\", \"xaddrs\": \"http://" + sim.deviceAddress(1).toLatin1()
+                          + "/onvif/device_service\", \"scopes\": \"onvif://www.onvif.org/name/Both\"},"
+                            " {\"endpoint\": \"urn:uuid:only\", \"xaddrs\": \"http://127.0.0.200:8080/onvif/device_service\","
+                            "  \"scopes\": \"onvif://www.onvif.org/name/Gate%20A onvif://www.onvif.org/hardware/IPC"
+                            " onvif://www.onvif.org/location/yard\"}]");
+        devicesFile.close();
+        QProcess responder;
+        responder.start(qEnvironmentVariable("QUILLMARK_BIN") + QStringLiteral("/wsdresponder"),
+                        {"--listen", "127.0.0.1:0", "--devices", devicesFile.fileName()});
+        QVERIFY(QTest::qWaitFor([&] { return responder.canReadLine(); }, 10000));
+        const QString ready = QString::fromLatin1(responder.readLine());
+        const QString at = QRegularExpression(QStringLiteral("ready: (\\S+),")).match(ready).captured(1);
+        QVERIFY2(!at.isEmpty(), qPrintable(ready));
+        qputenv("QUILLMARK_ONVIFDESTINATION", at.toLatin1());
+
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 7));
+        qunsetenv("QUILLMARK_ONVIFDESTINATION");
+        QCOMPARE(columnTexts(*panel, COL_TYPE),
+                 (QStringList{"Native", "Native, ONVIF", "Native", "Native", "Native", "Native", "ONVIF"}));
+        QCOMPARE(cell(*panel, 6, COL_IP), QStringLiteral("127.0.0.200"));
+        QCOMPARE(cell(*panel, 6, COL_STATUS), QStringLiteral("Gate A / IPC / yard"));
+        QCOMPARE(cell(*panel, 6, COL_PORT), QString());
+
+        // The ONVIF-only row takes no part in what needs our protocol: no tick, even from
+        // Select All, nothing for the network panel, no log-in; a double-click opens its page.
+        QVERIFY(!panel->model()->item(6, COL_NO)->isCheckable());
+        press(*panel, "selectAllButton");
+        QCOMPARE(panel->checkedRows(), (QList<int>{0, 1, 2, 3, 4, 5}));
+        QSignalSpy sent(panel.get(), &LeftWidget::sendDevInfoSignal);
+        auto *view = panel->findChild<QTableView *>(QStringLiteral("tableView"));
+        emit view->clicked(panel->model()->index(6, 1));
+        QCOMPARE(sent.count(), 0);
+        emit view->doubleClicked(panel->model()->index(6, 1));
+        QCOMPARE(catcher.urls, QStringList{"http://127.0.0.200:8080/onvif/device_service"});
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        responder.terminate();
+        QVERIFY(responder.waitForFinished(10000));
     }
 
     void rowStatusFromWorkersArrivesInOrderAndNotAfterANewSearch()
