@@ -2,7 +2,8 @@
 // The main window's title bar. It starts as a plain bar of widgets (title, minimise, maximise
 // and close buttons), so the window shows at once; then, once the window has been drawn, the
 // web title bar's library is loaded (ui/WebTitleBar.h) and an HTML page (skin/default/logo.html)
-// loads in its web view behind the plain bar and takes its place when it has loaded. When the web engine cannot start or the page cannot load, the plain bar stays and
+// loads in its web view behind the plain bar and takes its place when it has loaded. When the
+// web engine or its library cannot start or the page cannot load, the plain bar stays and
 // standard error says why. Dragging either bar moves the window; a double click maximises or
 // restores it.
 //
@@ -65,7 +66,7 @@ private:
     QToolButton *pMaxButton = nullptr;
     QToolButton *pCloseButton = nullptr;
     QWidget *pWebView = nullptr;
-    WebTitleBarView *pWebBar = nullptr;   // pWebView's page and channel
+    WebTitleBarView *pWebBar = nullptr;   // the library's side of pWebView (page, scripts)
     QString m_pageFile;
     bool m_loadWhenShown = false;
     bool bButtonPress = false;
