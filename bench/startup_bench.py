@@ -8,7 +8,15 @@ between the processes that share them).
 Runs in a network namespace of its own (unshare --net, loopback only), so nothing the program
 does at start reaches a real interface.
 
-    bench/startup_bench.py BUILD_BIN_DIR [RUNS]      e.g. bench/startup_bench.py build/bin 5
+    bench/startup_bench.py BUILD_BIN_DIR [RUNS] [--reference REF_BIN_DIR]
+    e.g. bench/startup_bench.py build/bin 5 --reference /tmp/qm-ref/build/bin
+
+The reference is a build of the program as it started before the window came first: commit
+7ad51c6 (the web title bar built with the window, the web engine's multi-process defaults).
+Build it with `git archive 7ad51c6 | tar -x -C DIR`, then configure and build its targets
+quillmark and quillmark_runtime in DIR. With --reference the runs alternate between the two
+programs, so the load of the machine weighs on both alike, and the figures end with the ratios
+of this build's medians to the reference's (below 1: faster, smaller).
 """
 import os
 import shutil
@@ -64,9 +72,10 @@ def memory_kib(pids):
 
 
 def window_shown(display):
-    out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"],
+    """Whether the main window is mapped (a window that exists but is not mapped is not shown)."""
+    out = subprocess.run(["xwininfo", "-display", display, "-name", "Quillmark"],
                          capture_output=True, text=True).stdout
-    return '"Quillmark"' in out
+    return "Map State: IsViewable" in out
 
 
 def one_run(program, display, settle_s):
@@ -75,6 +84,10 @@ def one_run(program, display, settle_s):
                XDG_CONFIG_HOME=home + "/.config", XDG_CACHE_HOME=home + "/.cache",
                XDG_DATA_HOME=home + "/.local/share",
                QUILLMARK_SEARCHDESTINATIONS="127.0.0.1:9")
+    if os.geteuid() == 0:
+        # The reference runs the engine's multi-process defaults, which refuse root with their
+        # sandbox on; the lean single-process engine runs without it either way.
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     start = time.monotonic()
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
@@ -108,39 +121,77 @@ def one_run(program, display, settle_s):
     return shown, rss, pss, len(pids), err
 
 
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else None
+
+
+def bench(programs, runs, display):
+    """programs: {label: path}; runs each in turn, RUNS times. Returns {label: figures}."""
+    figures = {label: {"shown": [], "rss": [], "pss": []} for label in programs}
+    for i in range(runs):
+        for label, program in programs.items():
+            shown, rss, pss, count, err = one_run(program, display, settle_s=4.0)
+            print(f"{label} run {i + 1}: window {'%.3f s' % shown if shown else 'never'}, "
+                  f"{count} processes, RSS {rss / 1024:.0f} MiB, PSS {pss / 1024:.0f} MiB", flush=True)
+            if shown is None:
+                print(err, file=sys.stderr)
+            else:
+                figures[label]["shown"].append(shown)
+            figures[label]["rss"].append(rss)
+            figures[label]["pss"].append(pss)
+    return figures
+
+
+def summary(label, f):
+    shown = median(f["shown"])
+    print(f"{label}: window shown median {'%.3f s' % shown if shown else 'never'}, "
+          f"process tree median RSS {median(f['rss']) / 1024:.0f} MiB, "
+          f"median PSS {median(f['pss']) / 1024:.0f} MiB")
+
+
 def main():
     in_own_namespace()
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    reference = None
+    if "--reference" in args:
+        at = args.index("--reference")
+        if at + 1 >= len(args):
+            print(__doc__, file=sys.stderr)
+            return 2
+        reference = os.path.join(args[at + 1], "quillmark")
+        del args[at:at + 2]
+    if not args:
         print(__doc__, file=sys.stderr)
         return 2
-    program = os.path.join(sys.argv[1], "quillmark")
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    programs = {"this build": os.path.join(args[0], "quillmark")}
+    if reference:
+        programs["reference"] = reference
+    runs = int(args[1]) if len(args) > 1 else 5
     display = ":%d" % (100 + os.getpid() % 800)   # one of its own per run of the benchmark
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                             "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         for _ in range(200):
             if subprocess.run(["xwininfo", "-display", display, "-root"], capture_output=True).returncode == 0:
                 break
             time.sleep(0.05)
-        shown_times, rsses, psses = [], [], []
-        for i in range(runs):
-            shown, rss, pss, count, err = one_run(program, display, settle_s=4.0)
-            print(f"run {i + 1}: window {'%.3f s' % shown if shown else 'never'}, "
-                  f"{count} processes, RSS {rss / 1024:.0f} MiB, PSS {pss / 1024:.0f} MiB")
-            if shown is None:
-                print(err, file=sys.stderr)
+        figures = bench(programs, runs, display)
+        for label, f in figures.items():
+            summary(label, f)
+        if reference:
+            this, ref = figures["this build"], figures["reference"]
+            if this["shown"] and ref["shown"]:
+                print(f"ratio this build / reference: window shown "
+                      f"{median(this['shown']) / median(ref['shown']):.2f}", end="")
             else:
-                shown_times.append(shown)
-            rsses.append(rss)
-            psses.append(pss)
-        if shown_times:
-            shown_times.sort()
-            print(f"window shown: median {shown_times[len(shown_times) // 2]:.3f} s")
-        rsses.sort()
-        psses.sort()
-        print(f"process tree: median RSS {rsses[len(rsses) // 2] / 1024:.0f} MiB, "
-              f"median PSS {psses[len(psses) // 2] / 1024:.0f} MiB")
+                print("ratio this build / reference: window shown n/a", end="")
+            if median(ref["rss"]) and median(ref["pss"]):
+                print(f", RSS {median(this['rss']) / median(ref['rss']):.2f}, "
+                      f"PSS {median(this['pss']) / median(ref['pss']):.2f}")
+            else:
+                print(", memory n/a")
     finally:
         xvfb.terminate()
         xvfb.wait()

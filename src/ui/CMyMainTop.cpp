@@ -5,6 +5,7 @@
 #include "ui/CMessageBox.h"
 #include "ui/TitleBarBridge.h"
 #include "ui/WebEngineSetup.h"
+#include "ui/WebTitleBar.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -13,27 +14,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-
-namespace {
-
-// The title bar's page: our local file and the pages it includes from resources; it never
-// navigates anywhere else.
-class TitleBarPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
-    {
-        return !isMainFrame || url.isLocalFile();
-    }
-};
-
-} // namespace
 
 CMyMainTop::CMyMainTop(QWidget *parent)
     : CMoveWndHander(parent)
@@ -93,8 +73,9 @@ bool CMyMainTop::webBarShown() const
     return pWebView && !pWebView->isHidden();
 }
 
-void CMyMainTop::loadPageWhenShown()
+void CMyMainTop::loadPageWhenShown(const QString &pageFile)
 {
+    m_pageFile = pageFile.isEmpty() ? titleBarPagePath(applicationDir()) : pageFile;
     m_loadWhenShown = true;
     update();
 }
@@ -104,9 +85,9 @@ void CMyMainTop::paintEvent(QPaintEvent *event)
     CMoveWndHander::paintEvent(event);
     if (!m_loadWhenShown)
         return;
-    // The window has been drawn: start the engine once the event loop is back.
+    // The window has been drawn: load the engine once the event loop is back.
     m_loadWhenShown = false;
-    QTimer::singleShot(0, this, qOverload<>(&CMyMainTop::loadPage));
+    QTimer::singleShot(0, this, [this] { loadPage(m_pageFile); });
 }
 
 void CMyMainTop::loadPage()
@@ -120,41 +101,30 @@ void CMyMainTop::loadPage(const QString &pageFile)
     if (!pWebView && !createWebView())
         return;
     m_pageFile = pageFile;
-    pWebView->load(QUrl::fromLocalFile(pageFile));
+    pWebBar->load(pageFile);
 }
 
 // The view waits hidden behind the plain bar until its page has loaded.
 bool CMyMainTop::createWebView()
 {
-    const QString reason = webEngineUnavailableReason();
-    if (!reason.isEmpty()) {
+    QString reason = webEngineUnavailableReason();
+    WebTitleBarFactory *factory = reason.isEmpty() ? webTitleBarFactory(&reason) : nullptr;
+    if (!factory) {
         keepPlainBar(reason);
         return false;
     }
-    // Nothing of the page is kept on disk: no cache, no cookies, no storage.
-    auto *profile = new QWebEngineProfile(this);
-    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-
-    pWebView = new QWebEngineView(this);
-    pWebView->setPage(new TitleBarPage(profile, pWebView));
-    pWebView->hide();
-    pWebView->setFocusPolicy(Qt::NoFocus);
-    pWebView->setContextMenuPolicy(Qt::NoContextMenu);
-    pWebView->page()->setBackgroundColor(QColor(0x3a, 0x3f, 0x47));
+    pBridge = new TitleBarBridge(this);
+    WebTitleBarEvents events;
+    events.loadFinished = [this](bool ok) { pageLoaded(ok); };
+    events.pageStopped = [this](int code) {
+        keepPlainBar(QStringLiteral("the web title bar's page stopped (status %1); "
+                                    "the plain title bar takes its place").arg(code));
+    };
+    pWebBar = factory->create(this, pBridge, std::move(events));
+    pWebView = pWebBar->widget();
     // The view hands its input to a child widget that renders the page: watch both.
     pWebView->installEventFilter(this);
-    pChannel = new QWebChannel(this);
-    pBridge = new TitleBarBridge(this);
-    pWebView->page()->setWebChannel(pChannel);
-    addJavaScriptObject();
     static_cast<QHBoxLayout *>(layout())->insertWidget(0, pWebView);
-    connect(pWebView, &QWebEngineView::loadFinished, this, &CMyMainTop::pageLoaded);
-    connect(pWebView->page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
-                keepPlainBar(QStringLiteral("the web title bar's page stopped (status %1); "
-                                            "the plain title bar takes its place").arg(code));
-            });
     return true;
 }
 
@@ -179,13 +149,6 @@ void CMyMainTop::keepPlainBar(const QString &why)
     pTitleLabel->raise();
     printStartupProblems({why});
     emit webTitleBarSettled(false);
-}
-
-void CMyMainTop::addJavaScriptObject()
-{
-    // The channel keeps the object for every page the view loads.
-    if (pChannel)
-        pChannel->registerObject(QStringLiteral("qt"), pBridge);
 }
 
 bool CMyMainTop::eventFilter(QObject *watched, QEvent *event)
@@ -242,9 +205,8 @@ void CMyMainTop::onMaxNormal()
     const bool normal = !top->isMaximized();
     pMaxButton->setText(normal ? QStringLiteral("\u25a1") : QStringLiteral("\u2750"));
     pMaxButton->setToolTip(normal ? tr("Maximize") : tr("Restore"));
-    if (pWebView)
-        pWebView->page()->runJavaScript(
-            QStringLiteral("changeMaxNormalPix(\"%1\")").arg(normal ? 1 : 0));
+    if (pWebBar)
+        pWebBar->runJavaScript(QStringLiteral("changeMaxNormalPix(\"%1\")").arg(normal ? 1 : 0));
 }
 
 void CMyMainTop::onMinimal()

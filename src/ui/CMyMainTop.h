@@ -1,8 +1,9 @@
 #pragma once
 // The main window's title bar. It starts as a plain bar of widgets (title, minimise, maximise
-// and close buttons), so the window shows at once; then, once the window has been drawn, an
-// HTML page (skin/default/logo.html) loads in a web view behind it and takes its place when it
-// has loaded. When the web engine cannot start or the page cannot load, the plain bar stays and
+// and close buttons), so the window shows at once; then, once the window has been drawn, the
+// web title bar's library is loaded (ui/WebTitleBar.h) and an HTML page (skin/default/logo.html)
+// loads in its web view behind the plain bar and takes its place when it has loaded. When the
+// web engine or its library cannot start or the page cannot load, the plain bar stays and
 // standard error says why. Dragging either bar moves the window; a double click maximises or
 // restores it.
 //
@@ -16,8 +17,7 @@
 class QLabel;
 class QToolButton;
 class TitleBarBridge;
-class QWebChannel;
-class QWebEngineView;
+class WebTitleBarView;
 
 class CMyMainTop : public CMoveWndHander {
     Q_OBJECT
@@ -25,13 +25,15 @@ public:
     explicit CMyMainTop(QWidget *parent = nullptr);
     ~CMyMainTop() override;   // the page goes before its profile
 
-    // Loads the skin's title-bar page beside the executable once this bar has first been drawn.
-    void loadPageWhenShown();
-    // Loads the page now (creating the web view); by default the skin's title-bar page.
+    // Loads the page (by default the skin's title-bar page beside the executable) once this bar
+    // has first been drawn.
+    void loadPageWhenShown(const QString &pageFile = QString());
+    // Loads the page now (loading the web engine and creating the web view); by default the
+    // skin's title-bar page.
     void loadPage();
     void loadPage(const QString &pageFile);
 
-    QWebEngineView *webView() const { return pWebView; }   // null until a page is loaded
+    QWidget *webView() const { return pWebView; }   // a QWebEngineView; null until a page is loaded
     QWidget *plainBar() const { return pPlainBar; }
     bool webBarShown() const;
     QLabel *titleLabel() const { return pTitleLabel; }
@@ -48,7 +50,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 public slots:
-    void addJavaScriptObject();
     void onClose();
     void onMaxNormal();
     void onMinimal();
@@ -64,11 +65,11 @@ private:
     QToolButton *pMinButton = nullptr;
     QToolButton *pMaxButton = nullptr;
     QToolButton *pCloseButton = nullptr;
-    QWebEngineView *pWebView = nullptr;
+    QWidget *pWebView = nullptr;
+    WebTitleBarView *pWebBar = nullptr;   // the library's side of pWebView (page, scripts)
     QString m_pageFile;
     bool m_loadWhenShown = false;
     bool bButtonPress = false;
     QLabel *pTitleLabel;
-    QWebChannel *pChannel = nullptr;
     TitleBarBridge *pBridge = nullptr;
 };

@@ -1,9 +1,13 @@
 #include "ui/WebEngineSetup.h"
 
+#include "ui/WebTitleBar.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +64,11 @@ QString webEngineUnavailableReason()
     const bool sandboxOff = qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1")
                             || flags.contains(QLatin1String("--no-sandbox"))
                             || flags.contains(QLatin1String("--single-process"));
+    // The engine, loaded after the application object, needs the context that object made
+    // because prepareWebEngine() came first; without it the engine would end the program.
+    if (QCoreApplication::instance() && !QOpenGLContext::globalShareContext())
+        return QStringLiteral("the web title bar is off: the web engine was not prepared before "
+                              "the program's start (no shared OpenGL context)");
     if (geteuid() == 0 && !sandboxOff)
         return QStringLiteral("the web title bar is off: the web engine does not run as root with its "
                               "sandbox on (set QTWEBENGINE_DISABLE_SANDBOX=1, or run as another user)");
@@ -67,4 +76,20 @@ QString webEngineUnavailableReason()
         return QStringLiteral("the web title bar is off: the web engine's helper program "
                               "QtWebEngineProcess was not found (QTWEBENGINE_PROCESS_PATH names it)");
     return QString();
+}
+
+WebTitleBarFactory *webTitleBarFactory(QString *why)
+{
+    // Never unloaded: views made by the library may live until the program ends.
+    static QPluginLoader *loader = nullptr;
+    if (!loader)
+        loader = new QPluginLoader(QString::fromLatin1(kWebTitleBarLibrary));
+    QObject *root = loader->instance();
+    auto *factory = qobject_cast<WebTitleBarFactory *>(root);
+    if (!factory && why) {
+        *why = QStringLiteral("the web title bar is off: its library %1 could not be loaded (%2)")
+                   .arg(QString::fromLatin1(kWebTitleBarLibrary),
+                        root ? QStringLiteral("it is not the web title bar") : loader->errorString());
+    }
+    return factory;
 }

@@ -70,7 +70,8 @@ with tempfile.TemporaryDirectory(prefix="qm-package-") as tmp:
         name = fields[5].split(" -> ")[0]
         entries[name] = fields[0]
     expected = ["./opt/quillmark/quillmark", "./opt/quillmark/quillmark-cli",
-                "./opt/quillmark/updateserver", "./usr/share/applications/quillmark.desktop",
+                "./opt/quillmark/updateserver", "./opt/quillmark/libquillmark_webtitlebar.so",
+                "./usr/share/applications/quillmark.desktop",
                 "./usr/share/icons/hicolor/48x48/apps/quillmark.png",
                 "./usr/share/icons/hicolor/256x256/apps/quillmark.png",
                 "./opt/quillmark/language/Russian.qm", "./opt/quillmark/language/TradChinese.qm",

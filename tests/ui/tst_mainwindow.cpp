@@ -3,12 +3,13 @@
 #include "ui/CMoveWndHander.h"
 #include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"
+#include "ui/WebEngineSetup.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QWebEngineView>
 
 namespace {
 // A left-button drag through the given global positions.
@@ -19,11 +20,69 @@ void drag(QWidget *target, const QList<QPoint> &path)
         sendMouse(target, QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
     sendMouse(target, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton);
 }
+
+// Whether the web engine's library is mapped into this process.
+bool webEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+// Notes, at a widget's first paint, whether the web engine was loaded by then.
+class FirstPaint : public QObject {
+public:
+    bool seen = false;
+    bool engineLoaded = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !seen) {
+            seen = true;
+            engineLoaded = webEngineLoaded();
+        }
+        return false;
+    }
+};
 } // namespace
+
+// As the program does before its application object: the web engine is loaded later, with the
+// web title bar's library, and needs what is set up at the application's start.
+static const bool webEnginePrepared = [] {
+    prepareWebEngine();
+    return true;
+}();
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The web title bar's library lies beside the program, not beside the tests.
+        QCoreApplication::addLibraryPath(qEnvironmentVariable("QUILLMARK_BIN"));
+    }
+
+    // The window is drawn with its plain title bar before the web engine is loaded into the
+    // program; then the web title bar takes over.
+    void windowIsDrawnBeforeTheWebEngineLoads()
+    {
+        QVERIFY(!webEngineLoaded());
+        Tolvane window;
+        CMyMainTop *top = window.mainTop();
+        FirstPaint firstPaint;
+        top->plainBar()->installEventFilter(&firstPaint);
+        QSignalSpy settled(top, &CMyMainTop::webTitleBarSettled);
+        window.show();
+        top->loadPageWhenShown(qEnvironmentVariable("QUILLMARK_BIN") + "/skin/default/logo.html");
+        QVERIFY(!webEngineLoaded());
+        QVERIFY(settled.wait(30000));
+        QVERIFY(firstPaint.seen);
+        QVERIFY(!firstPaint.engineLoaded);
+        QCOMPARE(settled.first().first().toBool(), true);
+        QVERIFY(webEngineLoaded());
+        QVERIFY(top->webBarShown() && top->plainBar()->isHidden());
+    }
+
     void buildsFramelessWindowWithPanels()
     {
         Tolvane window;

@@ -5,10 +5,18 @@
 #include "app/Startup.h"
 #include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"
+#include "ui/WebEngineSetup.h"
 
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+// As the program does before its application object: the web engine is loaded later, with the
+// web title bar's library, and needs what is set up at the application's start.
+static const bool webEnginePrepared = [] {
+    prepareWebEngine();
+    return true;
+}();
 
 class TestTitleBridge : public QObject {
     Q_OBJECT
@@ -20,7 +28,7 @@ class TestTitleBridge : public QObject {
     {
         QVariant result;
         bool done = false;
-        top->webView()->page()->runJavaScript(script, [&](const QVariant &value) {
+        qobject_cast<QWebEngineView *>(top->webView())->page()->runJavaScript(script, [&](const QVariant &value) {
             result = value;
             done = true;
         });
@@ -47,6 +55,12 @@ class TestTitleBridge : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The web title bar's library lies beside the program, not beside the tests.
+        QCoreApplication::addLibraryPath(qEnvironmentVariable("QUILLMARK_BIN"));
+    }
+
     void init()
     {
         window = new Tolvane;
