@@ -11,12 +11,16 @@
 #include <string>
 
 typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct ssl_session_st SSL_SESSION;
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
 
 namespace proto {
 
-// A device's key pair and its certificate.
+// A device's key pair, its certificate, and the server context every session of the device
+// shares (made once: a context per session would cost more than the handshake). The context's
+// session-ticket keys are its own, so a ticket one identity issued is worth nothing to another.
 class TlsIdentity {
 public:
     // A fresh Ed25519 key pair and a certificate naming commonName. nullptr on failure.
@@ -32,6 +36,7 @@ public:
     QByteArray publicKeyDer() const;   // SubjectPublicKeyInfo
     EVP_PKEY *key() const { return m_key; }
     X509 *certificate() const { return m_cert; }
+    SSL_CTX *serverContext() const { return m_context; }
 
 private:
     TlsIdentity() = default;
@@ -39,7 +44,13 @@ private:
                                                         std::string *error);
     EVP_PKEY *m_key = nullptr;
     X509 *m_cert = nullptr;
+    SSL_CTX *m_context = nullptr;
 };
+
+// What a client keeps of a finished session to resume it later (a TLS 1.3 ticket and the
+// secret behind it, in memory only). Only the device that completed the original handshake can
+// complete a resumed one; the resumed session reports that handshake's certificate.
+using TlsTicket = std::shared_ptr<SSL_SESSION>;
 
 // "SHA256:<base64 without padding>" of a public key, as shown to people.
 QString keyFingerprint(const QByteArray &publicKeyDer);
@@ -82,8 +93,16 @@ public:
     TlsClient(const TlsClient &) = delete;
     TlsClient &operator=(const TlsClient &) = delete;
 
-    // The TLS 1.3 handshake. Timeout, Closed or Error on failure (*error says why).
-    IoStatus handshake(Socket socket, const Deadline &deadline, std::string *error = nullptr);
+    // The TLS 1.3 handshake, offering to resume the session of ticket when one is given (the
+    // device may refuse and make a full handshake). Timeout, Closed or Error on failure (*error
+    // says why).
+    IoStatus handshake(Socket socket, const Deadline &deadline, std::string *error = nullptr,
+                       const TlsTicket &ticket = TlsTicket());
+    // Whether the handshake resumed the ticket's session.
+    bool resumed() const;
+    // A ticket for resuming this session later; empty until the device has sent one (it does so
+    // after the handshake, so ask after the first reply has been read).
+    TlsTicket ticket() const;
     IoStatus sendAll(const void *data, size_t size, const Deadline &deadline);
     // Between 1 and capacity decrypted bytes, or Closed / Timeout / Error.
     IoStatus receiveSome(void *data, size_t capacity, size_t *received, const Deadline &deadline);
