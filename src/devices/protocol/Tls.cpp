@@ -212,6 +212,22 @@ QByteArray TlsServerSession::binding() const
     return established() ? exportBinding(m_ssl) : QByteArray();
 }
 
+bool TlsServerSession::midRecord() const
+{
+    return m_ssl
+        && (!SSL_is_init_finished(m_ssl) || SSL_has_pending(m_ssl) == 1
+            || BIO_ctrl_pending(SSL_get_rbio(m_ssl)) > 0);
+}
+
+size_t TlsServerSession::memoryEstimate() const
+{
+    if (!m_ssl)
+        return 0;
+    return kStateBytes + (midRecord() ? kRecordBufferBytes : 0)
+         + BIO_ctrl_pending(SSL_get_rbio(m_ssl)) + BIO_ctrl_pending(SSL_get_wbio(m_ssl))
+         + size_t(m_heldBack.size());
+}
+
 bool TlsServerSession::drain(QByteArray *wire)
 {
     BIO *out = SSL_get_wbio(m_ssl);
