@@ -35,8 +35,9 @@ struct TcpPair {
 // The device's end of a TLS session over a blocking socket, for a device played by a thread.
 class TlsDevice {
 public:
-    explicit TlsDevice(Socket &socket)
-        : m_socket(socket), m_tls(TlsIdentity::generate("02:00:00:00:00:01", nullptr)) {}
+    explicit TlsDevice(Socket &socket, const std::shared_ptr<TlsIdentity> &identity
+                                           = TlsIdentity::generate("02:00:00:00:00:01", nullptr))
+        : m_socket(socket), m_tls(identity) {}
     // Handshakes as needed and reads one request frame.
     bool readFrame(Frame *frame, const Deadline &deadline)
     {
@@ -358,6 +359,54 @@ private slots:
         QCOMPARE(error, int(SDK_TIMEOUT));
         // Each wait is the SDK's own (connect and handshake, then the challenge's reply).
         QVERIFY2(elapsed < 6 * kWaitMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    }
+
+    // A ticket resumes a session only with the device that issued it: another device (another
+    // key) at the same address makes a full handshake and shows its own key. A resumed session
+    // has key material of its own, so a proof made in one is worth nothing in another.
+    void ticketResumesOnlyWithItsDevice()
+    {
+        const auto deviceA = TlsIdentity::generate("02:00:00:00:00:0a", nullptr);
+        const auto deviceB = TlsIdentity::generate("02:00:00:00:00:0b", nullptr);
+        QVERIFY(deviceA && deviceB);
+        struct Seen {
+            bool resumed = false;
+            QByteArray key, binding;
+            TlsTicket ticket;
+        };
+        // One request and its reply with device, offering offer's session.
+        auto session = [](const std::shared_ptr<TlsIdentity> &device, const TlsTicket &offer) {
+            TcpPair pair;
+            std::thread thread([&] {
+                TlsDevice tls(pair.server, device);
+                Frame request;
+                if (tls.readFrame(&request, Deadline(5000)))
+                    tls.send(encodeFrame(uint16_t(request.header.messageId + 1), 0,
+                                         request.header.sequence, QByteArray(4, '\0')),
+                             Deadline(5000));
+            });
+            TlsClient client;
+            Seen seen;
+            Frame reply;
+            if (client.handshake(std::move(pair.client), Deadline(5000), nullptr, offer) == IoStatus::Ok
+                && writeFrame(client, MSG_KEEPALIVE, 0, 1, QByteArray(), Deadline(5000)) == IoStatus::Ok
+                && readFrame(client, &reply, Deadline(5000)) == ReadStatus::Ok) {
+                seen = Seen{client.resumed(), client.peerPublicKey(), client.binding(), client.ticket()};
+            }
+            thread.join();
+            return seen;
+        };
+        const Seen first = session(deviceA, TlsTicket());
+        QVERIFY(first.ticket);
+        QVERIFY(!first.resumed);
+        QCOMPARE(first.key, deviceA->publicKeyDer());
+        const Seen again = session(deviceA, first.ticket);
+        QVERIFY(again.resumed);
+        QCOMPARE(again.key, deviceA->publicKeyDer());
+        QVERIFY(!again.binding.isEmpty() && again.binding != first.binding);
+        const Seen other = session(deviceB, first.ticket);
+        QVERIFY(!other.resumed);
+        QCOMPARE(other.key, deviceB->publicKeyDer());
     }
 
     void udpRoundTripAndCutDatagram()
