@@ -47,7 +47,8 @@ SSL_CTX *newContext(const SSL_METHOD *method)
 }
 
 // A device's context: its certificate and key, and one ticket per session (stateless, sealed
-// with keys this context made at random). A resumed session still agrees on a fresh X25519 key
+// with keys this context made at random), sent with the session's first answer rather than on
+// its own (TlsServerSession::send). A resumed session still agrees on a fresh X25519 key
 // (OpenSSL offers only psk_dhe_ke), so it keeps forward secrecy.
 SSL_CTX *newServerContext(X509 *cert, EVP_PKEY *key)
 {
@@ -55,7 +56,7 @@ SSL_CTX *newServerContext(X509 *cert, EVP_PKEY *key)
     if (!ctx)
         return nullptr;
     if (SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, key) != 1
-        || SSL_CTX_set_num_tickets(ctx, 1) != 1) {
+        || SSL_CTX_set_num_tickets(ctx, 0) != 1) {
         SSL_CTX_free(ctx);
         return nullptr;
     }
@@ -302,6 +303,10 @@ bool TlsServerSession::send(const QByteArray &plain, QByteArray *wire, std::stri
     if (!SSL_is_init_finished(m_ssl)) {
         m_heldBack.append(plain);
         return true;
+    }
+    if (m_ticketDue) {   // written just before the answer, so both leave in one piece
+        m_ticketDue = false;
+        SSL_new_session_ticket(m_ssl);
     }
     qsizetype at = 0;
     while (at < plain.size()) {

@@ -95,6 +95,7 @@ private:
     bool flushHeldBack(QByteArray *wire, std::string *error);
     SSL *m_ssl = nullptr;
     QByteArray m_heldBack;
+    bool m_ticketDue = true;   // the session's ticket goes out with its first answer
 };
 
 // The client's end over a connected socket: every wait ends at a deadline. Owns the socket.
