@@ -1,14 +1,18 @@
 // Times the network SDK against a simulated fleet of 256 devices on loopback: the search (until
 // all 256 answered; the device panel waits up to 5 s), and log-in plus log-out of all 256 from
-// 16 threads at once against the same done by one thread. Prints the figures and the ratio.
+// 16 threads at once against the same done by one thread. Prints the figures, the ratio, and
+// the CPU time one log-in costs this process and the simulator (a figure that does not depend
+// on what else the machine runs).
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -24,6 +28,24 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds this process has used (all threads).
+double ownCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds another process's main thread has used (the simulator has only that one).
+double processCpuSeconds(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').first().toDouble() / 1e9;
 }
 
 // Logs in to every device (each thread takes every kThreads-th one when threads > 1), logs out
@@ -62,14 +84,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QUILLMARK_BIN"))
         qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
 
-    // The devices' Argon2id cost: "--kdf-ops N --kdf-memory-kib M" from QUILLMARK_BENCH_KDF
-    // (for example "2,19456", the simulator's default), else the cheapest one.
-    QStringList arguments{"--count", QString::number(kDevices)};
-    const QStringList kdf = qEnvironmentVariable("QUILLMARK_BENCH_KDF").split(',', Qt::SkipEmptyParts);
-    if (kdf.size() == 2)
-        arguments << "--kdf-ops" << kdf[0] << "--kdf-memory-kib" << kdf[1];
-    std::printf("password cost: %s\n", kdf.size() == 2 ? qPrintable(QStringLiteral("%1 passes, %2 KiB").arg(kdf[0], kdf[1]))
-                                                       : "1 pass, 8 KiB");
+    // The devices' Argon2id cost: the simulator's default (2 passes over 19 MiB, what a device
+    // stores its verifier with), or "OPS,KIB" from QUILLMARK_BENCH_KDF (for example "1,8", the
+    // cheapest the protocol allows). Each side derives a password's verifier once and keeps it
+    // in memory, so the cost weighs on the first log-in to each device; later log-ins cost the
+    // same whatever it is.
+    QStringList kdf = qEnvironmentVariable("QUILLMARK_BENCH_KDF").split(',', Qt::SkipEmptyParts);
+    if (kdf.size() != 2)
+        kdf = QStringList{"2", "19456"};
+    const QStringList arguments{"--count", QString::number(kDevices), "--kdf-ops", kdf[0],
+                                "--kdf-memory-kib", kdf[1]};
+    std::printf("password cost (Argon2id): %s passes over %s KiB\n", qPrintable(kdf[0]),
+                qPrintable(kdf[1]));
     DeviceSimProcess sim;
     sim.setAdminPassword(kPassword);
     if (!sim.start(arguments)) {
@@ -106,10 +132,14 @@ int main(int argc, char **argv)
     }
     double bestParallel = 1e9, bestSerial = 1e9;
     int okParallel = 0, okSerial = 0;
+    double ownCpu = 0, simCpu = 0;
     for (int round = 0; round < kRounds; ++round) {
+        const double ownBefore = ownCpuSeconds(), simBefore = processCpuSeconds(sim.processId());
         auto start = Clock::now();
         okParallel = loginAll(sdk, sim, kThreads);
         bestParallel = std::min(bestParallel, secondsSince(start));
+        ownCpu += ownCpuSeconds() - ownBefore;
+        simCpu += processCpuSeconds(sim.processId()) - simBefore;
         start = Clock::now();
         okSerial = loginAll(sdk, sim, 1);
         bestSerial = std::min(bestSerial, secondsSince(start));
@@ -119,6 +149,8 @@ int main(int argc, char **argv)
     std::printf("log-in + log-out, 1 thread:   %d of %d in %.3f s (%.0f log-ins/s)\n", okSerial,
                 kDevices, bestSerial, kDevices / bestSerial);
     std::printf("ratio 16 threads / 1 thread: %.2fx faster\n", bestSerial / bestParallel);
+    std::printf("CPU per log-in + log-out (16 threads): %.0f us here, %.0f us in the simulator\n",
+                ownCpu * 1e6 / (kRounds * kDevices), simCpu * 1e6 / (kRounds * kDevices));
     sdk.SdkShutdown();
     const bool clean = sim.stop();
     return found == kDevices && okParallel == kDevices && okSerial == kDevices && clean ? 0 : 1;

@@ -46,6 +46,9 @@ const NumberOption kNumbers[] = {
      "Spread the fleet's search answers over N ms (default 100)."},
     {"search-rate", "searchRatePerSecond", 0, 100000, false,
      "Answer at most N searches a second from one address (default 5; 0: all)."},
+    {"connection-memory-mib", "connectionMemoryMiB", 1, 4096, false,
+     "Memory all connections together may hold: unfinished frames, unsent answers and TLS "
+     "sessions (default 64)."},
 };
 
 void addOptions(QCommandLineParser &parser)

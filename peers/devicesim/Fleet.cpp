@@ -1,6 +1,7 @@
 #include "Fleet.h"
 
 #include "SimLog.h"
+#include "TcpConnection.h"
 #include "devices/protocol/Frame.h"
 
 #include <cerrno>
@@ -31,6 +32,7 @@ bool Fleet::start(std::string *error)
     // Room for a burst of requests while the fleet is busy answering.
     const int receiveBuffer = 1024 * 1024;
     ::setsockopt(m_search.fd(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    TcpConnection::setMemoryBudget(int64_t(m_config.connectionMemoryMiB) * 1024 * 1024);
     const int count = int(m_config.devices.size());
     for (int i = 0; i < count; ++i) {
         const int delay = count > 1 ? int(int64_t(i) * m_config.searchSpreadMs / count) : 0;

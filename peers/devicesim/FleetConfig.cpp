@@ -475,8 +475,8 @@ bool parseFleetJson(const QByteArray &json, FleetConfig *config, std::string *er
         return false;
     }
     Members top(doc.object(), error);
-    top.allow({"search", "searchSpreadMs", "searchRatePerSecond", "log", "count", "base",
-               "password", "defaults", "devices"});
+    top.allow({"search", "searchSpreadMs", "searchRatePerSecond", "connectionMemoryMiB", "log",
+               "count", "base", "password", "defaults", "devices"});
     std::string search;
     top.text("search", &search, 21);
     if (top.has("search") && top.ok()
@@ -484,6 +484,7 @@ bool parseFleetJson(const QByteArray &json, FleetConfig *config, std::string *er
         top.fail("search", "must be \"address\" or \"address:port\"");
     top.integer("searchSpreadMs", &config->searchSpreadMs, 0, 60000);
     top.integer("searchRatePerSecond", &config->searchRatePerSecond, 0, 100000);
+    top.integer("connectionMemoryMiB", &config->connectionMemoryMiB, 1, 4096);
     top.text("log", &config->logPath, 4096);
     int count = 0;
     uint32_t base = 0x7f00000a;

@@ -13,6 +13,7 @@ struct FleetConfig {
     uint16_t searchPort = 34569;           // 0: any free port (the ready line tells which)
     int searchSpreadMs = 100;              // search answers are spread over this time
     int searchRatePerSecond = 5;           // searches answered per requester address (0: all)
+    int connectionMemoryMiB = 64;          // what all TCP connections together may hold
     std::string logPath;                   // empty: standard output
     std::vector<DeviceSpec> devices;
 };

@@ -11,7 +11,8 @@
 namespace {
 
 std::set<TcpConnection *> g_open;   // every open connection of the process
-int64_t g_buffered = 0;             // their unfinished frames and unsent answers
+int64_t g_buffered = 0;             // the memory they hold (see account())
+int64_t g_budget = TcpConnection::kDefaultMemoryBudget;
 
 std::string millis(int ms)
 {
@@ -48,6 +49,14 @@ void TcpConnection::start(FrameHandler onFrame, CloseHandler onClose)
         if (auto self = weak.lock())
             self->onReady(revents);
     });
+    if (m_tls) {
+        // The handshake is the first frame: it is owed from the accept on.
+        m_inFrame = true;
+        m_frameStart = Clock::now();
+        if (!makeRoom(m_tls->memoryEstimate()))
+            return;
+        account();
+    }
 }
 
 void TcpConnection::enableTls(const std::shared_ptr<proto::TlsIdentity> &identity)
@@ -130,7 +139,8 @@ void TcpConnection::readSome(bool hungUp)
     }
     if (!m_onFrame)
         return;
-    if (!makeRoom(size_t(n)))
+    // Room for the bytes, and for a TLS record buffer should they begin a record.
+    if (!makeRoom(size_t(n) + (m_tls ? proto::TlsServerSession::kRecordBufferBytes : 0)))
         return;
     if (!m_tls)
         return takeFrames(buffer, size_t(n));
@@ -142,7 +152,11 @@ void TcpConnection::readSome(bool hungUp)
     if (!fine)
         return close(error);
     if (isOpen() && !plain.isEmpty())
-        takeFrames(plain.constData(), size_t(plain.size()));
+        return takeFrames(plain.constData(), size_t(plain.size()));
+    if (isOpen()) {
+        updateFrameClock();
+        account();
+    }
 }
 
 void TcpConnection::takeFrames(const char *data, size_t size)
@@ -164,36 +178,49 @@ void TcpConnection::takeFrames(const char *data, size_t size)
     }
     if (!isOpen())
         return;
-    if (m_in.buffered() > 0 && !m_inFrame) {
-        m_inFrame = true;
-        m_frameStart = Clock::now();
-        armCheck();
-    }
+    updateFrameClock();
     account();
 }
 
+// Starts the frame time-out when bytes of a frame (or of a TLS record) are owed, stops it
+// when none are.
+void TcpConnection::updateFrameClock()
+{
+    const bool owed = m_in.buffered() > 0 || (m_tls && m_tls->midRecord());
+    if (owed && !m_inFrame) {
+        m_inFrame = true;
+        m_frameStart = Clock::now();
+        armCheck();
+    } else if (!owed) {
+        m_inFrame = false;
+    }
+}
+
 // Room for bytes more in the process-wide budget: the connections whose unfinished frames
-// began longest ago are closed until it fits (this one too, when its own frame is the oldest).
+// began longest ago are closed until it fits (this one too, when its own frame is the oldest
+// or no other can go).
 bool TcpConnection::makeRoom(size_t bytes)
 {
-    while (g_buffered + int64_t(bytes) > kMaxBufferedBytes) {
+    while (g_buffered + int64_t(bytes) > g_budget) {
         TcpConnection *oldest = nullptr;
         for (TcpConnection *c : g_open)
             if (c->isOpen() && c->m_inFrame && c->m_accounted > 0
                 && (!oldest || c->m_frameStart < oldest->m_frameStart))
                 oldest = c;
         if (!oldest || oldest == this) {
-            close("too many bytes held for unfinished frames");
+            close("connection memory budget spent (unfinished frames and TLS sessions)");
             return false;
         }
-        oldest->close("too many bytes held for unfinished frames; this one began first");
+        oldest->close("connection memory budget spent; this one's unfinished frame began first");
     }
     return true;
 }
 
 void TcpConnection::account()
 {
-    const int64_t now = isOpen() ? int64_t(m_in.memoryHeld()) + int64_t(m_out.capacity()) : 0;
+    const int64_t now = isOpen() ? int64_t(m_in.memoryHeld()) + int64_t(m_out.capacity())
+                                       + int64_t(m_tls ? m_tls->memoryEstimate() : 0)
+                                 : 0;
     g_buffered += now - m_accounted;
     m_accounted = now;
 }
@@ -228,7 +255,8 @@ void TcpConnection::check()
         return;
     const Clock::time_point now = Clock::now();
     if (m_frameMs && m_inFrame && now - m_frameStart >= std::chrono::milliseconds(m_frameMs))
-        return close("frame unfinished after " + millis(m_frameMs));
+        return close(std::string(m_tls && !m_tls->established() ? "TLS handshake" : "frame")
+                     + " unfinished after " + millis(m_frameMs));
     if (m_idleMs && now - m_lastFrame >= std::chrono::milliseconds(m_idleMs))
         return close("no request for " + millis(m_idleMs));
     armCheck();
@@ -252,9 +280,12 @@ void TcpConnection::sendWire(const QByteArray &bytes)
 {
     if (!isOpen())
         return;
-    if (m_out.size() + bytes.size() > kMaxQueuedBytes
-        || g_buffered + bytes.size() > kMaxBufferedBytes)
+    if (m_out.size() + bytes.size() > kMaxQueuedBytes)
         return close("peer does not read its answers");
+    // Answers are held only until the socket takes them; room for them comes, like room for
+    // what arrives, from the connections stalled longest.
+    if (!makeRoom(size_t(bytes.size())))
+        return;
     m_out.append(bytes);
     flush();
 }
@@ -337,4 +368,14 @@ bool TcpConnection::closeQuietest(const std::string &why)
 int64_t TcpConnection::bufferedBytes()
 {
     return g_buffered;
+}
+
+void TcpConnection::setMemoryBudget(int64_t bytes)
+{
+    g_budget = bytes;
+}
+
+int64_t TcpConnection::memoryBudget()
+{
+    return g_budget;
 }

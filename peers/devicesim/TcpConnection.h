@@ -5,10 +5,14 @@
 //
 // What a peer can make it hold is bounded: a connection that sends no whole frame for the idle
 // time-out, or stays inside one frame for the frame time-out, is closed; a frame is at most
-// the protocol's largest; the bytes of unfinished frames and unsent answers of all connections
-// together stay under kMaxBufferedBytes (the connection whose unfinished frame is the oldest is
-// closed to make room). Every open connection is known process-wide, so when descriptors run
-// out the quietest one can make room for a new one (closeQuietest()).
+// the protocol's largest. With TLS, the handshake (from the accept) and a record not yet whole
+// count as being inside a frame, so a peer that connects and stalls, or stops halfway through
+// a record, meets the frame time-out too. The memory of all connections together (the bytes
+// of unfinished frames and unsent answers, and each TLS session's estimated share, see
+// proto::TlsServerSession::memoryEstimate) stays within memoryBudget(): the connection whose
+// unfinished frame is the oldest is closed to make room, and a new connection is refused when
+// none can be. Every open connection is known process-wide, so when descriptors run out the
+// quietest one can make room for a new one (closeQuietest()).
 #include "EventLoop.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Socket.h"
@@ -27,7 +31,7 @@ public:
     using Clock = EventLoop::Clock;
 
     static constexpr qsizetype kMaxQueuedBytes = 1024 * 1024;        // per connection, unsent
-    static constexpr int64_t kMaxBufferedBytes = 64 * 1024 * 1024;   // all connections
+    static constexpr int64_t kDefaultMemoryBudget = 64 * 1024 * 1024;   // all connections
 
     TcpConnection(EventLoop &loop, proto::Socket socket, const proto::Endpoint &peer);
     ~TcpConnection();
@@ -63,13 +67,16 @@ public:
     // Closes the evictable open connection that has been quiet longest, anywhere in the
     // process. False when there is none.
     static bool closeQuietest(const std::string &why);
-    // Bytes held for unfinished frames and unsent answers, all connections together.
+    // Memory held by all connections together, as accounted against the budget.
     static int64_t bufferedBytes();
+    static void setMemoryBudget(int64_t bytes);
+    static int64_t memoryBudget();
 
 private:
     void onReady(short revents);
     void readSome(bool hungUp);
     void takeFrames(const char *data, size_t size);
+    void updateFrameClock();
     void sendWire(const QByteArray &bytes);
     bool makeRoom(size_t bytes);
     void flush();

@@ -37,21 +37,29 @@ SSL_CTX *newContext(const SSL_METHOD *method)
     if (!ctx)
         return nullptr;
     SSL_CTX_set_min_proto_version(ctx, TLS1_3_VERSION);
+    // Resumption keeps no server-side cache: the device's state travels in its ticket, and the
+    // client keeps tickets itself (TlsTicket).
     SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_OFF);
     // A peer that closes without a TLS goodbye has closed the connection, not broken it.
-    SSL_CTX_set_options(ctx, SSL_OP_NO_TICKET | SSL_OP_IGNORE_UNEXPECTED_EOF);
+    SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
     SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     return ctx;
 }
 
-SSL_CTX *serverContext()
+// A device's context: its certificate and key, and one ticket per session (stateless, sealed
+// with keys this context made at random), sent with the session's first answer rather than on
+// its own (TlsServerSession::send). A resumed session still agrees on a fresh X25519 key
+// (OpenSSL offers only psk_dhe_ke), so it keeps forward secrecy.
+SSL_CTX *newServerContext(X509 *cert, EVP_PKEY *key)
 {
-    static SSL_CTX *ctx = [] {
-        SSL_CTX *c = newContext(TLS_server_method());
-        if (c)
-            SSL_CTX_set_num_tickets(c, 0);
-        return c;
-    }();
+    SSL_CTX *ctx = newContext(TLS_server_method());
+    if (!ctx)
+        return nullptr;
+    if (SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, key) != 1
+        || SSL_CTX_set_num_tickets(ctx, 0) != 1) {
+        SSL_CTX_free(ctx);
+        return nullptr;
+    }
     return ctx;
 }
 
@@ -61,8 +69,11 @@ SSL_CTX *clientContext()
     // certificate's key, and the caller compares that key with the one it pinned.
     static SSL_CTX *ctx = [] {
         SSL_CTX *c = newContext(TLS_client_method());
-        if (c)
+        if (c) {
             SSL_CTX_set_verify(c, SSL_VERIFY_NONE, nullptr);
+            // One read takes whatever has arrived, not a record header and then its body.
+            SSL_CTX_set_read_ahead(c, 1);
+        }
         return c;
     }();
     return ctx;
@@ -104,9 +115,11 @@ std::shared_ptr<TlsIdentity> TlsIdentity::withCertificate(EVP_PKEY *key, const s
                                       reinterpret_cast<const unsigned char *>(commonName.c_str()),
                                       -1, -1, 0) == 1
         && X509_set_issuer_name(cert, name) == 1 && X509_sign(cert, key, nullptr) > 0;
-    if (!ok) {
+    SSL_CTX *context = ok ? newServerContext(cert, key) : nullptr;
+    if (!context) {
         if (error)
-            *error = lastError("cannot make the device certificate");
+            *error = lastError(ok ? "cannot make the device's TLS context"
+                                  : "cannot make the device certificate");
         X509_free(cert);
         EVP_PKEY_free(key);
         return nullptr;
@@ -114,6 +127,7 @@ std::shared_ptr<TlsIdentity> TlsIdentity::withCertificate(EVP_PKEY *key, const s
     std::shared_ptr<TlsIdentity> identity(new TlsIdentity);
     identity->m_key = key;
     identity->m_cert = cert;
+    identity->m_context = context;
     return identity;
 }
 
@@ -145,6 +159,7 @@ std::shared_ptr<TlsIdentity> TlsIdentity::fromPrivateKeyPem(const QByteArray &pe
 
 TlsIdentity::~TlsIdentity()
 {
+    SSL_CTX_free(m_context);
     X509_free(m_cert);
     EVP_PKEY_free(m_key);
 }
@@ -176,16 +191,9 @@ QByteArray exportBinding(SSL *ssl)
 
 TlsServerSession::TlsServerSession(const std::shared_ptr<TlsIdentity> &identity)
 {
-    SSL_CTX *ctx = serverContext();
-    m_ssl = ctx && identity ? SSL_new(ctx) : nullptr;
+    m_ssl = identity ? SSL_new(identity->serverContext()) : nullptr;
     if (!m_ssl)
         return;
-    if (SSL_use_certificate(m_ssl, identity->certificate()) != 1
-        || SSL_use_PrivateKey(m_ssl, identity->key()) != 1) {
-        SSL_free(m_ssl);
-        m_ssl = nullptr;
-        return;
-    }
     SSL_set_bio(m_ssl, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
     SSL_set_accept_state(m_ssl);
 }
@@ -203,6 +211,22 @@ bool TlsServerSession::established() const
 QByteArray TlsServerSession::binding() const
 {
     return established() ? exportBinding(m_ssl) : QByteArray();
+}
+
+bool TlsServerSession::midRecord() const
+{
+    return m_ssl
+        && (!SSL_is_init_finished(m_ssl) || SSL_has_pending(m_ssl) == 1
+            || BIO_ctrl_pending(SSL_get_rbio(m_ssl)) > 0);
+}
+
+size_t TlsServerSession::memoryEstimate() const
+{
+    if (!m_ssl)
+        return 0;
+    return kStateBytes + (midRecord() ? kRecordBufferBytes : 0)
+         + BIO_ctrl_pending(SSL_get_rbio(m_ssl)) + BIO_ctrl_pending(SSL_get_wbio(m_ssl))
+         + size_t(m_heldBack.size());
 }
 
 bool TlsServerSession::drain(QByteArray *wire)
@@ -280,6 +304,10 @@ bool TlsServerSession::send(const QByteArray &plain, QByteArray *wire, std::stri
         m_heldBack.append(plain);
         return true;
     }
+    if (m_ticketDue) {   // written just before the answer, so both leave in one piece
+        m_ticketDue = false;
+        SSL_new_session_ticket(m_ssl);
+    }
     qsizetype at = 0;
     while (at < plain.size()) {
         size_t written = 0;
@@ -329,12 +357,14 @@ IoStatus TlsClient::waitFor(int sslResult, const Deadline &deadline)
     }
 }
 
-IoStatus TlsClient::handshake(Socket socket, const Deadline &deadline, std::string *error)
+IoStatus TlsClient::handshake(Socket socket, const Deadline &deadline, std::string *error,
+                              const TlsTicket &ticket)
 {
     m_socket = std::move(socket);
     SSL_CTX *ctx = clientContext();
     m_ssl = ctx ? SSL_new(ctx) : nullptr;
-    if (!m_ssl || SSL_set_fd(m_ssl, m_socket.fd()) != 1) {
+    if (!m_ssl || SSL_set_fd(m_ssl, m_socket.fd()) != 1
+        || (ticket && SSL_set_session(m_ssl, ticket.get()) != 1)) {
         if (error)
             *error = lastError("TLS unavailable");
         return IoStatus::Error;
@@ -378,6 +408,9 @@ IoStatus TlsClient::receiveSome(void *data, size_t capacity, size_t *received, c
     *received = 0;
     if (!m_ssl)
         return IoStatus::Error;
+    // A reply usually has yet to come: waiting first spares a read that would find nothing.
+    if (SSL_has_pending(m_ssl) != 1 && !proto::waitReadable(m_socket, deadline))
+        return IoStatus::Timeout;
     for (;;) {
         const int r = SSL_read_ex(m_ssl, data, capacity, received);
         if (r == 1)
@@ -406,15 +439,39 @@ bool TlsClient::waitReadable(const Deadline &deadline)
 {
     if (!m_ssl)
         return false;
-    if (SSL_pending(m_ssl) > 0)
+    if (SSL_has_pending(m_ssl) == 1)   // decrypted bytes, or bytes read ahead
         return true;
     return proto::waitReadable(m_socket, deadline);
 }
 
+bool TlsClient::resumed() const
+{
+    return m_ssl && SSL_session_reused(m_ssl) == 1;
+}
+
+TlsTicket TlsClient::ticket() const
+{
+    // A copy: OpenSSL marks the session itself unusable when the connection ends without a TLS
+    // goodbye, which says nothing about the ticket and its secret.
+    SSL_SESSION *current = m_ssl ? SSL_get0_session(m_ssl) : nullptr;
+    SSL_SESSION *copy = current && SSL_SESSION_is_resumable(current) == 1 ? SSL_SESSION_dup(current)
+                                                                          : nullptr;
+    return copy ? TlsTicket(copy, SSL_SESSION_free) : TlsTicket();
+}
+
 QByteArray TlsClient::peerPublicKey() const
 {
+    // The certificate's own SubjectPublicKeyInfo: the same bytes as encoding its key, without
+    // the costly round through a key object.
     X509 *cert = m_ssl ? SSL_get0_peer_certificate(m_ssl) : nullptr;
-    return cert ? publicKeyOf(X509_get0_pubkey(cert)) : QByteArray();
+    X509_PUBKEY *key = cert ? X509_get_X509_PUBKEY(cert) : nullptr;
+    unsigned char *der = nullptr;
+    const int size = key ? i2d_X509_PUBKEY(key, &der) : -1;
+    if (size <= 0)
+        return QByteArray();
+    QByteArray out(reinterpret_cast<const char *>(der), size);
+    OPENSSL_free(der);
+    return out;
 }
 
 QString TlsClient::peerName() const

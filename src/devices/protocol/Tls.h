@@ -11,12 +11,16 @@
 #include <string>
 
 typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct ssl_session_st SSL_SESSION;
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
 
 namespace proto {
 
-// A device's key pair and its certificate.
+// A device's key pair, its certificate, and the server context every session of the device
+// shares (made once: a context per session would cost more than the handshake). The context's
+// session-ticket keys are its own, so a ticket one identity issued is worth nothing to another.
 class TlsIdentity {
 public:
     // A fresh Ed25519 key pair and a certificate naming commonName. nullptr on failure.
@@ -32,6 +36,7 @@ public:
     QByteArray publicKeyDer() const;   // SubjectPublicKeyInfo
     EVP_PKEY *key() const { return m_key; }
     X509 *certificate() const { return m_cert; }
+    SSL_CTX *serverContext() const { return m_context; }
 
 private:
     TlsIdentity() = default;
@@ -39,7 +44,13 @@ private:
                                                         std::string *error);
     EVP_PKEY *m_key = nullptr;
     X509 *m_cert = nullptr;
+    SSL_CTX *m_context = nullptr;
 };
+
+// What a client keeps of a finished session to resume it later (a TLS 1.3 ticket and the
+// secret behind it, in memory only). Only the device that completed the original handshake can
+// complete a resumed one; the resumed session reports that handshake's certificate.
+using TlsTicket = std::shared_ptr<SSL_SESSION>;
 
 // "SHA256:<base64 without padding>" of a public key, as shown to people.
 QString keyFingerprint(const QByteArray &publicKeyDer);
@@ -64,14 +75,27 @@ public:
     bool send(const QByteArray &plain, QByteArray *wire, std::string *error);
     bool established() const;
     QByteArray binding() const;
-    // Bytes OpenSSL holds for this session beyond its fixed state (for memory accounting).
-    size_t pendingBytes() const { return size_t(m_heldBack.size()); }
+    // True while the handshake is unfinished or part of a record has arrived: the peer owes
+    // bytes, as inside a frame.
+    bool midRecord() const;
+
+    // What a session costs in memory, for a device that bounds what its connections hold.
+    // OpenSSL does not say, so these are estimates measured on loopback (resident size of
+    // 1,000 connections with OpenSSL 3.0, rounded up): about 10 KiB for a connection whose
+    // handshake has not begun, 17 KiB for an established idle one, 30 KiB for one stalled with
+    // half a record.
+    static constexpr size_t kStateBytes = 20 * 1024;          // every session
+    static constexpr size_t kRecordBufferBytes = 20 * 1024;   // while midRecord()
+    // The estimate for this session now: its state, a record buffer while one is incomplete,
+    // and the bytes waiting in its buffers.
+    size_t memoryEstimate() const;
 
 private:
     bool drain(QByteArray *wire);
     bool flushHeldBack(QByteArray *wire, std::string *error);
     SSL *m_ssl = nullptr;
     QByteArray m_heldBack;
+    bool m_ticketDue = true;   // the session's ticket goes out with its first answer
 };
 
 // The client's end over a connected socket: every wait ends at a deadline. Owns the socket.
@@ -82,8 +106,16 @@ public:
     TlsClient(const TlsClient &) = delete;
     TlsClient &operator=(const TlsClient &) = delete;
 
-    // The TLS 1.3 handshake. Timeout, Closed or Error on failure (*error says why).
-    IoStatus handshake(Socket socket, const Deadline &deadline, std::string *error = nullptr);
+    // The TLS 1.3 handshake, offering to resume the session of ticket when one is given (the
+    // device may refuse and make a full handshake). Timeout, Closed or Error on failure (*error
+    // says why).
+    IoStatus handshake(Socket socket, const Deadline &deadline, std::string *error = nullptr,
+                       const TlsTicket &ticket = TlsTicket());
+    // Whether the handshake resumed the ticket's session.
+    bool resumed() const;
+    // A ticket for resuming this session later; empty until the device has sent one (it does so
+    // after the handshake, so ask after the first reply has been read).
+    TlsTicket ticket() const;
     IoStatus sendAll(const void *data, size_t size, const Deadline &deadline);
     // Between 1 and capacity decrypted bytes, or Closed / Timeout / Error.
     IoStatus receiveSome(void *data, size_t capacity, size_t *received, const Deadline &deadline);

@@ -4,6 +4,7 @@
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 #include "devices/sdk/KnownDevices.h"
+#include "devices/sdk/SessionTickets.h"
 
 #include <QRandomGenerator>
 
@@ -31,8 +32,10 @@ int handshakeError(IoStatus status)
     return status == IoStatus::Timeout ? SDK_TIMEOUT : SDK_NETWORK_ERROR;
 }
 
-// Connects (as the policy says) and completes the TLS handshake; SDK error code on failure.
-int connectTls(const Endpoint &device, const ConnectPolicy &policy, TlsClient *tls)
+// Connects (as the policy says) and completes the TLS handshake, offering to resume ticket's
+// session when given; SDK error code on failure.
+int connectTls(const Endpoint &device, const ConnectPolicy &policy, TlsClient *tls,
+               const TlsTicket &ticket = TlsTicket())
 {
     Socket socket;
     IoStatus status = IoStatus::Error;
@@ -40,7 +43,7 @@ int connectTls(const Endpoint &device, const ConnectPolicy &policy, TlsClient *t
         socket = tcpConnect(device, policy.waitMs, &status);
     if (!socket.valid())
         return connectError(status);
-    const IoStatus shaken = tls->handshake(std::move(socket), Deadline(policy.waitMs));
+    const IoStatus shaken = tls->handshake(std::move(socket), Deadline(policy.waitMs), nullptr, ticket);
     return shaken == IoStatus::Ok ? 0 : handshakeError(shaken);
 }
 
@@ -73,7 +76,7 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
                                                    DEVICE_INFO_BLOCK *deviceInfo, int *error)
 {
     auto session = std::make_shared<DeviceSession>();
-    *error = connectTls(device, policy, &session->m_tls);
+    *error = connectTls(device, policy, &session->m_tls, SessionTickets::find(device));
     if (*error != 0)
         return nullptr;
     // The device must hold the key pinned for the MAC it names before it sees any proof.
@@ -85,6 +88,7 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
     }
     if (KnownDevices::check(identity.mac, identity.fingerprint, &identity.pinned)
         == KnownDevices::Verdict::Changed) {
+        SessionTickets::forget(device);
         t_refused = identity;
         *error = SDK_LOGIN_KEY_CHANGED;
         return nullptr;
@@ -119,6 +123,8 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
         *error = loginTransportError(login);
         return nullptr;
     }
+    // The device sent its ticket right after the handshake, so it has been read by now.
+    SessionTickets::keep(device, session->m_tls.ticket());
     // Success, and only success, carries the device information block.
     if (login.result > 0 && login.body.size() >= int(sizeof(DEVICE_INFO_BLOCK))) {
         if (deviceInfo)

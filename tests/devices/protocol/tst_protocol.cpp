@@ -1,4 +1,5 @@
 // Frames, proofs and the socket layer of the device protocol, and how a session reads them.
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/DeviceSession.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
@@ -6,6 +7,8 @@
 #include "devices/protocol/Socket.h"
 #include "devices/protocol/Tls.h"
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
@@ -32,8 +35,9 @@ struct TcpPair {
 // The device's end of a TLS session over a blocking socket, for a device played by a thread.
 class TlsDevice {
 public:
-    explicit TlsDevice(Socket &socket)
-        : m_socket(socket), m_tls(TlsIdentity::generate("02:00:00:00:00:01", nullptr)) {}
+    explicit TlsDevice(Socket &socket, const std::shared_ptr<TlsIdentity> &identity
+                                           = TlsIdentity::generate("02:00:00:00:00:01", nullptr))
+        : m_socket(socket), m_tls(identity) {}
     // Handshakes as needed and reads one request frame.
     bool readFrame(Frame *frame, const Deadline &deadline)
     {
@@ -58,12 +62,15 @@ public:
             }
         }
     }
-    bool send(const QByteArray &plain, const Deadline &deadline)
+    // Sends plain encrypted; with keepBack, all but the last keepBack bytes of the records.
+    bool send(const QByteArray &plain, const Deadline &deadline, int keepBack = 0)
     {
         QByteArray wire;
         std::string error;
-        return m_tls.send(plain, &wire, &error)
-            && sendAll(m_socket, wire.constData(), size_t(wire.size()), deadline) == IoStatus::Ok;
+        if (!m_tls.send(plain, &wire, &error))
+            return false;
+        wire.chop(keepBack);
+        return sendAll(m_socket, wire.constData(), size_t(wire.size()), deadline) == IoStatus::Ok;
     }
 
 private:
@@ -72,7 +79,20 @@ private:
     FrameBuffer m_frames;
 };
 
+// Reads and drops whatever comes until the peer closes or the deadline passes.
+void drainUntilClosed(const Socket &socket, const Deadline &deadline)
+{
+    char buffer[4096];
+    size_t got = 0;
+    while (receiveSome(socket, buffer, sizeof buffer, &got, deadline) == IoStatus::Ok) {
+    }
+}
+
+enum class Stall { AfterConnect, InHandshakeRecord, InRecordAfterHandshake };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Stall)
 
 class TestProtocol : public QObject {
     Q_OBJECT
@@ -283,6 +303,110 @@ private slots:
         size_t got = 0;
         QCOMPARE(receiveSome(pair.server, &byte, 1, &got, Deadline(broken ? 2000 : 100)),
                  broken ? IoStatus::Closed : IoStatus::Timeout);
+    }
+
+    // A device that accepts the connection and then stalls, before or inside the handshake or
+    // halfway through a record of its answer: the log-in ends at the SDK's own wait with a
+    // time-out, however long the device keeps the connection.
+    void stalledTlsPeerEndsTheLoginInTime_data()
+    {
+        QTest::addColumn<Stall>("stall");
+        QTest::newRow("silent after the connect") << Stall::AfterConnect;
+        QTest::newRow("half a handshake record") << Stall::InHandshakeRecord;
+        QTest::newRow("half a record after the handshake") << Stall::InRecordAfterHandshake;
+    }
+    void stalledTlsPeerEndsTheLoginInTime()
+    {
+        QFETCH(Stall, stall);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        qputenv("QUILLMARK_KNOWNDEVICESFILE", QFile::encodeName(home.filePath("known-devices")));
+        constexpr int kWaitMs = 500;
+        Socket listener = tcpListen(kLoopback);
+        QVERIFY(listener.valid());
+        std::thread device([&] {
+            Socket s = tcpAccept(listener, Deadline(5000));
+            if (!s.valid())
+                return;
+            const Deadline release(10 * kWaitMs);   // long after the client gave up
+            if (stall == Stall::InHandshakeRecord) {
+                char hello[4096];
+                size_t got = 0;
+                receiveSome(s, hello, sizeof hello, &got, release);
+                // A handshake record that announces 122 bytes, of which 20 come.
+                const QByteArray half = QByteArray("\x16\x03\x03\x00\x7a", 5) + QByteArray(20, 'h');
+                sendAll(s, half.constData(), size_t(half.size()), release);
+            } else if (stall == Stall::InRecordAfterHandshake) {
+                TlsDevice tls(s);
+                Frame challenge;
+                if (tls.readFrame(&challenge, release))
+                    tls.send(encodeFrame(MSG_LOGIN_CHALLENGE_REPLY, 0, challenge.header.sequence,
+                                         QByteArray(4 + kNonceSize + kKdfFieldsSize, '\0')),
+                             release, 10);
+            }
+            drainUntilClosed(s, release);
+        });
+        Endpoint at = listener.localEndpoint();
+        DEVICE_INFO_BLOCK info{};
+        int error = 0;
+        QElapsedTimer timer;
+        timer.start();
+        const auto session = DeviceSession::open(at, "admin", "pw", ConnectPolicy{kWaitMs, 1},
+                                                 &info, &error);
+        const qint64 elapsed = timer.elapsed();
+        device.join();
+        QVERIFY(!session);
+        QCOMPARE(error, int(SDK_TIMEOUT));
+        // Each wait is the SDK's own (connect and handshake, then the challenge's reply).
+        QVERIFY2(elapsed < 6 * kWaitMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    }
+
+    // A ticket resumes a session only with the device that issued it: another device (another
+    // key) at the same address makes a full handshake and shows its own key. A resumed session
+    // has key material of its own, so a proof made in one is worth nothing in another.
+    void ticketResumesOnlyWithItsDevice()
+    {
+        const auto deviceA = TlsIdentity::generate("02:00:00:00:00:0a", nullptr);
+        const auto deviceB = TlsIdentity::generate("02:00:00:00:00:0b", nullptr);
+        QVERIFY(deviceA && deviceB);
+        struct Seen {
+            bool resumed = false;
+            QByteArray key, binding;
+            TlsTicket ticket;
+        };
+        // One request and its reply with device, offering offer's session.
+        auto session = [](const std::shared_ptr<TlsIdentity> &device, const TlsTicket &offer) {
+            TcpPair pair;
+            std::thread thread([&] {
+                TlsDevice tls(pair.server, device);
+                Frame request;
+                if (tls.readFrame(&request, Deadline(5000)))
+                    tls.send(encodeFrame(uint16_t(request.header.messageId + 1), 0,
+                                         request.header.sequence, QByteArray(4, '\0')),
+                             Deadline(5000));
+            });
+            TlsClient client;
+            Seen seen;
+            Frame reply;
+            if (client.handshake(std::move(pair.client), Deadline(5000), nullptr, offer) == IoStatus::Ok
+                && writeFrame(client, MSG_KEEPALIVE, 0, 1, QByteArray(), Deadline(5000)) == IoStatus::Ok
+                && readFrame(client, &reply, Deadline(5000)) == ReadStatus::Ok) {
+                seen = Seen{client.resumed(), client.peerPublicKey(), client.binding(), client.ticket()};
+            }
+            thread.join();
+            return seen;
+        };
+        const Seen first = session(deviceA, TlsTicket());
+        QVERIFY(first.ticket);
+        QVERIFY(!first.resumed);
+        QCOMPARE(first.key, deviceA->publicKeyDer());
+        const Seen again = session(deviceA, first.ticket);
+        QVERIFY(again.resumed);
+        QCOMPARE(again.key, deviceA->publicKeyDer());
+        QVERIFY(!again.binding.isEmpty() && again.binding != first.binding);
+        const Seen other = session(deviceB, first.ticket);
+        QVERIFY(!other.resumed);
+        QCOMPARE(other.key, deviceB->publicKeyDer());
     }
 
     void udpRoundTripAndCutDatagram()

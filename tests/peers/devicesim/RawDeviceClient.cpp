@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace rawclient {
 
@@ -35,6 +36,7 @@ proto::IoStatus Session::connectFrom(const QString &source, const QString &addre
         || ::connect(socket.fd(), reinterpret_cast<sockaddr *>(&remote), sizeof remote) != 0)
         return proto::IoStatus::Error;
     ::fcntl(socket.fd(), F_SETFL, ::fcntl(socket.fd(), F_GETFL) | O_NONBLOCK);
+    m_raw = proto::Socket(::dup(socket.fd()));
     m_tls = std::make_unique<proto::TlsClient>();
     const proto::IoStatus status = m_tls->handshake(std::move(socket), proto::Deadline(timeoutMs));
     if (status != proto::IoStatus::Ok)
@@ -49,6 +51,7 @@ proto::IoStatus Session::connect(const QString &address, quint16 port, int timeo
     m_tls.reset();
     if (!socket.valid())
         return status;
+    m_raw = proto::Socket(::dup(socket.fd()));
     m_tls = std::make_unique<proto::TlsClient>();
     status = m_tls->handshake(std::move(socket), proto::Deadline(timeoutMs));
     if (status != proto::IoStatus::Ok)
@@ -78,6 +81,13 @@ bool Session::sendRaw(const QByteArray &bytes)
 {
     return m_tls
         && m_tls->sendAll(bytes.constData(), size_t(bytes.size()), proto::Deadline(2000))
+               == proto::IoStatus::Ok;
+}
+
+bool Session::sendBeneathTls(const QByteArray &bytes)
+{
+    return m_raw.valid()
+        && proto::sendAll(m_raw, bytes.constData(), size_t(bytes.size()), proto::Deadline(2000))
                == proto::IoStatus::Ok;
 }
 

@@ -28,6 +28,8 @@ public:
                               int timeoutMs = 3000);
     proto::ReadStatus receive(proto::Frame *frame, int timeoutMs = 3000);
     bool sendRaw(const QByteArray &bytes);
+    // Writes bytes on the connection beneath TLS (to play a peer that sends half a record).
+    bool sendBeneathTls(const QByteArray &bytes);
     // Challenge and log-in; the LOGIN reply's result (session id or error code), or 0 with
     // *status telling why no reply came.
     int login(const QString &user, const QString &password,
@@ -35,13 +37,18 @@ public:
               int timeoutMs = 3000);
     // True when the device closed the connection within timeoutMs.
     bool closedByPeer(int timeoutMs = 2000);
-    void close() { m_tls.reset(); }
+    void close()
+    {
+        m_tls.reset();
+        m_raw.close();
+    }
     // The device's key (after connect).
     QByteArray peerPublicKey() const { return m_tls ? m_tls->peerPublicKey() : QByteArray(); }
     uint32_t sessionId() const { return m_session; }
 
 private:
     std::unique_ptr<proto::TlsClient> m_tls;
+    proto::Socket m_raw;   // the same connection, beneath TLS
     uint32_t m_session = 0;
     uint32_t m_sequence = 100;
 };

@@ -8,6 +8,7 @@
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
+#include "devices/protocol/Tls.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QElapsedTimer>
@@ -146,6 +147,8 @@ private slots:
     void connectionAttacks_data();
     void connectionAttacks();
     void acceptBacksOffWhenNothingCanMakeRoom();
+    void stalledTlsMeetsTheFrameTimeout();
+    void stalledTlsStaysWithinTheMemoryBudget();
     void searchFlood();
 };
 
@@ -305,6 +308,80 @@ void TestSimLoad::acceptBacksOffWhenNothingCanMakeRoom()
 // Hundreds of searches a second from one address against a large fleet: that address gets a
 // bounded number answered, another searcher gets every answer, log-ins work, memory and the
 // log stay small.
+// A peer that connects and says nothing, one that sends half its ClientHello, and a logged-in
+// one that sends half a record: with the idle time-out off, the frame time-out closes all three
+// (the handshake counts as a frame from the accept), and the device serves others afterwards.
+void TestSimLoad::stalledTlsMeetsTheFrameTimeout()
+{
+    DeviceSimProcess sim;
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", "1", "--idle-timeout-ms", "0", "--frame-timeout-ms", "1500"}),
+             qPrintable(sim.errorString()));
+    const proto::Endpoint device = endpoint(sim.deviceAddress(0), 34567);
+    Socket silent = proto::tcpConnect(device, 2000);
+    Socket halfHello = proto::tcpConnect(device, 2000);
+    QVERIFY(silent.valid() && halfHello.valid());
+    // A handshake record that announces 512 bytes, of which 100 come.
+    QVERIFY(sendBytes(halfHello, QByteArray("\x16\x03\x01\x02\x00", 5) + QByteArray(100, '\x01')));
+    Session loggedIn;
+    QCOMPARE(loggedIn.connect(sim.deviceAddress(0)), IoStatus::Ok);
+    QVERIFY(loggedIn.login("admin", "pw") > 0);
+    // An application data record that announces 64 bytes, of which 10 come.
+    QVERIFY(loggedIn.sendBeneathTls(QByteArray("\x17\x03\x03\x00\x40", 5) + QByteArray(10, 'r')));
+
+    const Deadline closing(15000);
+    QVERIFY(closedByPeer(silent, closing.remainingMs()));
+    QVERIFY(closedByPeer(halfHello, closing.remainingMs()));
+    QVERIFY(loggedIn.closedByPeer(closing.remainingMs()));
+    // The simulator logs why after it has closed the connection.
+    QTRY_VERIFY2_WITH_TIMEOUT(sim.log().count("TLS handshake unfinished after 1500 ms") == 2
+                                  && sim.log().count("frame unfinished after 1500 ms") == 1,
+                              qPrintable(sim.log()), 5000);
+    QCOMPARE(sdkLogin(sim, 0, "pw"), 0);
+    QVERIFY(sim.stop());
+}
+
+// Connections that stall inside their handshake hold OpenSSL's buffers: with a budget of 1 MiB
+// the simulator keeps only as many as their estimated share allows, closing the oldest, and
+// still takes a log-in.
+void TestSimLoad::stalledTlsStaysWithinTheMemoryBudget()
+{
+    constexpr int kDevices = 3, kPerDevice = 40;   // under the 64 connections a device takes
+    DeviceSimProcess sim;
+    sim.setAdminPassword("pw");
+    QVERIFY2(sim.start({"--count", QString::number(kDevices), "--connection-memory-mib", "1",
+                        "--idle-timeout-ms", "60000", "--frame-timeout-ms", "60000"}),
+             qPrintable(sim.errorString()));
+    const ProcessMeter meter{sim.processId()};
+    const double idleMiB = meter.statusMiB("VmRSS");
+    const QByteArray halfHello = QByteArray("\x16\x03\x01\x02\x00", 5) + QByteArray(100, '\x01');
+    std::vector<Socket> stalled;
+    for (int d = 0; d < kDevices; ++d) {
+        for (int i = 0; i < kPerDevice; ++i) {
+            Socket s = proto::tcpConnect(endpoint(sim.deviceAddress(d), 34567), 2000);
+            QVERIFY(s.valid());
+            sendBytes(s, halfHello);   // the simulator may have closed it already
+            stalled.push_back(std::move(s));
+        }
+    }
+    // Beyond what fits, the oldest are closed as new ones come.
+    const int fit = int(1024 * 1024
+                        / (proto::TlsServerSession::kStateBytes + proto::TlsServerSession::kRecordBufferBytes));
+    auto stillOpen = [&] { return int(stalled.size()) - closedCount(stalled, Deadline(0)); };
+    QTRY_VERIFY2_WITH_TIMEOUT(stillOpen() <= fit,
+                              qPrintable(QStringLiteral("%1 of %2 still open").arg(stillOpen()).arg(stalled.size())),
+                              10000);
+    QVERIFY(stillOpen() > 0);
+    // A log-in finds room: the stalled connections make it.
+    QCOMPARE(sdkLogin(sim, 0, "pw"), 0);
+    QVERIFY(sim.log().contains("connection memory budget spent"));
+    const double cpu = meter.quietSecondCpu();
+    QVERIFY2(cpu <= kQuietCpuSeconds, qPrintable(QStringLiteral("%1 s of CPU in a quiet second").arg(cpu)));
+    QVERIFY2(meter.statusMiB("VmHWM") - idleMiB <= 16,
+             qPrintable(QStringLiteral("peak %1 MiB, idle %2 MiB").arg(meter.statusMiB("VmHWM")).arg(idleMiB)));
+    QVERIFY(sim.stop());
+}
+
 void TestSimLoad::searchFlood()
 {
     constexpr int kDevices = 1000;
