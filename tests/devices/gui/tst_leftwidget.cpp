@@ -302,7 +302,8 @@ private slots:
         auto panel = panelFor(sim);
         qputenv("QUILLMARK_SEARCHDESTINATIONS",
                 (sim.searchDestination() + "," + rogue.searchDestination()).toLatin1());
-        QVERIFY(search(*panel, 7));
+        deviceSdk().SdkStartup(0, 0);   // reads the destinations anew
+        QVERIFY2(search(*panel, 7), qPrintable(columnTexts(*panel, COL_IP).join(' ')));
         QStringList marked, plain;
         for (int row = 0; row < 7; ++row) {
             const QStandardItem *type = panel->model()->item(row, COL_TYPE);
@@ -318,7 +319,9 @@ private slots:
         marked.sort();
         const QString rogueRow = rogue.deviceAddress(0) + " Native; MAC conflict, Not where pinned";
         const QString realRow = sim.deviceAddress(1) + " Native; MAC conflict";
-        QCOMPARE(marked, rogueRow < realRow ? QStringList{rogueRow, realRow} : QStringList{realRow, rogueRow});
+        QStringList expected{rogueRow, realRow};
+        expected.sort();
+        QCOMPARE(marked, expected);
         QCOMPARE(plain, QStringList(5, QStringLiteral("Native")));
         for (int row = 0; row < 7; ++row) {
             if (cell(*panel, row, COL_IP) == rogue.deviceAddress(0)) {
@@ -657,16 +660,24 @@ private slots:
 class TestLeftWidgetFleets : public QObject {
     Q_OBJECT
 private slots:
-    void duplicateMacsCollapseToTheLastAnswer()
+    // Two devices announcing one MAC are both listed, each marked as a conflict; the one
+    // answering later marks the row of the other too.
+    void duplicateMacsAreListedSideBySideAndMarked()
     {
         DeviceSimProcess sim;
         QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0", "--set",
                             "0:{\"mac\":\"00:12:34:56:00:01\",\"faults\":{\"slowMs\":200}}"}),
                  qPrintable(sim.errorString()));
         auto panel = panelFor(sim);
-        QVERIFY(search(*panel, 2));
-        QCOMPARE(columnTexts(*panel, 1), (QStringList{sim.deviceAddress(0), sim.deviceAddress(2)}));
-        QCOMPARE(cell(*panel, 0, 4), QStringLiteral("00:12:34:56:00:01"));
+        QVERIFY(search(*panel, 3));
+        QCOMPARE(columnTexts(*panel, COL_IP),
+                 (QStringList{sim.deviceAddress(0), sim.deviceAddress(1), sim.deviceAddress(2)}));
+        QCOMPARE(columnTexts(*panel, COL_MAC),
+                 (QStringList{"00:12:34:56:00:01", "00:12:34:56:00:01", "00:12:34:56:00:02"}));
+        QCOMPARE(columnTexts(*panel, COL_TYPE),
+                 (QStringList{"Native; MAC conflict", "Native; MAC conflict", "Native"}));
+        QVERIFY(panel->model()->item(0, COL_TYPE)->toolTip().contains("More than one answer announces the MAC 00:12:34:56:00:01"));
+        QVERIFY(panel->model()->item(2, COL_TYPE)->toolTip().isEmpty());
     }
 
     void twoHundredFiftySixDevicesAllAppear()
