@@ -678,6 +678,10 @@ private slots:
                  (QStringList{"Native; MAC conflict", "Native; MAC conflict", "Native"}));
         QVERIFY(panel->model()->item(0, COL_TYPE)->toolTip().contains("More than one answer announces the MAC 00:12:34:56:00:01"));
         QVERIFY(panel->model()->item(2, COL_TYPE)->toolTip().isEmpty());
+        // A new search starts from an empty table: the same rows, the same marks, nothing twice.
+        QVERIFY(search(*panel, 3));
+        QCOMPARE(columnTexts(*panel, COL_TYPE),
+                 (QStringList{"Native; MAC conflict", "Native; MAC conflict", "Native"}));
     }
 
     void twoHundredFiftySixDevicesAllAppear()
