@@ -7,6 +7,7 @@
 #include "devices/sdk/SearchRanges.h"
 #include "devices/onvif/WsDiscovery.h"
 #include "devices/search/OnvifMerge.h"
+#include "devices/search/SearchMarks.h"
 #include "maintenance/DeviceCsvExport.h"
 #include "app/LocalText.h"
 #include "network/addressing/Ipv4Address.h"
@@ -61,6 +62,23 @@ void printCsv(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const OnvifM
     for (const OnvifDevice &device : merged.onvifOnly)
         rows.append({ipv4Text(device.address), QString(), QString(), QString(), QString(), QString()});
     cliOut(QString::fromUtf8(deviceCsvText(rows)));
+}
+
+// A warning on standard error for every device a search mark flags; standard output stays the
+// table's lines.
+void warnMarked(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices)
+{
+    const std::vector<SearchMarks> marks = searchMarks(devices);
+    for (size_t row = 0; row < devices.size(); ++row) {
+        if (marks[row].marks == 0)
+            continue;
+        QString explanation = searchMarkExplanation(marks[row]);
+        explanation.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        cliErr(QStringLiteral("quillmark-cli: warning: device %1 (%2 at %3): %4: %5\n")
+                   .arg(row + 1)
+                   .arg(marks[row].mac, marks[row].announced, searchMarkText(marks[row].marks),
+                        explanation));
+    }
 }
 
 } // namespace
@@ -118,6 +136,7 @@ static CliCommand searchCommand(
             printCsv(devices, merged);
         else
             printLines(devices, onvif, onvifDevices, merged);
+        warnMarked(devices);
         if (devices.empty() && merged.onvifOnly.empty()) {
             cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
             return 1;

@@ -185,4 +185,31 @@
         <translation>Копировать</translation>
     </message>
 </context>
+<context>
+    <name>SearchMarks</name>
+    <message>
+        <source>MAC conflict</source>
+        <translation>Конфликт MAC</translation>
+    </message>
+    <message>
+        <source>Address mismatch</source>
+        <translation>Адрес не совпадает</translation>
+    </message>
+    <message>
+        <source>Not where pinned</source>
+        <translation>Не там, где закреплено</translation>
+    </message>
+    <message>
+        <source>More than one answer announces the MAC %1: another host may be answering in this device's name. Log in only to the device whose key is the one pinned.</source>
+        <translation>MAC %1 объявлен в нескольких ответах: возможно, другой узел отвечает от имени этого устройства. Входите только на устройство, ключ которого совпадает с закреплённым.</translation>
+    </message>
+    <message>
+        <source>This answer came from %1 but announces the address %2: another host may be answering in this device's name.</source>
+        <translation>Ответ пришёл с %1, но объявляет адрес %2: возможно, другой узел отвечает от имени этого устройства.</translation>
+    </message>
+    <message>
+        <source>The key of the device with the MAC %1 is pinned, and it was last logged in to at %2; this answer came from %3. Unless the device was moved, another host is answering in its name.</source>
+        <translation>Ключ устройства с MAC %1 закреплён, последний вход на него был по адресу %2; этот ответ пришёл с %3. Если устройство не переносили, от его имени отвечает другой узел.</translation>
+    </message>
+</context>
 </TS>

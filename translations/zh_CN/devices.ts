@@ -185,4 +185,31 @@
         <translation>复制</translation>
     </message>
 </context>
+<context>
+    <name>SearchMarks</name>
+    <message>
+        <source>MAC conflict</source>
+        <translation>MAC 冲突</translation>
+    </message>
+    <message>
+        <source>Address mismatch</source>
+        <translation>地址不符</translation>
+    </message>
+    <message>
+        <source>Not where pinned</source>
+        <translation>不在固定地址</translation>
+    </message>
+    <message>
+        <source>More than one answer announces the MAC %1: another host may be answering in this device's name. Log in only to the device whose key is the one pinned.</source>
+        <translation>有多个应答声明 MAC %1：可能有其他主机冒充此设备应答。请只登录密钥与已固定密钥一致的设备。</translation>
+    </message>
+    <message>
+        <source>This answer came from %1 but announces the address %2: another host may be answering in this device's name.</source>
+        <translation>此应答来自 %1，却声明地址为 %2：可能有其他主机冒充此设备应答。</translation>
+    </message>
+    <message>
+        <source>The key of the device with the MAC %1 is pinned, and it was last logged in to at %2; this answer came from %3. Unless the device was moved, another host is answering in its name.</source>
+        <translation>MAC 为 %1 的设备密钥已固定，上次登录时位于 %2；此应答来自 %3。除非设备已被移动，否则是其他主机在冒充它应答。</translation>
+    </message>
+</context>
 </TS>

@@ -185,4 +185,31 @@
         <translation>複製</translation>
     </message>
 </context>
+<context>
+    <name>SearchMarks</name>
+    <message>
+        <source>MAC conflict</source>
+        <translation>MAC 衝突</translation>
+    </message>
+    <message>
+        <source>Address mismatch</source>
+        <translation>位址不符</translation>
+    </message>
+    <message>
+        <source>Not where pinned</source>
+        <translation>不在固定位址</translation>
+    </message>
+    <message>
+        <source>More than one answer announces the MAC %1: another host may be answering in this device's name. Log in only to the device whose key is the one pinned.</source>
+        <translation>有多個應答聲明 MAC %1：可能有其他主機冒充此裝置應答。請只登入金鑰與已固定金鑰一致的裝置。</translation>
+    </message>
+    <message>
+        <source>This answer came from %1 but announces the address %2: another host may be answering in this device's name.</source>
+        <translation>此應答來自 %1，卻聲明位址為 %2：可能有其他主機冒充此裝置應答。</translation>
+    </message>
+    <message>
+        <source>The key of the device with the MAC %1 is pinned, and it was last logged in to at %2; this answer came from %3. Unless the device was moved, another host is answering in its name.</source>
+        <translation>MAC 為 %1 的裝置金鑰已固定，上次登入時位於 %2；此應答來自 %3。除非裝置已被移動，否則是其他主機在冒充它應答。</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include "app/LocalText.h"
 #include "devices/DeviceRows.h"
 #include "devices/DeviceSortFilter.h"
+#include "devices/gui/SearchMarkCells.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/SearchRanges.h"
@@ -273,6 +274,7 @@ void LeftWidget::fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched)
     QList<QString> cells = searchRowCells(deviceSearched, row);
     cells[COL_TYPE] = deviceTypeText(true, false);
     appendRow(cells, DevInfoFromSearchRecord(deviceSearched, row));
+    markSearchedRow(pModel, row, deviceSearched);
     setCursor(Qt::ArrowCursor);
 }
 
@@ -282,7 +284,7 @@ void LeftWidget::addOnvifDevice(OnvifDevice device, bool alsoSearched)
         const QString address = ipv4Text(device.address);
         for (int row = 0; row < pModel->rowCount(); ++row) {
             if (rowText(row, COL_IP) == address && !isOnvifOnlyRow(row))
-                setCell(row, COL_TYPE, deviceTypeText(true, true));
+                setTypeCell(pModel, row, deviceTypeText(true, true));
         }
         return;
     }

@@ -28,7 +28,8 @@ struct SDK_CONFIG_NET_COMMON_V2 {           // one LAN search answer, 560 bytes
     char SoftwareVersion[64];
     uint8_t reserved408[64];
     int32_t BuildTime[8];                   // year, month, day, -, hour, minute, second, -
-    uint8_t reserved504[56];
+    uint8_t SourceIP[4];                    // set by the SDK: the answer's UDP source, 0 unknown
+    uint8_t reserved508[52];
 };
 
 struct NET_COMMON_CONFIG {                  // network configuration, command 20, 400 bytes

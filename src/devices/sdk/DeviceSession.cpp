@@ -86,7 +86,8 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
         *error = SDK_NETWORK_ERROR;
         return nullptr;
     }
-    if (KnownDevices::check(identity.mac, identity.fingerprint, &identity.pinned)
+    if (KnownDevices::check(identity.mac, identity.fingerprint, &identity.pinned,
+                            QString::fromStdString(device.addressText()))
         == KnownDevices::Verdict::Changed) {
         SessionTickets::forget(device);
         t_refused = identity;

@@ -16,5 +16,6 @@ bool acceptDeviceKey(const proto::Endpoint &device, int waitMs, DeviceIdentity *
                          .arg(QString::fromStdString(device.toString()));
         return false;
     }
-    return KnownDevices::trust(identity->mac, identity->fingerprint, error);
+    return KnownDevices::trust(identity->mac, identity->fingerprint, error,
+                               QString::fromStdString(device.addressText()));
 }

@@ -3,6 +3,7 @@
 #include "app/AtomicFile.h"
 #include "app/PosixFile.h"
 #include "devices/sdk/SdkSettings.h"
+#include "network/addressing/Ipv4Address.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,11 @@ struct Store {
     QString path;
     struct timespec modified {};
     qint64 size = -1;
-    std::map<QString, QString> pins;   // normalised MAC -> fingerprint
+    struct Pin {
+        QString fingerprint;
+        QString address;   // where the device was last logged in to; empty when not recorded
+    };
+    std::map<QString, Pin> pins;   // normalised MAC -> its pin
 };
 
 Store &store()
@@ -66,16 +71,27 @@ void refresh(Store &s, const QString &path)
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 2)
-            s.pins[normalised(QString::fromLatin1(fields[0]))] = QString::fromLatin1(fields[1]);
+        if (fields.size() < 2)
+            continue;
+        // A third field, the address, is optional: files written before it existed stay good.
+        QString address;
+        quint32 parsed = 0;
+        if (fields.size() >= 3 && parseIpv4(QString::fromLatin1(fields[2]), &parsed))
+            address = ipv4Text(parsed);
+        s.pins[normalised(QString::fromLatin1(fields[0]))] = {QString::fromLatin1(fields[1]), address};
     }
 }
 
 bool save(Store &s, QString *error)
 {
-    QByteArray content = "# Device keys pinned by Quillmark: MAC, then the key's fingerprint.\n";
-    for (const auto &[mac, fingerprint] : s.pins)
-        content += mac.toLatin1() + ' ' + fingerprint.toLatin1() + '\n';
+    QByteArray content = "# Device keys pinned by Quillmark: MAC, the key's fingerprint, then the "
+                         "address the device was last logged in to.\n";
+    for (const auto &[mac, pin] : s.pins) {
+        content += mac.toLatin1() + ' ' + pin.fingerprint.toLatin1();
+        if (!pin.address.isEmpty())
+            content += ' ' + pin.address.toLatin1();
+        content += '\n';
+    }
     QDir().mkpath(QFileInfo(s.path).absolutePath());
     if (!writeFileAtomically(s.path, content, error))
         return false;
@@ -94,34 +110,43 @@ QString filePath()
         + QStringLiteral("/quillmark/known-devices");
 }
 
-Verdict check(const QString &mac, const QString &fingerprint, QString *pinned)
+Verdict check(const QString &mac, const QString &fingerprint, QString *pinned,
+              const QString &address)
 {
     Store &s = store();
     const QString path = filePath();
     std::lock_guard<std::mutex> lock(s.mutex);
     refresh(s, path);
     const auto it = s.pins.find(normalised(mac));
+    QString error;
     if (it != s.pins.end()) {
         if (pinned)
-            *pinned = it->second;
-        return it->second == fingerprint ? Verdict::Known : Verdict::Changed;
+            *pinned = it->second.fingerprint;
+        if (it->second.fingerprint != fingerprint)
+            return Verdict::Changed;
+        // The device moved (or the file predates addresses): remember where it is now.
+        if (!address.isEmpty() && it->second.address != address) {
+            it->second.address = address;
+            if (!save(s, &error))
+                qWarning().noquote() << QStringLiteral("cannot record the address of device %1: %2").arg(mac, error);
+        }
+        return Verdict::Known;
     }
-    s.pins[normalised(mac)] = fingerprint;
+    s.pins[normalised(mac)] = {fingerprint, address};
     if (pinned)
         *pinned = fingerprint;
-    QString error;
     if (!save(s, &error))
         qWarning().noquote() << QStringLiteral("cannot pin the key of device %1: %2").arg(mac, error);
     return Verdict::FirstSeen;
 }
 
-bool trust(const QString &mac, const QString &fingerprint, QString *error)
+bool trust(const QString &mac, const QString &fingerprint, QString *error, const QString &address)
 {
     Store &s = store();
     const QString path = filePath();
     std::lock_guard<std::mutex> lock(s.mutex);
     refresh(s, path);
-    s.pins[normalised(mac)] = fingerprint;
+    s.pins[normalised(mac)] = {fingerprint, address};
     return save(s, error);
 }
 
@@ -132,7 +157,17 @@ QString pinnedFingerprint(const QString &mac)
     std::lock_guard<std::mutex> lock(s.mutex);
     refresh(s, path);
     const auto it = s.pins.find(normalised(mac));
-    return it == s.pins.end() ? QString() : it->second;
+    return it == s.pins.end() ? QString() : it->second.fingerprint;
+}
+
+QString pinnedAddress(const QString &mac)
+{
+    Store &s = store();
+    const QString path = filePath();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    refresh(s, path);
+    const auto it = s.pins.find(normalised(mac));
+    return it == s.pins.end() ? QString() : it->second.address;
 }
 
 } // namespace KnownDevices

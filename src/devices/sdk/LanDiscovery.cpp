@@ -53,6 +53,24 @@ bool awaitDeviceReply(const Socket &socket, uint16_t replyId, uint32_t sequence,
     }
 }
 
+// What the device put where the SDK keeps the source is not its to say: it is overwritten.
+void stampSource(SDK_CONFIG_NET_COMMON_V2 *reply, uint32_t source)
+{
+    reply->SourceIP[0] = uint8_t(source >> 24);
+    reply->SourceIP[1] = uint8_t(source >> 16);
+    reply->SourceIP[2] = uint8_t(source >> 8);
+    reply->SourceIP[3] = uint8_t(source);
+}
+
+// The MAC text, the announced address and the source address of an answer.
+QByteArray answerKey(const SDK_CONFIG_NET_COMMON_V2 &reply)
+{
+    QByteArray key(reply.Mac, qsizetype(strnlen(reply.Mac, sizeof reply.Mac)));
+    key.append(reinterpret_cast<const char *>(reply.HostIP), sizeof reply.HostIP);
+    key.append(reinterpret_cast<const char *>(reply.SourceIP), sizeof reply.SourceIP);
+    return key;
+}
+
 } // namespace
 
 bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
@@ -67,6 +85,7 @@ bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
     memcpy(&record, frame.payload.constData(), sizeof record);
     if (record.Mac[0] == '\0')
         return false;   // nothing to tell the device by: the table could not list it
+    memset(record.SourceIP, 0, sizeof record.SourceIP);   // the SDK's to fill, not the device's
     *out = record;
     return true;
 }
@@ -108,11 +127,13 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
             deadline = Deadline(timeoutMs);   // the last address gets the whole wait too
     };
 
-    // A device answering more than once keeps its one place, holding its latest answer, so
-    // repeated answers never push other devices out. Once every place is taken, the first
-    // answer of yet another device ends the search as overflowed.
-    QHash<QByteArray, int> placeOfMac;
-    placeOfMac.reserve(std::min(maxRecords, SDK_SCAN_MAX_DEVICES));
+    // An answer keeps one place per MAC, announced address and source address, holding its
+    // latest copy, so repeated answers never push other devices out; two hosts announcing one
+    // MAC both keep a place (a conflict the table shows, never one silently replacing the
+    // other). Once every place is taken, the first answer of yet another device ends the
+    // search as overflowed.
+    QHash<QByteArray, int> placeOfAnswer;
+    placeOfAnswer.reserve(std::min(maxRecords, SDK_SCAN_MAX_DEVICES));
     std::vector<char> buffer(kDatagramCapacity);
     SDK_CONFIG_NET_COMMON_V2 reply;
     for (;;) {
@@ -127,19 +148,21 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
             wait = Deadline(int(std::max<int64_t>(0, untilNext.count())));
         }
         size_t size = 0;
-        const IoStatus status = receiveFrom(socket, buffer.data(), buffer.size(), &size, nullptr, wait);
+        Endpoint from;
+        const IoStatus status = receiveFrom(socket, buffer.data(), buffer.size(), &size, &from, wait);
         if (status == IoStatus::Timeout)
             continue;
         if (status != IoStatus::Ok)
             break;
         if (size > buffer.size() || !parseSearchReply(buffer.data(), size, sequence, &reply))
             continue;
-        const QByteArray mac(reply.Mac, qsizetype(strnlen(reply.Mac, sizeof reply.Mac)));
-        const auto known = placeOfMac.constFind(mac);
-        if (known != placeOfMac.cend()) {
+        stampSource(&reply, from.address);
+        const QByteArray key = answerKey(reply);
+        const auto known = placeOfAnswer.constFind(key);
+        if (known != placeOfAnswer.cend()) {
             records[*known] = reply;
         } else if (outcome.count < maxRecords) {
-            placeOfMac.insert(mac, outcome.count);
+            placeOfAnswer.insert(key, outcome.count);
             records[outcome.count++] = reply;
         } else {
             outcome.overflowed = true;

@@ -26,8 +26,9 @@ struct RangeSend {
 
 // Sends the search to every destination at once, then to each range address in turn, paced: a
 // datagram leaves no sooner than 1/ratePerSecond after the one before, so no second ever holds
-// more than ratePerSecond + 1 of them. Gathers search answers into records, back to back, one
-// per MAC text (the latest answer of a device replaces its earlier one in place), until
+// more than ratePerSecond + 1 of them. Gathers search answers into records, back to back, with
+// each answer's UDP source in its SourceIP, one per MAC text, announced address and source (the
+// latest copy of an answer replaces its earlier one in place), until
 // timeoutMs after the last datagram sent. Datagrams that are not an answer to this search take
 // no place. Ends early when one device more than maxRecords answers.
 SearchOutcome searchLan(const std::vector<proto::Endpoint> &destinations,

@@ -6,6 +6,16 @@
 #include <QString>
 #include <cstring>
 #include <map>
+#include <tuple>
+
+namespace {
+
+uint32_t addressWord(const uint8_t octets[4])
+{
+    return uint32_t(octets[0]) << 24 | uint32_t(octets[1]) << 16 | uint32_t(octets[2]) << 8 | octets[3];
+}
+
+} // namespace
 
 uint32_t searchOrderKey(const uint8_t hostIP[4])
 {
@@ -22,11 +32,13 @@ std::vector<SDK_CONFIG_NET_COMMON_V2> uniqueDevicesInAddressOrder(const void *bu
     if (count > 0)
         std::memcpy(records.data(), buffer, size_t(count) * sizeof(SDK_CONFIG_NET_COMMON_V2));
 
-    QMap<QString, const SDK_CONFIG_NET_COMMON_V2 *> byMac;   // ascending MAC text
+    // One entry per MAC text, announced address and source: repeats of one answer fold, two
+    // hosts announcing one MAC do not. Ascending MAC text first.
+    QMap<std::tuple<QString, uint32_t, uint32_t>, const SDK_CONFIG_NET_COMMON_V2 *> byMac;
     for (const SDK_CONFIG_NET_COMMON_V2 &record : records) {
         const QString mac = fromLocalText(record.Mac);
         if (!mac.isEmpty())
-            byMac.insert(mac, &record);
+            byMac.insert({mac, addressWord(record.HostIP), addressWord(record.SourceIP)}, &record);
     }
 
     // Each insertion goes before the entries already holding its key, so equal keys end up in

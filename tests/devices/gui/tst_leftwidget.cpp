@@ -4,6 +4,8 @@
 #include "devices/DeviceRows.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/sdk/KnownDevices.h"
+#include "support/gui/MessageBoxAnswer.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QDesktopServices>
@@ -280,6 +282,111 @@ private slots:
         QCOMPARE(panel->model()->item(0, 0)->checkState(), Qt::Unchecked);
     }
 
+    // A second fleet announcing device 1's MAC from its own address: both rows stay, each marked
+    // as a conflict (the earlier row too, when the later one arrives); device 1 being pinned by
+    // a log-in, the other is also flagged as not where it was pinned. Marked rows tick like any.
+    void searchMarksShowInTheTable()
+    {
+        DeviceSimProcess rogue;
+        rogue.setKnownDevicesFile(sim.knownDevicesFile());
+        QVERIFY2(rogue.start({"--count", "1", "--search-spread-ms", "0", "--set",
+                              "0:{\"mac\":\"00:12:34:56:00:01\"}"}),
+                 qPrintable(rogue.errorString()));
+        DEVICE_INFO_BLOCK info{};
+        int error = 0;
+        const int handle = deviceSdk().SdkLogin(qPrintable(sim.deviceAddress(1)), 34567, "admin",
+                                                ADMIN_PASSWORD, &info, 1, &error);
+        QVERIFY2(handle > 0, qPrintable(QString::number(error)));
+        deviceSdk().SdkLogout(handle);
+
+        auto panel = panelFor(sim);
+        qputenv("QUILLMARK_SEARCHDESTINATIONS",
+                (sim.searchDestination() + "," + rogue.searchDestination()).toLatin1());
+        deviceSdk().SdkStartup(0, 0);   // reads the destinations anew
+        QVERIFY2(search(*panel, 7), qPrintable(columnTexts(*panel, COL_IP).join(' ')));
+        QStringList marked, plain;
+        for (int row = 0; row < 7; ++row) {
+            const QStandardItem *type = panel->model()->item(row, COL_TYPE);
+            if (cell(*panel, row, COL_MAC) == QLatin1String("00:12:34:56:00:01")) {
+                marked << cell(*panel, row, COL_IP) + " " + type->text();
+                for (int column : {int(COL_IP), int(COL_MAC), int(COL_TYPE)})
+                    QVERIFY(panel->model()->item(row, column)->toolTip().contains("00:12:34:56:00:01"));
+                QVERIFY(!type->icon().isNull());
+            } else {
+                plain << type->text() + type->toolTip();
+            }
+        }
+        marked.sort();
+        const QString rogueRow = rogue.deviceAddress(0) + " Native; MAC conflict, Not where pinned";
+        const QString realRow = sim.deviceAddress(1) + " Native; MAC conflict";
+        QStringList expected{rogueRow, realRow};
+        expected.sort();
+        QCOMPARE(marked, expected);
+        QCOMPARE(plain, QStringList(5, QStringLiteral("Native")));
+        for (int row = 0; row < 7; ++row) {
+            if (cell(*panel, row, COL_IP) == rogue.deviceAddress(0)) {
+                const QString tip = panel->model()->item(row, COL_TYPE)->toolTip();
+                QVERIFY2(tip.contains("last logged in to at " + sim.deviceAddress(1) + "; this answer came from "
+                                      + rogue.deviceAddress(0)), qPrintable(tip));
+            }
+        }
+        press(*panel, "selectAllButton");
+        QCOMPARE(panel->checkedRows(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+        QVERIFY(rogue.stop());
+    }
+
+    // The log-in error box of a device whose key changed offers "Accept the new key": "OK"
+    // leaves the log-in refused, the button pins the new key and lets the log-in through.
+    void changedKeyIsAcceptedWithTheButton()
+    {
+        const QByteArray fixturePins = qgetenv("QUILLMARK_KNOWNDEVICESFILE");
+        QTemporaryDir dir;
+        DeviceSimProcess device;
+        device.setKnownDevicesFile(dir.filePath("known-devices"));
+        device.setAdminPassword(ADMIN_PASSWORD);
+        const QStringList arguments{"--count", "1", "--set", "0:{\"mac\":\"02:00:00:00:00:42\"}"};
+        QVERIFY2(device.start(arguments), qPrintable(device.errorString()));
+        const QString mac = QStringLiteral("02:00:00:00:00:42");
+        auto panel = panelFor(device);
+        whenLoginDialogOpens([&](LoginDlg *dialog) {
+            fillLoginDialog(dialog, device.deviceAddress(0), "34567", "admin", ADMIN_PASSWORD);
+            pressDialogButton(dialog, "okButton");
+        });
+        press(*panel, "AddButton");
+        QCOMPARE(panel->model()->rowCount(), 1);   // first contact: pinned
+        const QString firstKey = KnownDevices::pinnedFingerprint(mac);
+        QVERIFY(firstKey.startsWith("SHA256:"));
+
+        QVERIFY2(device.start(arguments), qPrintable(device.errorString()));   // a new key
+        const QString address = device.deviceAddress(0) + ":34567";
+        MessageBoxSeen refused, accepting;
+        bool stayedOpen = false;
+        whenLoginDialogOpens([&](LoginDlg *dialog) {
+            fillLoginDialog(dialog, device.deviceAddress(0), "34567", "admin", ADMIN_PASSWORD);
+            answerNextMessageBox(QStringLiteral("OK"), &refused);
+            pressDialogButton(dialog, "okButton");
+            stayedOpen = dialog->isVisible();
+            QCOMPARE(KnownDevices::pinnedFingerprint(mac), firstKey);
+            answerNextMessageBox(QStringLiteral("Accept the new key"), &accepting);
+            pressDialogButton(dialog, "okButton");
+        });
+        press(*panel, "AddButton");
+        QVERIFY(stayedOpen);
+        QCOMPARE(refused.buttons, (QStringList{"OK", "Accept the new key"}));
+        for (const QString &part : {mac, address, firstKey, QString("quillmark-cli trust " + address)})
+            QVERIFY2(refused.text.contains(part), qPrintable(refused.text));
+        QVERIFY(accepting.buttonFound);
+        QCOMPARE(panel->model()->rowCount(), 2);
+        QVERIFY(loginIdOf(*panel, 1) > 0);
+        const QString newKey = KnownDevices::pinnedFingerprint(mac);
+        QVERIFY(newKey.startsWith("SHA256:") && newKey != firstKey);
+        QCOMPARE(KnownDevices::pinnedAddress(mac), device.deviceAddress(0));
+        // Only the accepted log-in reached the device with a proof.
+        QCOMPARE(device.log().count("LOGIN user=admin"), 1);
+        QVERIFY(device.stop());
+        qputenv("QUILLMARK_KNOWNDEVICESFILE", fixturePins);
+    }
+
     // Only names the hosts file answers: anything else would ask a name server off this machine.
     void addDeviceResolvesHostNames()
     {
@@ -553,16 +660,28 @@ private slots:
 class TestLeftWidgetFleets : public QObject {
     Q_OBJECT
 private slots:
-    void duplicateMacsCollapseToTheLastAnswer()
+    // Two devices announcing one MAC are both listed, each marked as a conflict; the one
+    // answering later marks the row of the other too.
+    void duplicateMacsAreListedSideBySideAndMarked()
     {
         DeviceSimProcess sim;
         QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0", "--set",
                             "0:{\"mac\":\"00:12:34:56:00:01\",\"faults\":{\"slowMs\":200}}"}),
                  qPrintable(sim.errorString()));
         auto panel = panelFor(sim);
-        QVERIFY(search(*panel, 2));
-        QCOMPARE(columnTexts(*panel, 1), (QStringList{sim.deviceAddress(0), sim.deviceAddress(2)}));
-        QCOMPARE(cell(*panel, 0, 4), QStringLiteral("00:12:34:56:00:01"));
+        QVERIFY(search(*panel, 3));
+        QCOMPARE(columnTexts(*panel, COL_IP),
+                 (QStringList{sim.deviceAddress(0), sim.deviceAddress(1), sim.deviceAddress(2)}));
+        QCOMPARE(columnTexts(*panel, COL_MAC),
+                 (QStringList{"00:12:34:56:00:01", "00:12:34:56:00:01", "00:12:34:56:00:02"}));
+        QCOMPARE(columnTexts(*panel, COL_TYPE),
+                 (QStringList{"Native; MAC conflict", "Native; MAC conflict", "Native"}));
+        QVERIFY(panel->model()->item(0, COL_TYPE)->toolTip().contains("More than one answer announces the MAC 00:12:34:56:00:01"));
+        QVERIFY(panel->model()->item(2, COL_TYPE)->toolTip().isEmpty());
+        // A new search starts from an empty table: the same rows, the same marks, nothing twice.
+        QVERIFY(search(*panel, 3));
+        QCOMPARE(columnTexts(*panel, COL_TYPE),
+                 (QStringList{"Native; MAC conflict", "Native; MAC conflict", "Native"}));
     }
 
     void twoHundredFiftySixDevicesAllAppear()

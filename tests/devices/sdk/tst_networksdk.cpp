@@ -130,26 +130,33 @@ private slots:
         QVERIFY(sim.stop());
     }
 
-    // Devices answering twice (two devices of one MAC here) keep one place, so they cannot push
-    // another device out of a buffer that holds every distinct device.
-    void repeatedAnswersTakeOnePlace()
+    // A device answering one search twice (the search sent twice to the fleet) keeps one
+    // place, so repeats cannot push another device out; two devices announcing one MAC each
+    // keep a place, carrying the address their answer came from.
+    void repeatedAnswersFoldButSharedMacsStayApart()
     {
         DeviceSimProcess sim;
-        QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0", "--set",
-                            "1:{\"mac\":\"00:12:34:56:00:00\",\"faults\":{\"slowMs\":150}}"}),
+        QVERIFY2(sim.start({"--count", "3", "--search-spread-ms", "0", "--search-rate", "0",
+                            "--set", "1:{\"mac\":\"00:12:34:56:00:00\"}"}),
                  qPrintable(sim.errorString()));
-        auto sdk = sdkFor(sim);
-        std::vector<SDK_CONFIG_NET_COMMON_V2> records(3);
+        SdkSettings settings;
+        proto::Endpoint fleet;
+        QVERIFY(proto::Endpoint::parse(sim.searchDestination().toStdString(), 0, &fleet));
+        settings.searchDestinations = {fleet, fleet};
+        NetworkDeviceSdk sdk(settings);
+        sdk.SdkStartup(0, 0);
+        std::vector<SDK_CONFIG_NET_COMMON_V2> records(4);
         int bytes = -1;
-        QCOMPARE(int(sdk->SdkScanLan(records.data(), 2 * 560, &bytes, 800)), int(SDK_SCAN_DONE));
-        QCOMPARE(bytes, 2 * 560);
+        QCOMPARE(int(sdk.SdkScanLan(records.data(), 3 * 560, &bytes, 800)), int(SDK_SCAN_DONE));
+        QCOMPARE(bytes, 3 * 560);
         QStringList found;
-        for (int i = 0; i < 2; ++i)
-            found << QString::fromLatin1(fieldText(records[size_t(i)].Mac)) + "@" + ipText(records[size_t(i)].HostIP);
+        for (int i = 0; i < 3; ++i)
+            found << QString::fromLatin1(fieldText(records[size_t(i)].Mac)) + "@" + ipText(records[size_t(i)].HostIP)
+                         + " from " + ipText(records[size_t(i)].SourceIP);
         found.sort();
-        // The later answer of the shared MAC (the slow device 1) holds its place.
-        QCOMPARE(found, (QStringList{"00:12:34:56:00:00@" + sim.deviceAddress(1),
-                                     "00:12:34:56:00:02@" + sim.deviceAddress(2)}));
+        QCOMPARE(found, (QStringList{"00:12:34:56:00:00@" + sim.deviceAddress(0) + " from " + sim.deviceAddress(0),
+                                     "00:12:34:56:00:00@" + sim.deviceAddress(1) + " from " + sim.deviceAddress(1),
+                                     "00:12:34:56:00:02@" + sim.deviceAddress(2) + " from " + sim.deviceAddress(2)}));
         QVERIFY(sim.stop());
     }
 

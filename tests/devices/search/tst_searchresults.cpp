@@ -20,9 +20,28 @@ SDK_CONFIG_NET_COMMON_V2 answer(const char *mac, uint8_t a, uint8_t b, uint8_t c
     return record;
 }
 
+SDK_CONFIG_NET_COMMON_V2 from(SDK_CONFIG_NET_COMMON_V2 record, uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    const uint8_t source[4] = {a, b, c, d};
+    std::memcpy(record.SourceIP, source, 4);
+    return record;
+}
+
+QString dotted(const uint8_t ip[4])
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
+}
+
+// The announced address, then the source after "<" when the SDK gave one.
 QString address(const SDK_CONFIG_NET_COMMON_V2 &r)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(r.HostIP[0]).arg(r.HostIP[1]).arg(r.HostIP[2]).arg(r.HostIP[3]);
+    return dotted(r.HostIP);
+}
+
+QString source(const SDK_CONFIG_NET_COMMON_V2 &r)
+{
+    const uint8_t none[4] = {};
+    return std::memcmp(r.SourceIP, none, 4) == 0 ? QString() : QStringLiteral("<") + dotted(r.SourceIP);
 }
 
 QStringList listed(const std::vector<SDK_CONFIG_NET_COMMON_V2> &buffer, int extraBytes = 0)
@@ -30,7 +49,7 @@ QStringList listed(const std::vector<SDK_CONFIG_NET_COMMON_V2> &buffer, int extr
     QStringList out;
     const int bytes = int(buffer.size() * sizeof(SDK_CONFIG_NET_COMMON_V2)) + extraBytes;
     for (const auto &r : uniqueDevicesInAddressOrder(buffer.data(), bytes))
-        out << address(r) + "/" + QString::fromLatin1(r.Mac);
+        out << address(r) + "/" + QString::fromLatin1(r.Mac) + source(r);
     return out;
 }
 
@@ -58,10 +77,19 @@ private slots:
             << std::vector{answer("00:01", 10, 0, 0, 255), answer("00:02", 10, 0, 1, 0),
                            answer("00:00", 10, 0, 0, 1)}
             << QStringList{"10.0.0.1/00:00", "10.0.1.0/00:02", "10.0.0.255/00:01"};
-        QTest::newRow("same MAC: the later answer wins")
-            << std::vector{answer("00:aa", 10, 0, 0, 9), answer("00:bb", 10, 0, 0, 5),
+        QTest::newRow("repeats of one answer: one entry")
+            << std::vector{answer("00:aa", 10, 0, 0, 1), answer("00:bb", 10, 0, 0, 5),
                            answer("00:aa", 10, 0, 0, 1)}
             << QStringList{"10.0.0.1/00:aa", "10.0.0.5/00:bb"};
+        QTest::newRow("one MAC at two addresses: both kept")
+            << std::vector{answer("00:aa", 10, 0, 0, 9), answer("00:bb", 10, 0, 0, 5),
+                           answer("00:aa", 10, 0, 0, 1)}
+            << QStringList{"10.0.0.1/00:aa", "10.0.0.5/00:bb", "10.0.0.9/00:aa"};
+        QTest::newRow("one MAC and address from two sources: both kept")
+            << std::vector{from(answer("00:aa", 10, 0, 0, 1), 10, 0, 0, 1),
+                           from(answer("00:aa", 10, 0, 0, 1), 10, 0, 0, 66),
+                           from(answer("00:aa", 10, 0, 0, 1), 10, 0, 0, 1)}
+            << QStringList{"10.0.0.1/00:aa<10.0.0.66", "10.0.0.1/00:aa<10.0.0.1"};
         QTest::newRow("MAC compared case-sensitively")
             << std::vector{answer("00:AA", 10, 0, 0, 2), answer("00:aa", 10, 0, 0, 1)}
             << QStringList{"10.0.0.1/00:aa", "10.0.0.2/00:AA"};

@@ -103,7 +103,8 @@ private slots:
         QSignalSpy stopped(&thread, &CSearchDeviceThread::stop);
         thread.start();
         QVERIFY(thread.wait(5000));
-        QCOMPARE(deliveredLastOctets(found), (QList<int>{3, 4, 200}));
+        // 00:03 answered from two addresses: both are delivered (a conflict the table marks).
+        QCOMPARE(deliveredLastOctets(found), (QList<int>{3, 4, 30, 200}));
         QCOMPARE(stopped.count(), 0);
         QCOMPARE(sdk->lastScanWait, 1234);
     }
