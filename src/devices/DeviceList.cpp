@@ -1,5 +1,7 @@
 #include "devices/DeviceList.h"
 
+#include <algorithm>
+
 DEV_INFO *DeviceList::append(const DEV_INFO &record)
 {
     std::lock_guard<std::mutex> lock(hListLock);
@@ -7,6 +9,29 @@ DEV_INFO *DeviceList::append(const DEV_INFO &record)
     stored->nIndex = int32_t(records.size());
     records.push_back(stored);
     return stored.get();
+}
+
+DEV_INFO *DeviceList::insert(int row, const DEV_INFO &record)
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    row = std::clamp(row, 0, int(records.size()));
+    auto stored = std::make_shared<DEV_INFO>(record);
+    records.insert(records.begin() + row, stored);
+    for (size_t i = size_t(row); i < records.size(); ++i)
+        records[i]->nIndex = int32_t(i);
+    return stored.get();
+}
+
+DeviceList::Record DeviceList::remove(int row)
+{
+    std::lock_guard<std::mutex> lock(hListLock);
+    if (row < 0 || row >= int(records.size()))
+        return nullptr;
+    Record taken = records[size_t(row)];
+    records.erase(records.begin() + row);
+    for (size_t i = size_t(row); i < records.size(); ++i)
+        records[i]->nIndex = int32_t(i);
+    return taken;
 }
 
 std::vector<DeviceList::Record> DeviceList::takeAll()

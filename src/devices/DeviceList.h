@@ -24,6 +24,12 @@ public:
     // Appends a copy of record as the last row, with nIndex set to that row. Returns the row's
     // live record, whose address the table keeps.
     DEV_INFO *append(const DEV_INFO &record);
+    // Inserts a copy of record at row (0..size()), moving the rows from there down by one; every
+    // record's nIndex stays its row. Returns the new row's live record.
+    DEV_INFO *insert(int row, const DEV_INFO &record);
+    // Removes row (the rows below move up, their nIndex with them) and hands its record over;
+    // nullptr when there is no such row.
+    Record remove(int row);
     // Removes every row and hands the records to the caller (to log them out).
     std::vector<Record> takeAll();
 

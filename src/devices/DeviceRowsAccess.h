@@ -22,6 +22,9 @@ public:
     virtual QString rowText(int row, int column) const = 0;
     // Shows text in a cell at once.
     virtual void setRowText(int row, int column, const QString &text) = 0;
+    // Call before taking row numbers for work that outlasts the call: rows that are still
+    // moving (a search filling the table) settle first. Rows stay put by default.
+    virtual void settleRows() {}
 
     // ---- any thread ----
     // Copies the whole record of row; false when the row holds none.

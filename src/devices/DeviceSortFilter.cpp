@@ -42,6 +42,19 @@ void DeviceSortFilter::setFilterText(const QString &text)
     invalidateFilter();
 }
 
+void DeviceSortFilter::setRowColours(const QColor &even, const QColor &odd)
+{
+    m_evenRows = even;
+    m_oddRows = odd;
+}
+
+QVariant DeviceSortFilter::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::BackgroundRole && index.isValid() && m_evenRows.isValid())
+        return index.row() % 2 ? m_oddRows : m_evenRows;
+    return QSortFilterProxyModel::data(index, role);
+}
+
 bool DeviceSortFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     const int column = left.column();

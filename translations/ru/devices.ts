@@ -123,6 +123,10 @@
         <translation>Поиск также отправляется на каждый из этих адресов (не более %1): адреса, диапазоны ПЕРВЫЙ-ПОСЛЕДНИЙ и сети АДРЕС/БИТЫ через запятую. Оставьте пустым, чтобы искать только в локальной сети.</translation>
     </message>
     <message>
+        <source>Stop (%1 s)</source>
+        <translation>Стоп (%1 с)</translation>
+    </message>
+    <message>
         <source>The search ranges cannot be used: %1</source>
         <translation>Диапазоны поиска нельзя использовать: %1</translation>
     </message>

@@ -123,6 +123,10 @@
         <translation>搜索也会发送到这些地址中的每一个（最多 %1 个）：地址、范围 起始-结束 和网络 地址/位数，用逗号分隔。留空则只搜索本地网络。</translation>
     </message>
     <message>
+        <source>Stop (%1 s)</source>
+        <translation>停止（%1 秒）</translation>
+    </message>
+    <message>
         <source>The search ranges cannot be used: %1</source>
         <translation>无法使用搜索范围：%1</translation>
     </message>

@@ -123,6 +123,10 @@
         <translation>搜尋也會傳送到這些位址中的每一個（最多 %1 個）：位址、範圍 起始-結束 和網路 位址/位元數，以逗號分隔。留空則只搜尋本地網路。</translation>
     </message>
     <message>
+        <source>Stop (%1 s)</source>
+        <translation>停止（%1 秒）</translation>
+    </message>
+    <message>
         <source>The search ranges cannot be used: %1</source>
         <translation>無法使用搜尋範圍：%1</translation>
     </message>

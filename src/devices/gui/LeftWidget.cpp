@@ -7,6 +7,7 @@
 #include "devices/gui/SearchMarkCells.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
+#include "devices/search/LiveSearchOrder.h"
 #include "devices/sdk/SearchRanges.h"
 #include "devices/search/OnvifMerge.h"
 #include "network/addressing/Ipv4Address.h"
@@ -35,7 +36,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -49,6 +52,8 @@ constexpr int kOnvifOnlyRole = Qt::UserRole + 2;
 constexpr int SEARCH_WAIT_MS = 5000;
 const QColor EVEN_ROW_COLOUR(180, 180, 180);   // rows 0, 2, ...: the first row is the darker one
 const QColor ODD_ROW_COLOUR(240, 240, 240);
+// How often the Search button's remaining wait and the NO. column catch up while rows arrive.
+constexpr int SEARCH_CLOCK_MS = 100;
 
 } // namespace
 
@@ -73,10 +78,17 @@ LeftWidget::LeftWidget(QWidget *parent)
     pSearchThread = new CSearchDeviceThread;
     pSearchThread->nSearchTime = SEARCH_WAIT_MS;
     registerSearchRecordMetaType();
-    connect(pSearchThread, &CSearchDeviceThread::deviceSearch, this, &LeftWidget::fillDeviceTable);
+    // Rows come as the devices answer; the worker's final list is the same and is not used.
+    connect(pSearchThread, &CSearchDeviceThread::deviceAnswered, this, &LeftWidget::addSearchAnswer);
+    connect(pSearchThread, &CSearchDeviceThread::waitEndsIn, this, &LeftWidget::setSearchWaitLeft);
+    connect(pSearchThread, &QThread::finished, this, &LeftWidget::searchEnded);
     connect(pSearchThread, &CSearchDeviceThread::stop, this, &LeftWidget::stopSearch);
     connect(pSearchThread, &CSearchDeviceThread::capReached, this, &LeftWidget::showSearchCap);
     connect(pSearchThread, &CSearchDeviceThread::onvifDeviceFound, this, &LeftWidget::addOnvifDevice);
+    liveOrder = std::make_unique<LiveSearchOrder>();
+    searchClock = new QTimer(this);
+    searchClock->setInterval(SEARCH_CLOCK_MS);
+    connect(searchClock, &QTimer::timeout, this, &LeftWidget::tickSearchClock);
 
     login = std::make_unique<LoginPanel>(*this, this);
     maintenance = std::make_unique<MaintenancePanel>(*this, this);
@@ -114,6 +126,7 @@ void LeftWidget::setupTable()
     // The view shows the rows sorted and filtered; the rows themselves stay in pModel's order.
     pSortFilter = new DeviceSortFilter(this);
     pSortFilter->setSourceModel(pModel);
+    pSortFilter->setRowColours(EVEN_ROW_COLOUR, ODD_ROW_COLOUR);
     ui->tableView->setModel(pSortFilter);
     ui->tableView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->tableView->setSortingEnabled(true);
@@ -129,7 +142,7 @@ void LeftWidget::setupTable()
     ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->tableView->setShowGrid(false);
-    ui->tableView->setAlternatingRowColors(true);
+    ui->tableView->setAlternatingRowColors(false);   // the proxy colours the rows as shown
     ui->tableView->verticalHeader()->hide();
     ui->tableView->resizeColumnToContents(COL_STATUS);
     ui->tableView->setColumnWidth(COL_STATUS, widths[COL_STATUS]);
@@ -146,10 +159,12 @@ void LeftWidget::setupPlanButtons()
     planButton->setObjectName(QStringLiteral("AddressPlanButton"));
     ui->horizontalLayout->insertWidget(at, planButton);
     connect(planButton, &QPushButton::clicked, this, [this] {
+        settleRows();
         if (commission->planTicked(strAdminPassword))
             on_SearchButton_clicked();
     });
     connect(importButton, &QPushButton::clicked, this, [this] {
+        settleRows();
         if (commission->importPlan(strAdminPassword))
             on_SearchButton_clicked();
     });
@@ -234,7 +249,9 @@ void LeftWidget::setupSearchRangeField()
 
 LeftWidget::~LeftWidget()
 {
-    // Workers still talking to devices finish before their sessions and the SDK go away.
+    // Workers still talking to devices finish before their sessions and the SDK go away; a
+    // search in progress ends at once.
+    pSearchThread->requestStop();
     pSearchThread->wait();
     delete pSearchThread;
     maintenance->work().waitForResetRuns();
@@ -251,20 +268,66 @@ LeftWidget::~LeftWidget()
 
 DEV_INFO *LeftWidget::appendRow(const QList<QString> &cells, const DEV_INFO &record)
 {
-    const int row = pModel->rowCount();
+    return insertRow(pModel->rowCount(), cells, record);
+}
+
+DEV_INFO *LeftWidget::insertRow(int row, const QList<QString> &cells, const DEV_INFO &record)
+{
     QList<QStandardItem *> items;
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         auto *item = new QStandardItem;
         item->setData(cells.value(column), Qt::EditRole);
-        item->setBackground(row % 2 ? ODD_ROW_COLOUR : EVEN_ROW_COLOUR);
         items << item;
     }
     items[COL_NO]->setCheckable(true);
     items[COL_NO]->setCheckState(Qt::Unchecked);
-    DEV_INFO *stored = devices.append(record);
+    DEV_INFO *stored = devices.insert(row, record);
     items[COL_NO]->setData(QVariant::fromValue(qulonglong(quintptr(stored))), Qt::UserRole);
-    pModel->appendRow(items);
+    pModel->insertRow(row, items);
     return stored;
+}
+
+void LeftWidget::addSearchAnswer(SDK_CONFIG_NET_COMMON_V2 answer)
+{
+    if (!searching)
+        return;   // a late answer of a search that has already ended
+    const LiveSearchOrder::Place place = liveOrder->add(answer);
+    if (place.row < 0)
+        return;
+    bool ticked = false;
+    if (place.removedRow >= 0) {
+        // The device answered again: its row takes the latest answer, in that answer's place.
+        ticked = isRowChecked(place.removedRow);
+        if (const DeviceList::Record earlier = devices.remove(place.removedRow))
+            logoutDevice(*earlier);
+        pModel->removeRow(place.removedRow);
+        staleNumbersFrom = std::min(staleNumbersFrom, place.removedRow);
+    }
+    QList<QString> cells = searchRowCells(answer, place.row);
+    cells[COL_TYPE] = deviceTypeText(true, false);
+    insertRow(place.row, cells, DevInfoFromSearchRecord(answer, place.row));
+    if (ticked)
+        pModel->item(place.row, COL_NO)->setCheckState(Qt::Checked);
+    if (place.row + 1 < pModel->rowCount())
+        staleNumbersFrom = std::min(staleNumbersFrom, place.row + 1);
+    setCursor(Qt::ArrowCursor);
+}
+
+void LeftWidget::renumberStaleRows()
+{
+    const int rows = pModel->rowCount();
+    const int from = staleNumbersFrom;
+    staleNumbersFrom = INT_MAX;
+    if (from >= rows)
+        return;
+    // One change for the whole column: a sort or a filter then works once, not once a row.
+    {
+        const QSignalBlocker quiet(pModel);
+        for (int row = from; row < rows; ++row)
+            pModel->item(row, COL_NO)->setData(QString::number(row + 1), Qt::EditRole);
+    }
+    emit pModel->dataChanged(pModel->index(from, COL_NO), pModel->index(rows - 1, COL_NO),
+                             {Qt::DisplayRole, Qt::EditRole});
 }
 
 void LeftWidget::fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched)
@@ -396,8 +459,10 @@ bool LeftWidget::copyRowRecord(int row, DEV_INFO *out) const
 
 void LeftWidget::on_SearchButton_clicked()
 {
-    if (pSearchThread->isRunning())
+    if (searching) {
+        stopSearchEarly();
         return;
+    }
     // A search logs out and frees every listed device; a reset run or an upgrade still working
     // on one of them would lose its session half-way.
     if (devices.jobsRunning()) {
@@ -419,9 +484,64 @@ void LeftWidget::on_SearchButton_clicked()
     pSearchThread->rangeAddresses = std::move(rangeAddresses);
     logoutAndClearList();
     searchCapLine->hide();
-    ui->SearchButton->setEnabled(false);
-    pSearchThread->start(QThread::InheritPriority);
+    liveOrder->clear();
+    staleNumbersFrom = INT_MAX;
+    searching = true;
+    searchIdleText = ui->SearchButton->text();
+    searchEndsAt = QDeadlineTimer(pSearchThread->nSearchTime);
+    showSearchWaitLeft();
+    searchClock->start();
+    pSearchThread->startSearch();
     setCursor(Qt::WaitCursor);
+}
+
+void LeftWidget::stopSearchEarly()
+{
+    // Whatever has answered stays listed; the button waits for the worker to end.
+    pSearchThread->requestStop();
+    ui->SearchButton->setEnabled(false);
+}
+
+void LeftWidget::settleRows()
+{
+    if (!searching)
+        return;
+    pSearchThread->requestStop();
+    pSearchThread->wait();
+    // The answers and the end the worker has sent are taken in now, in order.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void LeftWidget::setSearchWaitLeft(int remainingMs)
+{
+    searchEndsAt = QDeadlineTimer(remainingMs);
+    showSearchWaitLeft();
+}
+
+void LeftWidget::showSearchWaitLeft()
+{
+    const qint64 seconds = (searchEndsAt.remainingTime() + 999) / 1000;
+    ui->SearchButton->setText(tr("Stop (%1 s)").arg(seconds));
+}
+
+void LeftWidget::tickSearchClock()
+{
+    renumberStaleRows();
+    showSearchWaitLeft();
+}
+
+void LeftWidget::searchEnded()
+{
+    if (!searching)
+        return;
+    searching = false;
+    searchClock->stop();
+    renumberStaleRows();
+    liveOrder->clear();
+    ui->SearchButton->setText(searchIdleText);
+    ui->SearchButton->setEnabled(true);
+    setCursor(Qt::ArrowCursor);
+    emit searchFinished();
 }
 
 void LeftWidget::logoutAndClearList()
@@ -433,7 +553,7 @@ void LeftWidget::logoutAndClearList()
 
 void LeftWidget::stopSearch()
 {
-    ui->SearchButton->setEnabled(true);
+    // Nothing was found; the worker's end (searchEnded) puts the button back.
     setCursor(Qt::ArrowCursor);
 }
 
@@ -447,6 +567,11 @@ void LeftWidget::showSearchCap(int listed)
 
 void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
 {
+    // A log-in keeps the device's row: the search ends first, and the index is the view's,
+    // which the search's last rows may have moved.
+    const QPersistentModelIndex clicked(nIndex);
+    settleRows();
+    nIndex = clicked;
     if (nIndex.isValid() && isOnvifOnlyRow(sourceRowOf(nIndex))) {
         const QUrl web(pModel->item(sourceRowOf(nIndex), COL_NO)->data(kOnvifWebAddressRole).toString());
         if (web.isValid() && (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https")))
@@ -460,6 +585,7 @@ void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
 
 void LeftWidget::on_AddButton_clicked()
 {
+    settleRows();
     DEV_INFO record{};
     if (!login->askNewDevice(&record))
         return;
@@ -473,8 +599,31 @@ void LeftWidget::on_AddButton_clicked()
     emit sendloginSignal(record);
 }
 
+int LeftWidget::rowOfDevice(const DEV_INFO &record) const
+{
+    // Rows move while a search fills the table: a record taken from a row before that is found
+    // again by its MAC.
+    const auto sameMac = [&record](const DEV_INFO &live) {
+        return std::strncmp(live.NetCommon.Mac, record.NetCommon.Mac, sizeof live.NetCommon.Mac) == 0;
+    };
+    DEV_INFO live{};
+    if (copyRowRecord(record.nIndex, &live) && sameMac(live))
+        return record.nIndex;
+    if (record.NetCommon.Mac[0] == '\0')
+        return -1;
+    for (int row = 0; row < pModel->rowCount(); ++row) {
+        if (copyRowRecord(row, &live) && sameMac(live))
+            return row;
+    }
+    return -1;
+}
+
 void LeftWidget::updateNetParam(DEV_INFO &devinfo)
 {
+    const int row = rowOfDevice(devinfo);
+    if (row < 0)
+        return;
+    devinfo.nIndex = row;
     if (!devices.modifyRow(devinfo.nIndex, [&devinfo](DEV_INFO &live) { live = devinfo; }))
         return;
     setCell(devinfo.nIndex, COL_IP, fromLocalText(devinfo.szIP, sizeof devinfo.szIP));
@@ -490,11 +639,13 @@ void LeftWidget::RecvpasswordInfo(QString PasswordInfo)
 
 void LeftWidget::on_RebootButton_clicked()
 {
+    settleRows();
     maintenance->reboot();
 }
 
 void LeftWidget::on_ResetButton_clicked()
 {
+    settleRows();
     maintenance->reset();
 }
 
@@ -510,6 +661,7 @@ void LeftWidget::on_WebButton_clicked()
 
 void LeftWidget::on_ExportBtn_clicked()
 {
+    settleRows();
     exporter->exportTable();
 }
 
@@ -520,6 +672,7 @@ bool LeftWidget::writeToExcel(int nIndex, QString strPath)
 
 void LeftWidget::on_AutoconfigIP_clicked()
 {
+    settleRows();
     // A written batch is searched again, so that the table shows the new addresses.
     if (batchAddresses->run(strAdminPassword))
         on_SearchButton_clicked();
@@ -532,6 +685,7 @@ void LeftWidget::on_BrowseButton_clicked()
 
 void LeftWidget::on_UpgradeButton_clicked()
 {
+    settleRows();
     upgrade->upgrade();
 }
 
@@ -547,6 +701,7 @@ bool LeftWidget::confirmClose()
 
 void LeftWidget::on_onLineUpgradeButton_clicked()
 {
+    settleRows();
     onlineUpgrade->start();
 }
 

@@ -13,17 +13,20 @@
 #include "devices/onvif/ProbeMatches.h"
 #include "devices/records/DeviceRecords.h"
 
+#include <QDeadlineTimer>
 #include <QModelIndex>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
+#include <climits>
 #include <memory>
 
 class BatchAddressPanel;
 class CommissionPanel;
 class CSearchDeviceThread;
 class ExportPanel;
+class LiveSearchOrder;
 class LoginPanel;
 class MaintenancePanel;
 class OnlineUpgradePanel;
@@ -34,6 +37,7 @@ class QLineEdit;
 class QModelIndex;
 class QMenu;
 class QStandardItemModel;
+class QTimer;
 class UpgradePanel;
 class UpgradeWorker;
 
@@ -62,6 +66,11 @@ public:
     void storeRecord(const DEV_INFO &record) override;
     void setRowStatus(int row, int column, const QString &text) override;
     DeviceList &deviceList() override { return devices; }
+    // Ends a search that is still filling the table (keeping what it found), so that the rows
+    // keep their numbers from here on. Every button that works on rows calls it first.
+    void settleRows() override;
+    // A search is running: rows are still coming, the Search button stops it.
+    bool isSearching() const { return searching; }
     QStandardItemModel *model() const { return pModel; }
     // What the view shows: pModel sorted and filtered. Its indexes map to rows with sourceRowOf.
     DeviceSortFilter *sortFilter() const { return pSortFilter; }
@@ -84,10 +93,16 @@ public:
 signals:
     void sendDevInfoSignal(DEV_INFO &devinfo);
     void sendloginSignal(DEV_INFO &devinfo);
+    // A search has ended, early or not, and every row it found is in the table.
+    void searchFinished();
 
 public slots:
     void on_SearchButton_clicked();
+    // Appends a searched device's row at the end.
     void fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched);
+    // An answer of the running search: its device's row goes to its place in address order
+    // (replacing the device's earlier answer). The NO. column catches up within a moment.
+    void addSearchAnswer(SDK_CONFIG_NET_COMMON_V2 answer);
     // An ONVIF device of the search: marks the row of the same address, or adds its own row.
     void addOnvifDevice(OnvifDevice device, bool alsoSearched);
     void stopSearch();
@@ -125,6 +140,16 @@ private:
     bool isOnvifOnlyRow(int row) const;
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
+    // The same at row (the rows from there move down, their records' nIndex with them).
+    DEV_INFO *insertRow(int row, const QList<QString> &cells, const DEV_INFO &record);
+    void renumberStaleRows();
+    // The row that now holds record's device (its nIndex, or found by MAC); -1 when none.
+    int rowOfDevice(const DEV_INFO &record) const;
+    void stopSearchEarly();
+    void setSearchWaitLeft(int remainingMs);
+    void showSearchWaitLeft();
+    void tickSearchClock();
+    void searchEnded();
     void setCell(int row, int column, const QString &text);
     void setAllChecked(bool checked);
     void logoutAndClearList();
@@ -134,6 +159,12 @@ private:
     QLineEdit *filterLine = nullptr;
     QAction *pCopyAction = nullptr;
     CSearchDeviceThread *pSearchThread = nullptr;
+    std::unique_ptr<LiveSearchOrder> liveOrder;   // where the running search's rows go
+    bool searching = false;
+    int staleNumbersFrom = INT_MAX;   // the first row whose NO. cell is behind
+    QTimer *searchClock = nullptr;
+    QDeadlineTimer searchEndsAt;
+    QString searchIdleText;           // the Search button's own text
     QString strAppPath;
     QLabel *searchCapLine = nullptr;
     QLineEdit *searchRangeField = nullptr;   // beside Search: address ranges also searched

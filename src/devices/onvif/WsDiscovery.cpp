@@ -22,8 +22,10 @@ bool onvifDestinationSetting(Endpoint *destination)
     return true;
 }
 
-std::vector<OnvifDevice> probeOnvifDevices(const Endpoint &destination, int waitMs)
+std::vector<OnvifDevice> probeOnvifDevices(const Endpoint &destination, int waitMs,
+                                           const std::atomic<bool> *stop)
 {
+    const int stopPollMs = 40;
     const Deadline deadline(waitMs);
     Socket socket = udpBind(Endpoint{0, 0});
     if (!socket.valid())
@@ -36,10 +38,14 @@ std::vector<OnvifDevice> probeOnvifDevices(const Endpoint &destination, int wait
     std::vector<OnvifDevice> devices;
     QHash<QString, size_t> placeOfEndpoint;
     QByteArray buffer(kMaxProbeMatchesBytes, Qt::Uninitialized);
-    while (!deadline.expired()) {
+    while (!deadline.expired() && !(stop && stop->load())) {
         size_t size = 0;
         Endpoint from;
-        if (receiveFrom(socket, buffer.data(), size_t(buffer.size()), &size, &from, deadline) != IoStatus::Ok)
+        const Deadline wait = stop && deadline.remainingMs() > stopPollMs ? Deadline(stopPollMs) : deadline;
+        const IoStatus status = receiveFrom(socket, buffer.data(), size_t(buffer.size()), &size, &from, wait);
+        if (status == IoStatus::Timeout)
+            continue;
+        if (status != IoStatus::Ok)
             break;
         if (size > size_t(buffer.size()))
             continue;   // cut: never read half an answer

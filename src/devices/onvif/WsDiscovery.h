@@ -3,6 +3,7 @@
 #include "devices/onvif/ProbeMatches.h"
 #include "devices/protocol/Socket.h"
 
+#include <atomic>
 #include <vector>
 
 constexpr uint16_t kWsDiscoveryPort = 3702;
@@ -17,5 +18,7 @@ bool onvifDestinationSetting(proto::Endpoint *destination);
 // Sends one Probe to destination and gathers the answers for waitMs: one device per endpoint
 // reference (a later answer of the same device replaces the earlier one in its place), in the
 // order they first answered, at most kMaxOnvifDevices. Datagrams that are cut, too large, not
-// answers to this probe or not ProbeMatches are dropped.
-std::vector<OnvifDevice> probeOnvifDevices(const proto::Endpoint &destination, int waitMs);
+// answers to this probe or not ProbeMatches are dropped. Ends early, with what it has, once stop
+// (when given) is set.
+std::vector<OnvifDevice> probeOnvifDevices(const proto::Endpoint &destination, int waitMs,
+                                           const std::atomic<bool> *stop = nullptr);

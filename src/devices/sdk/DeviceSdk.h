@@ -8,7 +8,10 @@
 #include "devices/records/ConfigRecords.h"
 #include "devices/records/DeviceRecords.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +40,16 @@ constexpr int SDK_SCAN_BUFFER_SIZE = SDK_SCAN_MAX_DEVICES * 560;
 // answered than the buffer holds, so some are missing.
 constexpr uint8_t SDK_SCAN_DONE = 1;
 constexpr uint8_t SDK_SCAN_OVERFLOWED = 2;
+
+// Watches a search while it runs, on the searching thread: every answer that takes or refreshes
+// a device's place, as it arrives; how long the search still waits, each time that is set (at the
+// start, and again after the last range datagram); and a flag that ends the search early, looked
+// at every few tens of milliseconds. Every member may be empty.
+struct SdkScanWatch {
+    std::function<void(const SDK_CONFIG_NET_COMMON_V2 &)> onAnswer;
+    std::function<void(int remainingMs)> onWaitSet;
+    const std::atomic<bool> *stop = nullptr;
+};
 
 // Upgrade progress callback: (ignored, upgrade handle, total, position, user value).
 // total == -1: position is the device's own progress in percent. Otherwise the sent share is
@@ -81,6 +94,22 @@ public:
     {
         (void)rangeAddresses;
         return SdkScanLan(buffer, size, bytesWritten, timeoutMs);
+    }
+    // SdkScanLanAndRanges, watched. An SDK that cannot tell answers as they arrive reports them
+    // all once it is done, and cannot be stopped early.
+    virtual uint8_t SdkScanLanWatched(void *buffer, int size, int *bytesWritten, int timeoutMs,
+                                      const std::vector<uint32_t> &rangeAddresses,
+                                      const SdkScanWatch &watch)
+    {
+        if (watch.onWaitSet)
+            watch.onWaitSet(timeoutMs);
+        const uint8_t result = SdkScanLanAndRanges(buffer, size, bytesWritten, timeoutMs, rangeAddresses);
+        if (result == 0 || !watch.onAnswer || !buffer || !bytesWritten)
+            return result;
+        const int records = std::max(0, std::min(*bytesWritten, size)) / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
+        for (int i = 0; i < records; ++i)
+            watch.onAnswer(static_cast<const SDK_CONFIG_NET_COMMON_V2 *>(buffer)[i]);
+        return result;
     }
     // > 0: started; progress arrives through callback on an SDK thread. Else see SdkLastError.
     virtual int SdkBeginUpgrade(int handle, const char *filePath, int reserved,

@@ -17,6 +17,8 @@ namespace {
 
 constexpr size_t kDatagramCapacity = size_t(kHeaderSize) + size_t(kMaxUdpPayload);
 constexpr int kSearchReceiveBuffer = 8 * 1024 * 1024;
+// How often a search that can be stopped looks at its stop flag.
+constexpr int kStopPollMs = 40;
 
 // Sends one frame to every destination; false when it reached none of them.
 bool sendToAll(const Socket &socket, const std::vector<Endpoint> &destinations,
@@ -92,7 +94,7 @@ bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
 
 SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
                         SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs,
-                        const RangeSend &ranges)
+                        const RangeSend &ranges, const SdkScanWatch &watch)
 {
     using Clock = std::chrono::steady_clock;
     SearchOutcome outcome;
@@ -117,14 +119,20 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
     size_t nextRange = 0;
     auto nextSendAt = Clock::now();
     Deadline deadline(timeoutMs);
+    if (watch.onWaitSet)
+        watch.onWaitSet(timeoutMs + int(std::min<int64_t>(INT32_MAX / 2, int64_t(ranges.addresses.size())
+                                                                         * interval.count() / 1000)));
     auto sendDueRanges = [&] {
         if (nextRange >= ranges.addresses.size() || Clock::now() < nextSendAt)
             return;
         sendTo(socket, request.constData(), size_t(request.size()),
                Endpoint{ranges.addresses[nextRange++], ranges.port});
         nextSendAt = Clock::now() + interval;
-        if (nextRange == ranges.addresses.size())
+        if (nextRange == ranges.addresses.size()) {
             deadline = Deadline(timeoutMs);   // the last address gets the whole wait too
+            if (watch.onWaitSet)
+                watch.onWaitSet(timeoutMs);
+        }
     };
 
     // An answer keeps one place per MAC, announced address and source address, holding its
@@ -137,6 +145,8 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
     std::vector<char> buffer(kDatagramCapacity);
     SDK_CONFIG_NET_COMMON_V2 reply;
     for (;;) {
+        if (watch.stop && watch.stop->load())
+            break;
         sendDueRanges();
         const bool sending = nextRange < ranges.addresses.size();
         if (!sending && deadline.expired())
@@ -147,6 +157,8 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
                 nextSendAt - Clock::now() + std::chrono::microseconds(999));
             wait = Deadline(int(std::max<int64_t>(0, untilNext.count())));
         }
+        if (watch.stop && wait.remainingMs() > kStopPollMs)
+            wait = Deadline(kStopPollMs);
         size_t size = 0;
         Endpoint from;
         const IoStatus status = receiveFrom(socket, buffer.data(), buffer.size(), &size, &from, wait);
@@ -168,6 +180,8 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
             outcome.overflowed = true;
             break;
         }
+        if (watch.onAnswer)
+            watch.onAnswer(reply);
     }
     return outcome;
 }

@@ -2,6 +2,7 @@
 // The UDP side of the device protocol: LAN search and the write without log-in, sent to every
 // search destination (docs/device-protocol.md, "Discovery and the write without log-in").
 #include "devices/records/DeviceRecords.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Socket.h"
 
 #include <vector>
@@ -30,10 +31,12 @@ struct RangeSend {
 // each answer's UDP source in its SourceIP, one per MAC text, announced address and source (the
 // latest copy of an answer replaces its earlier one in place), until
 // timeoutMs after the last datagram sent. Datagrams that are not an answer to this search take
-// no place. Ends early when one device more than maxRecords answers.
+// no place. Ends early when one device more than maxRecords answers, or when watch.stop is set.
+// watch hears of every answer that takes or refreshes a place, right after it was stored.
 SearchOutcome searchLan(const std::vector<proto::Endpoint> &destinations,
                         SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs,
-                        const RangeSend &ranges = RangeSend());
+                        const RangeSend &ranges = RangeSend(),
+                        const SdkScanWatch &watch = SdkScanWatch());
 
 // Writes a record without log-in to the device whose Mac the record names, proving the password
 // the record holds. The device's result (1, SDK_SAVED_RESTART_NEEDED, a log-in error) or

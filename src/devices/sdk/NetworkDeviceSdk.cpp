@@ -231,6 +231,13 @@ uint8_t NetworkDeviceSdk::SdkScanLan(void *buffer, int size, int *bytesWritten, 
 uint8_t NetworkDeviceSdk::SdkScanLanAndRanges(void *buffer, int size, int *bytesWritten,
                                               int timeoutMs, const std::vector<uint32_t> &rangeAddresses)
 {
+    return SdkScanLanWatched(buffer, size, bytesWritten, timeoutMs, rangeAddresses, SdkScanWatch());
+}
+
+uint8_t NetworkDeviceSdk::SdkScanLanWatched(void *buffer, int size, int *bytesWritten, int timeoutMs,
+                                            const std::vector<uint32_t> &rangeAddresses,
+                                            const SdkScanWatch &watch)
+{
     if (bytesWritten)
         *bytesWritten = 0;
     const int capacity = std::min(SDK_SCAN_MAX_DEVICES, size / int(sizeof(SDK_CONFIG_NET_COMMON_V2)));
@@ -245,7 +252,7 @@ uint8_t NetworkDeviceSdk::SdkScanLanAndRanges(void *buffer, int size, int *bytes
     ranges.ratePerSecond = current.searchRangeRate;
     const SearchOutcome outcome = searchLan(current.searchDestinations,
                                             static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer),
-                                            capacity, timeoutMs, ranges);
+                                            capacity, timeoutMs, ranges, watch);
     if (outcome.result != 0) {
         fail(outcome.result);
         return 0;

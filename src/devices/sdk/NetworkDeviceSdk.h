@@ -36,6 +36,9 @@ public:
     uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) override;
     uint8_t SdkScanLanAndRanges(void *buffer, int size, int *bytesWritten, int timeoutMs,
                                 const std::vector<uint32_t> &rangeAddresses) override;
+    uint8_t SdkScanLanWatched(void *buffer, int size, int *bytesWritten, int timeoutMs,
+                              const std::vector<uint32_t> &rangeAddresses,
+                              const SdkScanWatch &watch) override;
     int SdkBeginUpgrade(int handle, const char *filePath, int reserved,
                         SdkUpgradeProgress callback, void *user) override;
     void SdkEndUpgrade(int upgradeHandle) override;

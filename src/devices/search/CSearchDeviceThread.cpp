@@ -19,15 +19,16 @@ CSearchDeviceThread::CSearchDeviceThread()
 }
 
 std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached,
-                                                const std::vector<uint32_t> &rangeAddresses)
+                                                const std::vector<uint32_t> &rangeAddresses,
+                                                const SdkScanWatch &watch)
 {
     if (capReached)
         *capReached = false;
     std::vector<char> buffer(SDK_SCAN_BUFFER_SIZE, 0);
     int bytesWritten = 0;
     const uint8_t result =
-        deviceSdk().SdkScanLanAndRanges(buffer.data(), int(buffer.size()), &bytesWritten, waitMs,
-                                        rangeAddresses);
+        deviceSdk().SdkScanLanWatched(buffer.data(), int(buffer.size()), &bytesWritten, waitMs,
+                                      rangeAddresses, watch);
     // Never trust the count beyond the buffer we handed over.
     bytesWritten = std::clamp(bytesWritten, 0, int(buffer.size()));
     const int records = bytesWritten / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
@@ -53,6 +54,14 @@ QString searchCapText(int listed)
         .arg(listed);
 }
 
+void CSearchDeviceThread::startSearch()
+{
+    if (isRunning())
+        return;
+    m_stop.store(false);
+    start(QThread::InheritPriority);
+}
+
 void CSearchDeviceThread::run()
 {
     // The ONVIF probe waits beside our own search, on its own socket.
@@ -60,9 +69,13 @@ void CSearchDeviceThread::run()
     std::thread onvifProbe;
     proto::Endpoint onvifDestination;
     if (probeOnvif && onvifDestinationSetting(&onvifDestination))
-        onvifProbe = std::thread([&] { onvif = probeOnvifDevices(onvifDestination, nSearchTime); });
+        onvifProbe = std::thread([&] { onvif = probeOnvifDevices(onvifDestination, nSearchTime, &m_stop); });
+    SdkScanWatch watch;
+    watch.onAnswer = [this](const SDK_CONFIG_NET_COMMON_V2 &answer) { emit deviceAnswered(answer); };
+    watch.onWaitSet = [this](int remainingMs) { emit waitEndsIn(remainingMs); };
+    watch.stop = &m_stop;
     bool full = false;
-    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full, rangeAddresses);
+    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full, rangeAddresses, watch);
     if (onvifProbe.joinable())
         onvifProbe.join();
     const OnvifMerge merged = mergeOnvifDevices(devices, onvif);

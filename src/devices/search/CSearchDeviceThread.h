@@ -1,12 +1,16 @@
 #pragma once
 // The LAN search worker: one object, started again for every search. It asks the SDK for every
-// device that answers within nSearchTime, then delivers them one by one, without duplicates and
-// in address order, through queued deviceSearch signals; stop() when nothing was found. When the
-// search reached its limit, capReached follows the last device.
+// device that answers within nSearchTime. Each answer is passed on as it arrives (deviceAnswered,
+// repeated answers of a device included), with the time the search still waits (waitEndsIn).
+// Once the wait is over (or requestStop() ended it early) the worker delivers the devices one by
+// one, without duplicates and in address order, through deviceSearch signals; stop() when nothing
+// was found. When the search reached its limit, capReached follows the last device.
 #include "devices/onvif/ProbeMatches.h"
 #include "devices/records/DeviceRecords.h"
+#include "devices/sdk/DeviceSdk.h"
 
 #include <QThread>
+#include <atomic>
 #include <vector>
 
 // One LAN search through the SDK, waiting waitMs for answers: the devices found, without
@@ -14,8 +18,10 @@
 // given) tells whether the search hit its limit (SDK_SCAN_MAX_DEVICES devices, or the SDK said
 // more answered than it could hold): the list may then miss devices. The search also goes to
 // each of rangeAddresses by unicast (see SearchRanges.h), and then waits waitMs after the last.
+// watch (see SdkScanWatch) hears of the answers as they arrive and can end the search early.
 std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached = nullptr,
-                                                const std::vector<uint32_t> &rangeAddresses = {});
+                                                const std::vector<uint32_t> &rangeAddresses = {},
+                                                const SdkScanWatch &watch = SdkScanWatch());
 
 // The warning shown when a search reached its limit, translated for the device panel; listed is
 // the number of devices the list holds.
@@ -31,7 +37,17 @@ public:
     // Probes for ONVIF devices beside the search (Device/OnvifDestination) when true.
     bool probeOnvif = true;
 
+    // Starts a search that requestStop() has not ended yet.
+    void startSearch();
+    // Ends the running search early (any thread): it keeps what has answered so far.
+    void requestStop() { m_stop.store(true); }
+
 signals:
+    // An answer as it arrived, from the searching thread; a device may answer more than once.
+    void deviceAnswered(SDK_CONFIG_NET_COMMON_V2 answer);
+    // The search waits remainingMs more (sent at the start, and again after the last range
+    // datagram).
+    void waitEndsIn(int remainingMs);
     void deviceSearch(SDK_CONFIG_NET_COMMON_V2 deviceSearched);
     void stop();
     void capReached(int listed);
@@ -41,6 +57,9 @@ signals:
 
 protected:
     void run() override;
+
+private:
+    std::atomic<bool> m_stop{false};
 };
 
 Q_DECLARE_METATYPE(OnvifDevice)

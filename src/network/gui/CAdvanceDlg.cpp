@@ -391,6 +391,7 @@ void CAdvanceDlg::onClickedApplyToTicked()
         CMessageBox::information(this, tr("Prompt"), tr("Tick the settings to apply first."));
         return;
     }
+    m_rows->settleRows();
     const QList<int> targets = m_rows->checkedRows();
     if (targets.isEmpty()) {
         CMessageBox::information(this, tr("Prompt"),

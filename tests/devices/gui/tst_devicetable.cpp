@@ -50,7 +50,7 @@ class TestDeviceTable : public QObject {
         panel->searchThread()->nSearchTime = 600;
         auto *button = panel->findChild<QPushButton *>(QStringLiteral("SearchButton"));
         QTest::mouseClick(button, Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return panel->model()->rowCount() == 4 && button->isEnabled(); }, 15000))
+        if (!QTest::qWaitFor([&] { return panel->model()->rowCount() == 4 && !panel->isSearching(); }, 15000))
             return nullptr;
         return panel;
     }

@@ -2,6 +2,7 @@
 // double-click log-in, Add device, reboot, factory reset, the Web button and quitting.
 #include "support/gui/PanelDriver.h"
 #include "devices/DeviceRows.h"
+#include "devices/DeviceSortFilter.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/KnownDevices.h"
@@ -49,11 +50,11 @@ bool search(LeftWidget &panel, int expectedRows)
 {
     auto *button = panel.findChild<QPushButton *>(QStringLiteral("SearchButton"));
     QTest::mouseClick(button, Qt::LeftButton);
-    if (button->isEnabled() || panel.cursor().shape() != Qt::WaitCursor)
-        return false;   // a search in progress disables the button and shows the wait cursor
+    if (!panel.isSearching() || !button->text().startsWith(QLatin1String("Stop (")))
+        return false;   // a search in progress turns the button into its Stop button
     return QTest::qWaitFor([&] { return panel.model()->rowCount() == expectedRows
-                                        && button->isEnabled(); }, 15000)
-        && panel.cursor().shape() == Qt::ArrowCursor;
+                                        && !panel.isSearching(); }, 15000)
+        && panel.cursor().shape() == Qt::ArrowCursor && button->text() == QLatin1String("Search");
 }
 
 void loginByDoubleClick(LeftWidget &panel, int row, const QString &user, const QString &password)
@@ -156,7 +157,7 @@ private slots:
             QVERIFY(first->isCheckable());
             QCOMPARE(first->checkState(), Qt::Unchecked);
             const QColor expected = row % 2 ? QColor(240, 240, 240) : QColor(180, 180, 180);
-            QCOMPARE(panel->model()->item(row, 6)->background().color(), expected);
+            QCOMPARE(panel->sortFilter()->index(row, 6).data(Qt::BackgroundRole).value<QColor>(), expected);
             QCOMPARE(panel->rowRecord(row)->nIndex, row);
         }
         // A click on any cell of a row sends that row's record.

@@ -1,7 +1,9 @@
 // Ordering and de-duplication of raw search answers, on hand-made answer buffers.
 #include "devices/search/SearchResults.h"
+#include "devices/search/LiveSearchOrder.h"
 #include "devices/DeviceRows.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 #include <algorithm>
 #include <cstring>
@@ -103,6 +105,39 @@ private slots:
         QFETCH(std::vector<SDK_CONFIG_NET_COMMON_V2>, buffer);
         QFETCH(QStringList, expected);
         QCOMPARE(listed(buffer), expected);
+    }
+
+    // The table a search fills as answers arrive, one at a time, ends as the list of the whole
+    // search: the same cases, and a long stream of devices answering again from other addresses
+    // and of addresses sharing an ordering key.
+    void liveOrderEndsAsTheWholeSearch_data()
+    {
+        listsUniqueDevicesInAddressOrder_data();
+        std::vector<SDK_CONFIG_NET_COMMON_V2> stream;
+        QRandomGenerator random(20261215);
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray mac = "02:00:" + QByteArray::number(random.bounded(80), 16);
+            // 10.0.0.255 and 10.0.1.0 share a key; so do many others in this span.
+            stream.push_back(answer(mac.constData(), 10, 0, uint8_t(random.bounded(3)),
+                                    uint8_t(random.bounded(2) ? 255 - random.bounded(3) : random.bounded(3))));
+        }
+        QTest::newRow("a long stream") << stream << listed(stream);
+    }
+    void liveOrderEndsAsTheWholeSearch()
+    {
+        QFETCH(std::vector<SDK_CONFIG_NET_COMMON_V2>, buffer);
+        QFETCH(QStringList, expected);
+        LiveSearchOrder order;
+        QStringList table;
+        for (const SDK_CONFIG_NET_COMMON_V2 &r : buffer) {
+            const LiveSearchOrder::Place place = order.add(r);
+            if (place.removedRow >= 0)
+                table.removeAt(place.removedRow);
+            if (place.row >= 0)
+                table.insert(place.row, address(r) + "/" + QString::fromLatin1(r.Mac));
+            QCOMPARE(order.size(), table.size());
+        }
+        QCOMPARE(table, expected);
     }
 
     void macFillingItsWholeFieldStaysInBounds()

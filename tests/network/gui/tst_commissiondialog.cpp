@@ -29,7 +29,7 @@ class TestCommissionDialog : public QObject {
         panel->searchThread()->nSearchTime = 600;
         auto *button = panel->findChild<QPushButton *>(QStringLiteral("SearchButton"));
         QTest::mouseClick(button, Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return panel->model()->rowCount() == 4 && button->isEnabled(); }, 15000))
+        if (!QTest::qWaitFor([&] { return panel->model()->rowCount() == 4 && !panel->isSearching(); }, 15000))
             return nullptr;
         const Ipv4Word answering = [&] { Ipv4Word a = 0; parseIpv4(at("2.2"), &a); return a; }();
         panel->commissionPanel()->services.probe = [answering](Ipv4Word address) {

@@ -32,7 +32,7 @@ bool search(LeftWidget &panel, int rows)
 {
     QTest::mouseClick(button(panel, "SearchButton"), Qt::LeftButton);
     return QTest::qWaitFor([&] { return panel.model()->rowCount() == rows
-                                        && button(panel, "SearchButton")->isEnabled(); }, 15000);
+                                        && !panel.isSearching(); }, 15000);
 }
 
 void onlineUpgrade(LeftWidget &panel)

@@ -39,7 +39,7 @@ bool search(LeftWidget &panel, int rows)
 {
     QTest::mouseClick(button(panel, "SearchButton"), Qt::LeftButton);
     return QTest::qWaitFor([&] { return panel.model()->rowCount() == rows
-                                        && button(panel, "SearchButton")->isEnabled(); }, 15000);
+                                        && !panel.isSearching(); }, 15000);
 }
 
 void upgrade(LeftWidget &panel, const QString &path)
