@@ -2,12 +2,13 @@
 
 #include "app/LocalText.h"
 #include "devices/search/SearchResults.h"
+#include "network/addressing/Ipv4Address.h"
 
 #include <algorithm>
 
 bool LiveSearchOrder::before(const Entry &a, const Entry &b)
 {
-    return a.key != b.key ? a.key < b.key : b.mac < a.mac;
+    return a.key != b.key ? a.key < b.key : b.identity < a.identity;
 }
 
 int LiveSearchOrder::rowOf(const Entry &entry) const
@@ -18,15 +19,16 @@ int LiveSearchOrder::rowOf(const Entry &entry) const
 LiveSearchOrder::Place LiveSearchOrder::add(const SDK_CONFIG_NET_COMMON_V2 &answer)
 {
     Place place;
-    Entry entry{searchOrderKey(answer.HostIP), fromLocalText(answer.Mac)};
-    if (entry.mac.isEmpty())
+    const QString mac = fromLocalText(answer.Mac);
+    if (mac.isEmpty())
         return place;
-    const auto known = m_keyOfMac.constFind(entry.mac);
-    if (known != m_keyOfMac.cend()) {
-        place.removedRow = rowOf(Entry{*known, entry.mac});
+    // The key comes from the announced address, which is part of the identity: a repeat keeps
+    // its key, so its old row is where the new one goes.
+    Entry entry{searchOrderKey(answer.HostIP), Identity{mac, ipv4FromBytes(answer.HostIP), ipv4FromBytes(answer.SourceIP)}};
+    if (!m_listed.insert(entry.identity).second) {
+        place.removedRow = rowOf(entry);
         m_rows.erase(m_rows.begin() + place.removedRow);
     }
-    m_keyOfMac.insert(entry.mac, entry.key);
     place.row = rowOf(entry);
     m_rows.insert(m_rows.begin() + place.row, std::move(entry));
     return place;
@@ -35,5 +37,5 @@ LiveSearchOrder::Place LiveSearchOrder::add(const SDK_CONFIG_NET_COMMON_V2 &answ
 void LiveSearchOrder::clear()
 {
     m_rows.clear();
-    m_keyOfMac.clear();
+    m_listed.clear();
 }

@@ -1,14 +1,16 @@
 #pragma once
 // Where each search answer goes in the device table while the search is still running, so that
 // the table grows into exactly the list the whole search gives (uniqueDevicesInAddressOrder): one
-// row per MAC text holding the device's latest answer, rows ordered by searchOrderKey, equal keys
-// in descending order of their MAC text. Answers without a MAC text have no place.
+// row per MAC text, announced address and source address holding that answer's latest copy, rows
+// ordered by searchOrderKey, equal keys in descending order of (MAC text, announced address,
+// source). Answers without a MAC text have no place.
 #include "devices/records/DeviceRecords.h"
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class LiveSearchOrder {
@@ -24,13 +26,14 @@ public:
     void clear();
 
 private:
+    using Identity = std::tuple<QString, uint32_t, uint32_t>;   // MAC text, announced address, source
     struct Entry {
         uint32_t key;
-        QString mac;
+        Identity identity;
     };
     static bool before(const Entry &a, const Entry &b);
     int rowOf(const Entry &entry) const;
 
     std::vector<Entry> m_rows;             // in table order
-    QHash<QString, uint32_t> m_keyOfMac;   // the key each listed MAC has now
+    std::set<Identity> m_listed;           // the identities that have a row
 };

@@ -1,21 +1,13 @@
 #include "devices/search/SearchResults.h"
 
 #include "app/LocalText.h"
+#include "network/addressing/Ipv4Address.h"
 
 #include <QMap>
 #include <QString>
 #include <cstring>
 #include <map>
 #include <tuple>
-
-namespace {
-
-uint32_t addressWord(const uint8_t octets[4])
-{
-    return uint32_t(octets[0]) << 24 | uint32_t(octets[1]) << 16 | uint32_t(octets[2]) << 8 | octets[3];
-}
-
-} // namespace
 
 uint32_t searchOrderKey(const uint8_t hostIP[4])
 {
@@ -38,7 +30,7 @@ std::vector<SDK_CONFIG_NET_COMMON_V2> uniqueDevicesInAddressOrder(const void *bu
     for (const SDK_CONFIG_NET_COMMON_V2 &record : records) {
         const QString mac = fromLocalText(record.Mac);
         if (!mac.isEmpty())
-            byMac.insert({mac, addressWord(record.HostIP), addressWord(record.SourceIP)}, &record);
+            byMac.insert({mac, ipv4FromBytes(record.HostIP), ipv4FromBytes(record.SourceIP)}, &record);
     }
 
     // Each insertion goes before the entries already holding its key, so equal keys end up in
