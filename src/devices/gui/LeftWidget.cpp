@@ -306,6 +306,7 @@ void LeftWidget::addSearchAnswer(SDK_CONFIG_NET_COMMON_V2 answer)
     QList<QString> cells = searchRowCells(answer, place.row);
     cells[COL_TYPE] = deviceTypeText(true, false);
     insertRow(place.row, cells, DevInfoFromSearchRecord(answer, place.row));
+    markSearchedRow(pModel, place.row, answer);
     if (ticked)
         pModel->item(place.row, COL_NO)->setCheckState(Qt::Checked);
     if (place.row + 1 < pModel->rowCount())

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QStandardItemModel>
 #include <QStyle>
 
@@ -64,21 +65,20 @@ QString macKey(const QStandardItemModel *model, int row)
     return model->index(row, COL_MAC).data().toString().toLower();
 }
 
-// The rows of each MAC cell, so a row arriving finds the rows of its MAC without a scan of the
-// table. Rows are only appended while a search fills the table; anything else (the table
-// cleared, rows inserted or removed elsewhere) makes it read the table again once.
+// The searched rows of each MAC cell, so a row arriving finds the other rows of its MAC without
+// a scan of the table. Rows arrive in any place while a search fills the table; persistent
+// indexes follow them as rows are inserted and removed around them.
 class RowsOfMac : public QObject {
 public:
     explicit RowsOfMac(QStandardItemModel *model)
         : QObject(model), m_model(model)
     {
         setObjectName(QStringLiteral("searchMarkRowsOfMac"));
-        const auto stale = [this] { m_stale = true; };
-        connect(model, &QAbstractItemModel::modelReset, this, stale);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
-        connect(model, &QAbstractItemModel::rowsMoved, this, stale);
-        connect(model, &QAbstractItemModel::rowsInserted, this,
-                [this](const QModelIndex &, int first) { m_stale |= first != m_indexed; });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_rows.clear(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+            if (m_model->rowCount() == 0)
+                m_rows.clear();
+        });
     }
 
     static RowsOfMac *of(QStandardItemModel *model)
@@ -88,28 +88,28 @@ public:
         return index ? index : new RowsOfMac(model);
     }
 
-    // The rows before `row` with the MAC cell of `row`; `row` is indexed with them.
-    QList<int> earlierRows(int row)
+    // The other rows listed with the MAC cell of `row`; `row` is listed with them.
+    QList<int> otherRows(int row)
     {
-        if (m_stale || row < m_indexed) {
-            m_rows.clear();
-            m_indexed = 0;
-            m_stale = false;
+        QList<QPersistentModelIndex> &rows = m_rows[macKey(m_model, row)];
+        QList<int> others;
+        for (auto it = rows.begin(); it != rows.end();) {
+            if (!it->isValid()) {   // its row was removed
+                it = rows.erase(it);
+                continue;
+            }
+            if (it->row() != row)
+                others.append(it->row());
+            ++it;
         }
-        for (; m_indexed < row; ++m_indexed)
-            m_rows[macKey(m_model, m_indexed)].append(m_indexed);
-        QList<int> &rows = m_rows[macKey(m_model, row)];
-        const QList<int> earlier = rows;
-        rows.append(row);
-        m_indexed = row + 1;
-        return earlier;
+        if (others.size() == rows.size())
+            rows.append(QPersistentModelIndex(m_model->index(row, COL_MAC)));
+        return others;
     }
 
 private:
     QStandardItemModel *m_model;
-    QHash<QString, QList<int>> m_rows;
-    int m_indexed = 0;   // rows 0 .. m_indexed - 1 are in m_rows
-    bool m_stale = false;
+    QHash<QString, QList<QPersistentModelIndex>> m_rows;
 };
 
 } // namespace
@@ -120,7 +120,7 @@ void markSearchedRow(QStandardItemModel *model, int row, const SDK_CONFIG_NET_CO
         return;
     model->item(row, COL_TYPE)->setData(answerToStore(answer), kAnswerRole);
     SearchMarks marks = answerMarks(answer);
-    for (int other : RowsOfMac::of(model)->earlierRows(row)) {
+    for (int other : RowsOfMac::of(model)->otherRows(row)) {
         SDK_CONFIG_NET_COMMON_V2 earlier;
         if (!storedAnswer(model, other, &earlier) || !macConflict(answer, earlier))
             continue;

@@ -8,7 +8,7 @@
 
 class QStandardItemModel;
 
-// Row `row` of model was just filled from `answer`: marks it, and every earlier row whose
+// Row `row` of model was just filled from `answer`: marks it, and every other row whose
 // answer announces the same MAC from elsewhere.
 void markSearchedRow(QStandardItemModel *model, int row, const SDK_CONFIG_NET_COMMON_V2 &answer);
 
