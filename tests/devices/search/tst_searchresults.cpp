@@ -34,7 +34,7 @@ QString dotted(const uint8_t ip[4])
     return QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
 }
 
-// The announced address, then the source after "<" when the SDK gave one.
+// The announced address; the source follows after "<" when the SDK gave one.
 QString address(const SDK_CONFIG_NET_COMMON_V2 &r)
 {
     return dotted(r.HostIP);
@@ -46,12 +46,18 @@ QString source(const SDK_CONFIG_NET_COMMON_V2 &r)
     return std::memcmp(r.SourceIP, none, 4) == 0 ? QString() : QStringLiteral("<") + dotted(r.SourceIP);
 }
 
+// One listed device: announced address, MAC and source.
+QString rowText(const SDK_CONFIG_NET_COMMON_V2 &r)
+{
+    return address(r) + "/" + QString::fromLatin1(r.Mac) + source(r);
+}
+
 QStringList listed(const std::vector<SDK_CONFIG_NET_COMMON_V2> &buffer, int extraBytes = 0)
 {
     QStringList out;
     const int bytes = int(buffer.size() * sizeof(SDK_CONFIG_NET_COMMON_V2)) + extraBytes;
     for (const auto &r : uniqueDevicesInAddressOrder(buffer.data(), bytes))
-        out << address(r) + "/" + QString::fromLatin1(r.Mac) + source(r);
+        out << rowText(r);
     return out;
 }
 
@@ -118,8 +124,10 @@ private slots:
         for (int i = 0; i < 400; ++i) {
             const QByteArray mac = "02:00:" + QByteArray::number(random.bounded(80), 16);
             // 10.0.0.255 and 10.0.1.0 share a key; so do many others in this span.
-            stream.push_back(answer(mac.constData(), 10, 0, uint8_t(random.bounded(3)),
-                                    uint8_t(random.bounded(2) ? 255 - random.bounded(3) : random.bounded(3))));
+            SDK_CONFIG_NET_COMMON_V2 a = answer(mac.constData(), 10, 0, uint8_t(random.bounded(3)),
+                                                uint8_t(random.bounded(2) ? 255 - random.bounded(3) : random.bounded(3)));
+            // Now and then a second host announcing the same MAC and address.
+            stream.push_back(random.bounded(4) == 0 ? from(a, 10, 0, 0, 66) : a);
         }
         QTest::newRow("a long stream") << stream << listed(stream);
     }
@@ -134,7 +142,7 @@ private slots:
             if (place.removedRow >= 0)
                 table.removeAt(place.removedRow);
             if (place.row >= 0)
-                table.insert(place.row, address(r) + "/" + QString::fromLatin1(r.Mac));
+                table.insert(place.row, rowText(r));
             QCOMPARE(order.size(), table.size());
         }
         QCOMPARE(table, expected);
