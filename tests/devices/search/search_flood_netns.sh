@@ -11,18 +11,8 @@ cli=$1
 devicesim=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "${QM_IN_NETNS:-}" != 1 ]; then
-  if ! unshare --net true; then
-    echo "FAIL: cannot create a network namespace (this test needs root or user namespaces)" >&2
-    exit 1
-  fi
-  QM_IN_NETNS=1 exec unshare --net bash "$0" "$@"
-fi
-
-fail=0
-check() { # description, condition result
-  if [ "$2" = 0 ]; then echo "ok   - $1"; else echo "FAIL - $1"; fail=1; fi
-}
+source "$here/../../support/netns.sh"
+enter_netns fail "$@"
 work=$(mktemp -d)
 sim_pid=
 flooder_pid=

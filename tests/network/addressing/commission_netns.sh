@@ -10,15 +10,8 @@ cli=$(realpath "$1")
 sim=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "${QM_IN_NETNS:-}" != 1 ]; then
-  unshare --net true 2>/dev/null || { echo "SKIP: cannot create a network namespace"; exit 77; }
-  QM_IN_NETNS=1 exec unshare --net bash "$0" "$@"
-fi
-
-fail=0
-check() { # description, condition result
-  if [ "$2" = 0 ]; then echo "ok   - $1"; else echo "FAIL - $1"; fail=1; fi
-}
+source "$here/../../support/netns.sh"
+enter_netns skip "$@"
 work=$(mktemp -d)
 sim_pid=
 responder_pid=
