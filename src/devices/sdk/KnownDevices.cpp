@@ -99,6 +99,17 @@ bool save(Store &s, QString *error)
     return true;
 }
 
+// The file's pin for mac, as it is now; empty when it has none.
+Store::Pin pinOf(const QString &mac)
+{
+    Store &s = store();
+    const QString path = filePath();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    refresh(s, path);
+    const auto it = s.pins.find(normalised(mac));
+    return it == s.pins.end() ? Store::Pin{} : it->second;
+}
+
 } // namespace
 
 QString filePath()
@@ -152,22 +163,12 @@ bool trust(const QString &mac, const QString &fingerprint, QString *error, const
 
 QString pinnedFingerprint(const QString &mac)
 {
-    Store &s = store();
-    const QString path = filePath();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    refresh(s, path);
-    const auto it = s.pins.find(normalised(mac));
-    return it == s.pins.end() ? QString() : it->second.fingerprint;
+    return pinOf(mac).fingerprint;
 }
 
 QString pinnedAddress(const QString &mac)
 {
-    Store &s = store();
-    const QString path = filePath();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    refresh(s, path);
-    const auto it = s.pins.find(normalised(mac));
-    return it == s.pins.end() ? QString() : it->second.address;
+    return pinOf(mac).address;
 }
 
 } // namespace KnownDevices
