@@ -1,8 +1,10 @@
 // Times the network SDK against a simulated fleet of 256 devices on loopback: the search (until
-// all 256 answered; the device panel waits up to 5 s), and log-in plus log-out of all 256 from
+// all 256 answered), and log-in plus log-out of all 256 from
 // 16 threads at once against the same done by one thread. Prints the figures, the ratio, and
 // the CPU time one log-in costs this process and the simulator (a figure that does not depend
-// on what else the machine runs).
+// on what else the machine runs). A log-in again to a device goes over the connection its
+// last log-out left open; the same is then timed with nothing kept (IdleConnectionTime 0), each
+// log-in on a new connection resuming the device's TLS session.
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "support/DeviceSimProcess.h"
 
@@ -108,17 +110,27 @@ int main(int argc, char **argv)
     sdk.SdkStartup(0, 0);
     sdk.SdkSetConnectPolicy(2000, 1);
 
+    // The search ends as soon as every device has answered (the panel would go on waiting up
+    // to its 5 s for devices it does not know of).
     double bestSearch = 1e9;
     int found = 0;
     std::vector<SDK_CONFIG_NET_COMMON_V2> buffer(kDevices);
     for (int round = 0; round < kRounds; ++round) {
-        int bytes = 0;
+        int bytes = 0, answers = 0;
+        std::atomic<bool> allAnswered{false};
+        SdkScanWatch watch;
+        watch.stop = &allAnswered;
+        watch.onAnswer = [&](const SDK_CONFIG_NET_COMMON_V2 &) {
+            if (++answers == kDevices)
+                allAnswered = true;
+        };
         const auto start = Clock::now();
-        sdk.SdkScanLan(buffer.data(), SDK_SCAN_BUFFER_SIZE, &bytes, 5000);
+        sdk.SdkScanLanWatched(buffer.data(), int(buffer.size() * sizeof buffer[0]), &bytes, 5000, {},
+                              watch);
         bestSearch = std::min(bestSearch, secondsSince(start));
         found = bytes / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
     }
-    std::printf("search: %d of %d devices in %.3f s (best of %d; the panel waits up to 5 s)\n",
+    std::printf("search: %d of %d devices answered in %.3f s (best of %d; the panel waits up to 5 s)\n",
                 found, kDevices, bestSearch, kRounds);
 
     // The first log-in to each device derives its password verifier (Argon2id) on both sides;
@@ -151,7 +163,28 @@ int main(int argc, char **argv)
     std::printf("ratio 16 threads / 1 thread: %.2fx faster\n", bestSerial / bestParallel);
     std::printf("CPU per log-in + log-out (16 threads): %.0f us here, %.0f us in the simulator\n",
                 ownCpu * 1e6 / (kRounds * kDevices), simCpu * 1e6 / (kRounds * kDevices));
+
+    settings.idleConnectionMs = 0;
+    NetworkDeviceSdk keepsNothing(settings);
+    keepsNothing.SdkSetConnectPolicy(2000, 1);
+    double bestNew = 1e9;
+    int okNew = 0;
+    ownCpu = simCpu = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const double ownBefore = ownCpuSeconds(), simBefore = processCpuSeconds(sim.processId());
+        const auto start = Clock::now();
+        okNew = loginAll(keepsNothing, sim, kThreads);
+        bestNew = std::min(bestNew, secondsSince(start));
+        ownCpu += ownCpuSeconds() - ownBefore;
+        simCpu += processCpuSeconds(sim.processId()) - simBefore;
+    }
+    std::printf("new connection each (nothing kept), %d threads: %d of %d in %.3f s (%.0f log-ins/s), "
+                "CPU %.0f us here, %.0f us in the simulator\n",
+                kThreads, okNew, kDevices, bestNew, kDevices / bestNew,
+                ownCpu * 1e6 / (kRounds * kDevices), simCpu * 1e6 / (kRounds * kDevices));
+    keepsNothing.SdkShutdown();
     sdk.SdkShutdown();
     const bool clean = sim.stop();
-    return found == kDevices && okParallel == kDevices && okSerial == kDevices && clean ? 0 : 1;
+    return found == kDevices && okParallel == kDevices && okSerial == kDevices && okNew == kDevices
+        && clean ? 0 : 1;
 }

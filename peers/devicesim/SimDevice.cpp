@@ -196,6 +196,17 @@ bool SimDevice::evictQuietestSession()
     return true;
 }
 
+void SimDevice::closeConnectionsNotLoggedIn(const std::string &why)
+{
+    // Closing calls onSessionClosed, which edits the map: close from a copy.
+    std::vector<std::shared_ptr<TcpConnection>> idle;
+    for (const auto &[key, s] : m_sessions)
+        if (s.user.empty())
+            idle.push_back(s.conn);
+    for (auto &c : idle)
+        c->close(why);
+}
+
 void SimDevice::restart(const std::string &why)
 {
     if (m_silent)
@@ -270,6 +281,9 @@ int SimDevice::changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved)
         useSockets(std::move(sockets));
         m_net = next;
         log("moved from " + from + " to " + who() + ":" + std::to_string(tcpPort()));
+        // A client keeping a connection for a later log-in must not reach the device at its
+        // old place any more.
+        closeConnectionsNotLoggedIn("the device moved to " + who() + ":" + std::to_string(tcpPort()));
         *moved = true;
     } else {
         m_net = next;

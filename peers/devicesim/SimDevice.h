@@ -80,6 +80,7 @@ private:
     void closeEverything();
     void onAccept(proto::Socket socket, const proto::Endpoint &peer);
     bool evictQuietestSession();
+    void closeConnectionsNotLoggedIn(const std::string &why);
     void restart(const std::string &why);
     void boot();
     int changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved);

@@ -13,6 +13,8 @@
 
 #include <poll.h>
 
+#include <utility>
+
 namespace proto {
 
 namespace {
@@ -326,6 +328,21 @@ bool TlsServerSession::send(const QByteArray &plain, QByteArray *wire, std::stri
 TlsClient::~TlsClient()
 {
     SSL_free(m_ssl);
+}
+
+TlsClient::TlsClient(TlsClient &&other) noexcept
+    : m_socket(std::move(other.m_socket)), m_ssl(std::exchange(other.m_ssl, nullptr))
+{
+}
+
+TlsClient &TlsClient::operator=(TlsClient &&other) noexcept
+{
+    if (this != &other) {
+        SSL_free(m_ssl);   // the socket is not the SSL object's to close
+        m_ssl = std::exchange(other.m_ssl, nullptr);
+        m_socket = std::move(other.m_socket);
+    }
+    return *this;
 }
 
 IoStatus TlsClient::waitFor(int sslResult, const Deadline &deadline)

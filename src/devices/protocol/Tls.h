@@ -105,6 +105,9 @@ public:
     ~TlsClient();
     TlsClient(const TlsClient &) = delete;
     TlsClient &operator=(const TlsClient &) = delete;
+    // Moving hands the connection and its TLS state on; the source is left closed.
+    TlsClient(TlsClient &&other) noexcept;
+    TlsClient &operator=(TlsClient &&other) noexcept;
 
     // The TLS 1.3 handshake, offering to resume the session of ticket when one is given (the
     // device may refuse and make a full handshake). Timeout, Closed or Error on failure (*error

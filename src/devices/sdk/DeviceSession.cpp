@@ -3,6 +3,7 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
+#include "devices/sdk/KeptConnections.h"
 #include "devices/sdk/KnownDevices.h"
 #include "devices/sdk/SessionTickets.h"
 
@@ -73,69 +74,103 @@ DeviceIdentity DeviceSession::lastRefusedIdentity()
 std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const char *userName,
                                                    const char *password,
                                                    const ConnectPolicy &policy,
-                                                   DEVICE_INFO_BLOCK *deviceInfo, int *error)
+                                                   DEVICE_INFO_BLOCK *deviceInfo, int *error,
+                                                   KeptConnections *kept)
 {
+    if (kept) {
+        while (std::optional<KeptConnections::Connection> connection = kept->take(device)) {
+            auto session = std::make_shared<DeviceSession>();
+            session->m_device = device;
+            session->m_tls = std::move(connection->tls);
+            session->m_sequence = connection->sequence;
+            // A key pinned anew since the connection was made is checked on a fresh handshake.
+            if (session->checkIdentity(device) != 0)
+                continue;
+            bool closed = false;
+            if (session->logIn(userName, password, policy, deviceInfo, error, &closed))
+                return session;
+            if (!closed)
+                return nullptr;
+            // The device closed the connection meanwhile (idle, restarted): start afresh.
+        }
+    }
     auto session = std::make_shared<DeviceSession>();
+    session->m_device = device;
     *error = connectTls(device, policy, &session->m_tls, SessionTickets::find(device));
     if (*error != 0)
         return nullptr;
-    // The device must hold the key pinned for the MAC it names before it sees any proof.
-    DeviceIdentity identity{session->m_tls.peerName(), keyFingerprint(session->m_tls.peerPublicKey()),
-                            QString()};
-    if (identity.mac.isEmpty()) {
-        *error = SDK_NETWORK_ERROR;
+    *error = session->checkIdentity(device);
+    if (*error == SDK_LOGIN_KEY_CHANGED)
+        SessionTickets::forget(device);
+    if (*error != 0)
         return nullptr;
-    }
+    session->m_sequence = QRandomGenerator::global()->generate();
+    bool closed = false;
+    if (!session->logIn(userName, password, policy, deviceInfo, error, &closed))
+        return nullptr;
+    // The device sent its ticket right after the handshake, so it has been read by now.
+    SessionTickets::keep(device, session->m_tls.ticket());
+    return session;
+}
+
+int DeviceSession::checkIdentity(const Endpoint &device)
+{
+    // The device must hold the key pinned for the MAC it names before it sees any proof.
+    DeviceIdentity identity{m_tls.peerName(), keyFingerprint(m_tls.peerPublicKey()), QString()};
+    if (identity.mac.isEmpty())
+        return SDK_NETWORK_ERROR;
+    m_mac = identity.mac;
     if (KnownDevices::check(identity.mac, identity.fingerprint, &identity.pinned,
                             QString::fromStdString(device.addressText()))
         == KnownDevices::Verdict::Changed) {
-        SessionTickets::forget(device);
         t_refused = identity;
-        *error = SDK_LOGIN_KEY_CHANGED;
-        return nullptr;
+        return SDK_LOGIN_KEY_CHANGED;
     }
-    session->m_sequence = QRandomGenerator::global()->generate();
-    const QByteArray user = nameField(userName);
+    return 0;
+}
 
-    Reply challenge = session->request(MSG_LOGIN_CHALLENGE, user, Deadline(policy.waitMs));
+bool DeviceSession::logIn(const char *userName, const char *password, const ConnectPolicy &policy,
+                          DEVICE_INFO_BLOCK *deviceInfo, int *error, bool *closed)
+{
+    const QByteArray user = nameField(userName);
+    Reply challenge = request(MSG_LOGIN_CHALLENGE, user, Deadline(policy.waitMs));
     if (challenge.transport != Reply::Ok) {
+        *closed = challenge.transport == Reply::Broken;
         *error = loginTransportError(challenge);
-        return nullptr;
+        return false;
     }
     if (challenge.result < 0) {
         *error = challenge.result;
-        return nullptr;
+        return false;
     }
     KdfParams kdf;
     if (challenge.body.size() < kNonceSize + kKdfFieldsSize
         || !KdfParams::decode(challenge.body.mid(kNonceSize), &kdf) || !kdf.acceptable()) {
         *error = SDK_NETWORK_ERROR;
-        return nullptr;
+        return false;
     }
     const QByteArray verifier = cachedVerifier(QByteArray(password ? password : ""), kdf);
     if (verifier.isEmpty()) {
         *error = SDK_NETWORK_ERROR;
-        return nullptr;
+        return false;
     }
     const QByteArray proof = loginProof(verifier, challenge.body.left(kNonceSize), userName,
-                                        session->m_tls.binding());
-    Reply login = session->request(MSG_LOGIN, user + proof, Deadline(policy.waitMs));
+                                        m_tls.binding());
+    Reply login = request(MSG_LOGIN, user + proof, Deadline(policy.waitMs));
     if (login.transport != Reply::Ok) {
         *error = loginTransportError(login);
-        return nullptr;
+        return false;
     }
-    // The device sent its ticket right after the handshake, so it has been read by now.
-    SessionTickets::keep(device, session->m_tls.ticket());
     // Success, and only success, carries the device information block.
     if (login.result > 0 && login.body.size() >= int(sizeof(DEVICE_INFO_BLOCK))) {
         if (deviceInfo)
             memcpy(deviceInfo, login.body.constData(), sizeof(DEVICE_INFO_BLOCK));
-        std::lock_guard<TimedMutex> lock(session->m_io);
-        session->m_sessionId = uint32_t(login.result);
-        return session;
+        std::lock_guard<TimedMutex> lock(m_io);
+        m_sessionId = uint32_t(login.result);
+        return true;
     }
     *error = login.result == SDK_SYSTEM_BUSY || login.result < 0 ? login.result : SDK_NETWORK_ERROR;
-    return nullptr;
+    return false;
 }
 
 DeviceSession::Lock DeviceSession::acquire(const Deadline &deadline)
@@ -230,13 +265,20 @@ ReadStatus DeviceSession::receive(Lock &lock, Frame *frame, const Deadline &dead
     return status;
 }
 
-void DeviceSession::logout(const Deadline &deadline)
+void DeviceSession::logout(const Deadline &deadline, KeptConnections *keepIn)
 {
     m_loggedOut = true;
     if (!m_broken) {
         Lock lock = acquire(deadline);
-        if (lock.owns_lock())
-            exchangeLocked(MSG_LOGOUT, QByteArray(), deadline);
+        if (lock.owns_lock()) {
+            const Reply reply = exchangeLocked(MSG_LOGOUT, QByteArray(), deadline);
+            // Answered, the connection is as good as a fresh one that has not logged in yet.
+            if (keepIn && reply.transport == Reply::Ok && reply.result >= 0 && !m_broken) {
+                m_broken = true;   // this session is over; its connection lives on
+                keepIn->keep(m_device, KeptConnections::Connection{std::move(m_tls), m_sequence});
+                return;
+            }
+        }
     }
     breakOff();
 }

@@ -6,6 +6,8 @@
 #include "devices/protocol/Tls.h"
 #include "devices/sdk/TimedMutex.h"
 
+class KeptConnections;
+
 #include <QByteArray>
 
 #include <atomic>
@@ -42,10 +44,13 @@ public:
 
     using Lock = std::unique_lock<TimedMutex>;
 
-    // Connects and logs in. nullptr on failure, with the SDK error code in *error.
+    // Logs in, on a connection kept from an earlier session when kept holds one for the device
+    // (a fresh one when the device has closed it meanwhile), else on a new connection. nullptr
+    // on failure, with the SDK error code in *error.
     static std::shared_ptr<DeviceSession> open(const proto::Endpoint &device, const char *userName,
                                                const char *password, const ConnectPolicy &policy,
-                                               DEVICE_INFO_BLOCK *deviceInfo, int *error);
+                                               DEVICE_INFO_BLOCK *deviceInfo, int *error,
+                                               KeptConnections *kept = nullptr);
 
     // One request and its reply, waiting for the session's turn within the deadline.
     Reply request(uint16_t messageId, const QByteArray &payload, const proto::Deadline &deadline);
@@ -61,11 +66,15 @@ public:
     // The next frame the device sends; anything but Ok and Timeout breaks the session.
     proto::ReadStatus receive(Lock &lock, proto::Frame *frame, const proto::Deadline &deadline);
 
-    // Logs out within the deadline (best effort) and closes the connection.
-    void logout(const proto::Deadline &deadline);
+    // Logs out within the deadline (best effort). The connection goes to keepIn when given and
+    // the device answered the log-out, else it is closed. Only the session's last user may pass
+    // keepIn: nothing else may touch the session meanwhile.
+    void logout(const proto::Deadline &deadline, KeptConnections *keepIn = nullptr);
     // Marks the session dead and wakes any thread waiting on it (device rebooting, shutdown).
     void breakOff();
     bool broken() const { return m_broken; }
+    // The MAC the device's certificate names.
+    const QString &deviceMac() const { return m_mac; }
     bool loggedOut() const { return m_loggedOut; }
 
     DeviceSession() = default;
@@ -76,11 +85,19 @@ public:
     }
 
 private:
+    // The pinned-key check of the device behind the connection; SDK error code, 0 when it passes.
+    int checkIdentity(const proto::Endpoint &device);
+    // The log-in exchange on the connected session. *closed tells that the connection turned out
+    // closed before the device answered anything.
+    bool logIn(const char *userName, const char *password, const ConnectPolicy &policy,
+               DEVICE_INFO_BLOCK *deviceInfo, int *error, bool *closed);
     Reply exchangeLocked(uint16_t messageId, const QByteArray &payload,
                          const proto::Deadline &deadline);
 
     TimedMutex m_io;
-    proto::TlsClient m_tls;           // closed only when the session is destroyed
+    proto::Endpoint m_device;
+    QString m_mac;                    // set once by open()
+    proto::TlsClient m_tls;           // closed when the session is destroyed, or kept
     uint32_t m_sessionId = 0;         // guarded by m_io
     uint32_t m_sequence = 0;          // guarded by m_io
     std::atomic<bool> m_broken{false};

@@ -40,12 +40,13 @@ int transportError(const Reply &reply)
 } // namespace
 
 NetworkDeviceSdk::NetworkDeviceSdk()
-    : m_settingsFromConfig(true), m_settings(SdkSettings::fromConfig())
+    : m_settingsFromConfig(true), m_settings(SdkSettings::fromConfig()),
+      m_kept(m_settings.idleConnectionMs)
 {
 }
 
 NetworkDeviceSdk::NetworkDeviceSdk(const SdkSettings &settings)
-    : m_settingsFromConfig(false), m_settings(settings)
+    : m_settingsFromConfig(false), m_settings(settings), m_kept(m_settings.idleConnectionMs)
 {
 }
 
@@ -58,6 +59,7 @@ void NetworkDeviceSdk::SdkStartup(int, int)
 {
     if (m_settingsFromConfig) {
         SdkSettings fresh = SdkSettings::fromConfig();
+        m_kept.setIdleTime(fresh.idleConnectionMs);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_settings = std::move(fresh);
     }
@@ -89,6 +91,7 @@ void NetworkDeviceSdk::closeEverything()
         job.second->cancel();
     for (auto &entry : sessions)
         entry.second->breakOff();   // wakes every job still waiting on its device
+    m_kept.clear();
     // The jobs' destructors join their threads (outside the lock: a last callback may call in).
 }
 
@@ -119,7 +122,7 @@ int NetworkDeviceSdk::SdkLogin(const char *ip, uint16_t port, const char *userNa
     std::shared_ptr<DeviceSession> opened;
     if (ip && Endpoint::parse(ip, port, &device) && device.port != 0) {
         const ConnectPolicy policy{m_connectWaitMs, m_connectTries};
-        opened = DeviceSession::open(device, userName, password, policy, deviceInfo, &error);
+        opened = DeviceSession::open(device, userName, password, policy, deviceInfo, &error, &m_kept);
     }
     if (!opened) {
         if (errorCode)
@@ -146,7 +149,10 @@ void NetworkDeviceSdk::SdkLogout(int handle)
         s = std::move(it->second);
         m_sessions.erase(it);
     }
-    s->logout(Deadline(kLogoutTimeoutMs));
+    // Out of the table, nobody can take up the session any more: when nobody else holds it
+    // either (an upgrade, a call under way), its connection can serve a later log-in.
+    const bool sole = s.use_count() == 1;
+    s->logout(Deadline(kLogoutTimeoutMs), sole ? &m_kept : nullptr);
 }
 
 int NetworkDeviceSdk::SdkReadConfig(int handle, int command, int channel, void *buffer, int size,
@@ -181,6 +187,10 @@ int NetworkDeviceSdk::SdkWriteConfig(int handle, int command, int channel, const
         return fail(SDK_ERR_GENERIC);
     QByteArray payload;
     ByteWriter(payload).i32(command).i32(channel).bytes(buffer, size_t(size));
+    // A device given new network settings may leave its address: no later log-in may reach it
+    // over a connection kept to the old one.
+    if (command == CMD_NET_COMMON)
+        m_kept.forgetDevice(s->deviceMac());
     const Reply reply = s->request(MSG_CONFIG_SET, payload, Deadline(timeoutMs));
     if (reply.transport != Reply::Ok)
         return fail(transportError(reply));
@@ -196,6 +206,7 @@ int NetworkDeviceSdk::SdkWriteConfigWithoutLogin(int command, int flag, const vo
         return fail(SDK_ERR_GENERIC);
     NET_COMMON_CONFIG record;
     memcpy(&record, buffer, sizeof record);
+    m_kept.forgetDevice(QString::fromLatin1(record.Mac, qstrnlen(record.Mac, sizeof record.Mac)));
     const int result = writeWithoutLogin(settings().searchDestinations, command, flag, record,
                                          timeoutMs);
     if (result != 0 && result != 1)

@@ -3,6 +3,7 @@
 // and the write without log-in, one TCP session per log-in handle, upgrades on SDK threads.
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/DeviceSession.h"
+#include "devices/sdk/KeptConnections.h"
 #include "devices/sdk/SdkSettings.h"
 
 #include <atomic>
@@ -59,4 +60,5 @@ private:
     std::map<int, std::shared_ptr<DeviceSession>> m_sessions;  // log-in handle -> session
     std::map<int, std::unique_ptr<UpgradeTransfer>> m_jobs;         // upgrade handle -> job
     std::vector<std::unique_ptr<UpgradeTransfer>> m_finishedJobs;   // ended from their own thread
+    KeptConnections m_kept;   // connections left by log-outs, for the next log-in (locks itself)
 };

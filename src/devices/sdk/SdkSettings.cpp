@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kMaxIdleConnectionMs = 60000;
+
 QByteArray environmentName(const QString &key)
 {
     return "QUILLMARK_" + key.toUpper().toLatin1();
@@ -93,5 +95,9 @@ SdkSettings SdkSettings::fromConfig()
     const int idle = deviceSetting(QStringLiteral("UpgradeIdleTimeout")).toInt(&ok);
     if (ok && idle > 0)
         s.upgradeIdleTimeoutMs = idle;
+
+    const int kept = deviceSetting(QStringLiteral("IdleConnectionTime")).toInt(&ok);
+    if (ok && kept >= 0)
+        s.idleConnectionMs = std::min(kept, kMaxIdleConnectionMs);
     return s;
 }

@@ -19,6 +19,9 @@ struct SdkSettings {
     int searchRangeRate = 1000;
     // How long a burning device may stay silent before its upgrade counts as failed.
     int upgradeIdleTimeoutMs = 180000;
+    // How long a connection stays open after a log-out for the next log-in to the same device
+    // (Device/IdleConnectionTime, 0 to 60000; 0 closes it at the log-out).
+    int idleConnectionMs = 10000;
 
     static SdkSettings fromConfig();
     // "a.b.c.d[:port]" entries separated by commas; malformed entries go to *rejected.

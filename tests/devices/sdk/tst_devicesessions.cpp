@@ -8,13 +8,16 @@
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
 #include "devices/sdk/DeviceTrust.h"
+#include "devices/sdk/KeptConnections.h"
 #include "devices/sdk/KnownDevices.h"
 #include "maintenance/LoginErrors.h"
 #include "support/ProcessRun.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <poll.h>
@@ -64,6 +67,9 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_datagrams;
     }
+    // The next bytes the SDK sends end the connection instead of reaching the device, as a
+    // device closing an idle connection just as a request leaves would.
+    void cutOnNextBytes() { m_cut = true; }
 
 private:
     void keep(const char *data, size_t size, bool datagram)
@@ -111,6 +117,10 @@ private:
                 keep(buffer, got, false);
                 sendAll(out, buffer, got, Deadline(2000));
             };
+            if (p[3].revents && client.valid() && m_cut.exchange(false)) {
+                client.close();
+                device.close();
+            }
             if (p[3].revents && client.valid())
                 pipe(client, device);
             if (p[4].revents && device.valid())
@@ -121,6 +131,7 @@ private:
     Endpoint m_device, m_search;
     Socket m_listener, m_udp;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cut{false};
     std::thread m_thread;
     mutable std::mutex m_mutex;
     QByteArray m_tcp;
@@ -220,6 +231,124 @@ private slots:
         const QByteArray record = write.mid(8 + kNameFieldSize + kProofSize + 4);
         QCOMPARE(noLoginProof(deriveVerifier(kPassword, kdf), nonce, net.Mac, record), proof);
         QVERIFY(noLoginProof(kPassword, nonce, net.Mac, record) != proof);
+        QVERIFY(sim.stop());
+    }
+
+    // A log-out leaves the connection open for the next log-in to the same device, which then
+    // needs no handshake. A kept connection the device has closed meanwhile (idle, or just as
+    // the request left) gives way to a fresh one; IdleConnectionTime 0 keeps none; a pin
+    // replaced meanwhile is checked on a fresh handshake, not passed over on the kept one.
+    void loggingInAgainUsesTheKeptConnection()
+    {
+        QTemporaryDir dir;
+        DeviceSimProcess sim;
+        sim.setKnownDevicesFile(dir.filePath("known-devices"));
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", "2", "--set", "1:{\"idleTimeoutMs\":300}"}),
+                 qPrintable(sim.errorString()));
+        const auto connections = [&](int device) {   // accepted, not ended
+            const QRegularExpression accepted(QRegularExpression::escape(sim.deviceAddress(device))
+                                                  + " connection from [0-9.:]+$",
+                                              QRegularExpression::MultilineOption);
+            return int(sim.log().count(accepted));
+        };
+        const auto logInAndOut = [&](NetworkDeviceSdk &sdk, const char *ip, uint16_t port) {
+            DEVICE_INFO_BLOCK info{};
+            int error = 0;
+            const int handle = sdk.SdkLogin(ip, port, "admin", kPassword, &info, 0, &error);
+            if (handle > 0)
+                sdk.SdkLogout(handle);
+            return handle > 0 ? 0 : error;
+        };
+        const QByteArray first = sim.deviceAddress(0).toLatin1(), second = sim.deviceAddress(1).toLatin1();
+        auto sdk = sdkFor(sim);
+
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(logInAndOut(*sdk, first.constData(), 34567), 0);
+        QTRY_COMPARE(sim.log().count(sim.deviceAddress(0) + " user admin logged out"), 3);
+        QCOMPARE(connections(0), 1);
+
+        // The device closes the kept connection once it has been idle for 300 ms.
+        QCOMPARE(logInAndOut(*sdk, second.constData(), 34567), 0);
+        QTRY_VERIFY(sim.log().contains("ended: no request for 300 ms"));
+        QCOMPARE(logInAndOut(*sdk, second.constData(), 34567), 0);
+        QCOMPARE(connections(1), 2);
+
+        // Closed as the challenge leaves: the log-in goes on over a new connection.
+        WireRelay relay(at(sim.rangePrefix() + ".9.9", 0), at(sim.deviceAddress(0), 34567),
+                        at(sim.searchAddress(), sim.searchPort()));
+        const QByteArray relayIp = QByteArray::fromStdString(relay.tcpEndpoint().addressText());
+        const uint16_t relayPort = relay.tcpEndpoint().port;
+        QCOMPARE(logInAndOut(*sdk, relayIp.constData(), relayPort), 0);
+        relay.cutOnNextBytes();
+        QCOMPARE(logInAndOut(*sdk, relayIp.constData(), relayPort), 0);
+        QCOMPARE(connections(0), 3);
+
+        // Nothing kept.
+        SdkSettings settings;
+        settings.idleConnectionMs = 0;
+        NetworkDeviceSdk keepsNothing(settings);
+        QCOMPARE(logInAndOut(keepsNothing, first.constData(), 34567), 0);
+        QCOMPARE(logInAndOut(keepsNothing, first.constData(), 34567), 0);
+        QCOMPARE(connections(0), 5);
+
+        // Another key pinned for the device while its connection is kept.
+        QCOMPARE(logInAndOut(*sdk, first.constData(), 34567), 0);
+        const QString mac = QStringLiteral("00:12:34:56:00:00");
+        const QString realKey = KnownDevices::pinnedFingerprint(mac);
+        QString problem;
+        QVERIFY2(KnownDevices::trust(mac, "SHA256:" + QString(43, 'A'), &problem), qPrintable(problem));
+        const int before = connections(0);
+        QCOMPARE(logInAndOut(*sdk, first.constData(), 34567), int(SDK_LOGIN_KEY_CHANGED));
+        QCOMPARE(connections(0), before + 1);
+        QVERIFY2(KnownDevices::trust(mac, realKey, &problem), qPrintable(problem));
+        QCOMPARE(logInAndOut(*sdk, first.constData(), 34567), 0);
+
+        // The device moves to another address (written by another program): a log-in to the
+        // old address finds nothing, not the device over the connection kept to it.
+        {
+            auto other = sdkFor(sim);
+            std::vector<SDK_CONFIG_NET_COMMON_V2> found(8);
+            int bytes = 0;
+            QVERIFY(other->SdkScanLan(found.data(), int(found.size() * sizeof found[0]), &bytes, 1000));
+            const auto device = std::find_if(found.begin(), found.begin() + bytes / int(sizeof found[0]),
+                                             [&](const SDK_CONFIG_NET_COMMON_V2 &r) { return QByteArray(r.Mac) == mac.toLatin1(); });
+            QVERIFY(device != found.begin() + bytes / int(sizeof found[0]));
+            NET_COMMON_CONFIG net{};
+            memcpy(net.Mac, device->Mac, sizeof net.Mac);
+            memcpy(net.Submask, device->Submask, 4);
+            memcpy(net.Gateway, device->Gateway, 4);
+            memcpy(net.HostIP, device->HostIP, 4);
+            net.HostIP[3] = 77;
+            net.TCPPort = device->TCPPort;
+            net.HttpPort = device->HttpPort;
+            strcpy(net.UserName, "admin");
+            strcpy(net.Password, kPassword);
+            QCOMPARE(other->SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 0, &net, sizeof net, 3000), 1);
+        }
+        QVERIFY(logInAndOut(*sdk, first.constData(), 34567) != 0);
+        QVERIFY(sim.stop());
+    }
+
+    // Forgetting a device closes every connection kept to it, whatever address it leads to,
+    // and no other.
+    void forgettingADeviceClosesItsKeptConnections()
+    {
+        DeviceSimProcess sim;
+        QVERIFY2(sim.start({"--count", "2"}), qPrintable(sim.errorString()));
+        KeptConnections kept(10000);
+        const auto connect = [&](int device) {
+            KeptConnections::Connection c;
+            c.tls.handshake(tcpConnect(at(sim.deviceAddress(device), 34567), 2000), Deadline(2000));
+            return c;
+        };
+        for (int device : {0, 0, 1})
+            kept.keep(at(sim.deviceAddress(device), 34567), connect(device));
+        QCOMPARE(kept.size(), size_t(3));
+        kept.forgetDevice(QStringLiteral("00:12:34:56:00:00"));
+        QCOMPARE(kept.size(), size_t(1));
+        QVERIFY(!kept.take(at(sim.deviceAddress(0), 34567)));
+        QVERIFY(kept.take(at(sim.deviceAddress(1), 34567)));
         QVERIFY(sim.stop());
     }
 

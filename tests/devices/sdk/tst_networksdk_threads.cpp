@@ -64,6 +64,44 @@ private slots:
         QVERIFY(sim.stop());
     }
 
+    // Threads each logging in and out of a device of their own again and again share the store
+    // of connections the log-outs leave open: every log-in succeeds and reaches the device it
+    // names. (A device takes one session per user, so no two threads log in to one device.)
+    void keptConnectionsSharedByThreads()
+    {
+        constexpr int kDevices = 8;
+        constexpr int kThreads = kDevices;
+        constexpr int kRounds = 25;
+        DeviceSimProcess sim;
+        sim.setAdminPassword(kPassword);
+        QVERIFY2(sim.start({"--count", QString::number(kDevices)}), qPrintable(sim.errorString()));
+        auto sdk = sdkFor(sim);
+        std::atomic<int> rightDevice{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kRounds; ++i) {
+                    const int d = t;
+                    const int handle = loginTo(*sdk, sim, d, "admin", kPassword);
+                    if (handle <= 0)
+                        continue;
+                    NET_COMMON_CONFIG net{};
+                    int returned = 0;
+                    if (sdk->SdkReadConfig(handle, CMD_NET_COMMON, -1, &net, sizeof net, &returned, 5000) > 0
+                        && QStringLiteral("%1.%2.%3.%4").arg(net.HostIP[0]).arg(net.HostIP[1])
+                                   .arg(net.HostIP[2]).arg(net.HostIP[3]) == sim.deviceAddress(d))
+                        ++rightDevice;
+                    sdk->SdkLogout(handle);
+                }
+            });
+        }
+        for (auto &t : threads)
+            t.join();
+        QCOMPARE(rightDevice.load(), kThreads * kRounds);
+        sdk->SdkShutdown();
+        QVERIFY(sim.stop());
+    }
+
     void oneSessionSharedByThreads()
     {
         DeviceSimProcess sim;

@@ -29,6 +29,7 @@ private slots:
         qunsetenv("QUILLMARK_SEARCHDESTINATIONS");
         qunsetenv("QUILLMARK_SEARCHPORT");
         qunsetenv("QUILLMARK_UPGRADEIDLETIMEOUT");
+        qunsetenv("QUILLMARK_IDLECONNECTIONTIME");
     }
 
     void fileThenEnvironment()
@@ -51,8 +52,31 @@ private slots:
         const SdkSettings s = SdkSettings::fromConfig();
         QCOMPARE(texts(s.searchDestinations), texts(SdkSettings::interfaceBroadcasts(34569)));
         QCOMPARE(s.upgradeIdleTimeoutMs, 180000);
+        QCOMPARE(s.idleConnectionMs, 10000);
         for (const auto &e : s.searchDestinations)
             QVERIFY(e.address >> 24 != 127);   // loopback is never a default destination
+    }
+
+    // How long a logged-out connection stays open: 0 keeps none, more than a minute is cut to
+    // a minute, and what is not a count of milliseconds leaves the default.
+    void idleConnectionTime_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("off") << "0" << 0;
+        QTest::newRow("given") << "2500" << 2500;
+        QTest::newRow("capped") << "3600000" << 60000;
+        QTest::newRow("negative") << "-5" << 10000;
+        QTest::newRow("not a number") << "soon" << 10000;
+    }
+    void idleConnectionTime()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, ms);
+        writeConfig("[Device]\nIdleConnectionTime=" + value.toUtf8() + "\n");
+        QCOMPARE(SdkSettings::fromConfig().idleConnectionMs, ms);
+        qputenv("QUILLMARK_IDLECONNECTIONTIME", "0");
+        QCOMPARE(SdkSettings::fromConfig().idleConnectionMs, 0);
     }
 };
 
