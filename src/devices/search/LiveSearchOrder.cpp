@@ -25,17 +25,17 @@ LiveSearchOrder::Place LiveSearchOrder::add(const SDK_CONFIG_NET_COMMON_V2 &answ
     // The key comes from the announced address, which is part of the identity: a repeat keeps
     // its key, so its old row is where the new one goes.
     Entry entry{searchOrderKey(answer.HostIP), Identity{mac, ipv4FromBytes(answer.HostIP), ipv4FromBytes(answer.SourceIP)}};
-    if (!m_listed.insert(entry.identity).second) {
-        place.removedRow = rowOf(entry);
-        m_rows.erase(m_rows.begin() + place.removedRow);
+    const int at = rowOf(entry);
+    if (at < size() && m_rows[size_t(at)].identity == entry.identity) {
+        place.removedRow = place.row = at;
+        return place;
     }
-    place.row = rowOf(entry);
-    m_rows.insert(m_rows.begin() + place.row, std::move(entry));
+    place.row = at;
+    m_rows.insert(m_rows.begin() + at, std::move(entry));
     return place;
 }
 
 void LiveSearchOrder::clear()
 {
     m_rows.clear();
-    m_listed.clear();
 }

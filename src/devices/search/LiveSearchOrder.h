@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -34,6 +33,5 @@ private:
     static bool before(const Entry &a, const Entry &b);
     int rowOf(const Entry &entry) const;
 
-    std::vector<Entry> m_rows;             // in table order
-    std::set<Identity> m_listed;           // the identities that have a row
+    std::vector<Entry> m_rows;   // in table order
 };
