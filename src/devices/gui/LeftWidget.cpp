@@ -355,7 +355,6 @@ void LeftWidget::addOnvifDevice(OnvifDevice device, bool alsoSearched)
     // A device only ONVIF answered: listed, but it speaks none of our protocol, so it cannot be
     // ticked for the buttons, logged in or shown in the network panel. A double-click opens its
     // web address.
-    ui->SearchButton->setEnabled(true);
     const int row = pModel->rowCount();
     QList<QString> cells(COLUMN_COUNT);
     cells[COL_NO] = QString::number(row + 1);
@@ -378,7 +377,6 @@ void LeftWidget::addOnvifDevice(OnvifDevice device, bool alsoSearched)
                                  "Double-click to open %1.").arg(escapedDeviceText(device.webAddress));
     for (int column = 0; column < COLUMN_COUNT; ++column)
         pModel->item(row, column)->setToolTip(tip);
-    setCursor(Qt::ArrowCursor);
 }
 
 bool LeftWidget::isOnvifOnlyRow(int row) const
