@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 
 #include <sodium.h>
 
@@ -50,10 +51,15 @@ bool KdfParams::decode(const QByteArray &bytes, KdfParams *out)
 
 QByteArray randomBytes(int size)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    if (sodiumReady())
+    if (sodiumReady()) {
+        QByteArray bytes(size, Qt::Uninitialized);
         randombytes_buf(bytes.data(), size_t(size));
-    return bytes;
+        return bytes;
+    }
+    // The system's generator then, never a buffer's leftovers.
+    QByteArray words((size + 3) / 4 * 4, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(words.data()), words.size() / 4);
+    return words.left(size);
 }
 
 QByteArray randomNonce()

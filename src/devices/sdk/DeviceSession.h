@@ -75,6 +75,9 @@ public:
     bool broken() const { return m_broken; }
     // The MAC the device's certificate names.
     const QString &deviceMac() const { return m_mac; }
+    // After a write that may move the device, its connection must not serve a later log-in.
+    void keepNoLonger() { m_keepable = false; }
+    bool keepable() const { return m_keepable; }
     bool loggedOut() const { return m_loggedOut; }
 
     DeviceSession() = default;
@@ -102,4 +105,5 @@ private:
     uint32_t m_sequence = 0;          // guarded by m_io
     std::atomic<bool> m_broken{false};
     std::atomic<bool> m_loggedOut{false};
+    std::atomic<bool> m_keepable{true};
 };

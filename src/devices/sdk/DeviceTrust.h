@@ -6,6 +6,8 @@
 #include <QString>
 
 // True when the key was pinned; *identity tells the MAC, the new fingerprint and the one it
-// replaced (empty when none was pinned). False with *error otherwise.
+// replaced (empty when none was pinned). False with *error otherwise. With expectedFingerprint
+// (the key a person was shown and accepted), a device that now shows another key is refused
+// and nothing is pinned.
 bool acceptDeviceKey(const proto::Endpoint &device, int waitMs, DeviceIdentity *identity,
-                     QString *error);
+                     QString *error, const QString &expectedFingerprint = QString());

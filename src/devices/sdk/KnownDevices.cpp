@@ -31,6 +31,7 @@ struct Store {
         QString address;   // where the device was last logged in to; empty when not recorded
     };
     std::map<QString, Pin> pins;   // normalised MAC -> its pin
+    QString unreadable;            // why the file could not be read: it is then never written over
 };
 
 Store &store()
@@ -58,12 +59,14 @@ void refresh(Store &s, const QString &path)
     s.size = size;
     s.modified = st.st_mtim;
     s.pins.clear();
+    s.unreadable.clear();
     if (!exists)
         return;
     QByteArray content;
     QString problem;
     if (!readSmallFile(path, kMaxFileBytes, &content, &problem)) {
         qWarning().noquote() << QStringLiteral("%1: %2; no device key is known").arg(path, problem);
+        s.unreadable = problem;
         return;
     }
     for (const QByteArray &raw : content.split('\n')) {
@@ -84,6 +87,11 @@ void refresh(Store &s, const QString &path)
 
 bool save(Store &s, QString *error)
 {
+    if (!s.unreadable.isEmpty()) {
+        *error = QStringLiteral("%1 could not be read (%2), so it is left as it is")
+                     .arg(s.path, s.unreadable);
+        return false;
+    }
     QByteArray content = "# Device keys pinned by Quillmark: MAC, the key's fingerprint, then the "
                          "address the device was last logged in to.\n";
     for (const auto &[mac, pin] : s.pins) {

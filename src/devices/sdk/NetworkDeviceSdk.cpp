@@ -152,7 +152,7 @@ void NetworkDeviceSdk::SdkLogout(int handle)
     // Out of the table, nobody can take up the session any more: when nobody else holds it
     // either (an upgrade, a call under way), its connection can serve a later log-in.
     const bool sole = s.use_count() == 1;
-    s->logout(Deadline(kLogoutTimeoutMs), sole ? &m_kept : nullptr);
+    s->logout(Deadline(kLogoutTimeoutMs), sole && s->keepable() ? &m_kept : nullptr);
 }
 
 int NetworkDeviceSdk::SdkReadConfig(int handle, int command, int channel, void *buffer, int size,
@@ -188,9 +188,11 @@ int NetworkDeviceSdk::SdkWriteConfig(int handle, int command, int channel, const
     QByteArray payload;
     ByteWriter(payload).i32(command).i32(channel).bytes(buffer, size_t(size));
     // A device given new network settings may leave its address: no later log-in may reach it
-    // over a connection kept to the old one.
-    if (command == CMD_NET_COMMON)
+    // over a connection to the old one, kept already or this session's own.
+    if (command == CMD_NET_COMMON) {
         m_kept.forgetDevice(s->deviceMac());
+        s->keepNoLonger();
+    }
     const Reply reply = s->request(MSG_CONFIG_SET, payload, Deadline(timeoutMs));
     if (reply.transport != Reply::Ok)
         return fail(transportError(reply));

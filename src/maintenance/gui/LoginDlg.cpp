@@ -152,12 +152,15 @@ void LoginDlg::OnClickedOk()
         return;
     int error = 0;
     bool loggedIn = loginDevice(devInfoCopy, &error);
-    if (!loggedIn && error == SDK_LOGIN_KEY_CHANGED && acceptChangedKey())
+    if (!loggedIn && error == SDK_LOGIN_KEY_CHANGED) {
+        // Declined, or not accepted: the box that said so was shown already.
+        if (!acceptChangedKey())
+            return;
         loggedIn = loginDevice(devInfoCopy, &error);
+    }
     if (!loggedIn) {
-        if (error != SDK_LOGIN_KEY_CHANGED)
-            CMessageBox::critical(this, tr("Error"),
-                                  loginErrorText(error, "LoginDlg", LoginTextStyle::Dialog), tr("OK"));
+        CMessageBox::critical(this, tr("Error"),
+                              loginErrorText(error, "LoginDlg", LoginTextStyle::Dialog), tr("OK"));
         return;
     }
     int bytesReturned = 0;
@@ -182,7 +185,8 @@ bool LoginDlg::acceptChangedKey()
     DeviceIdentity identity;
     QString error;
     if (!proto::Endpoint::parse(address.toStdString(), 34567, &device)
-        || !acceptDeviceKey(device, NET_COMMON_READ_TIMEOUT_MS, &identity, &error)) {
+        || !acceptDeviceKey(device, NET_COMMON_READ_TIMEOUT_MS, &identity, &error,
+                            DeviceSession::lastRefusedIdentity().fingerprint)) {
         CMessageBox::critical(this, tr("Error"), tr("The new key could not be accepted: %1").arg(error),
                               tr("OK"));
         return false;

@@ -8,6 +8,7 @@
 #include "devices/sdk/KnownDevices.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/DeviceSimProcess.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -590,13 +591,14 @@ private slots:
         const QString ready = QString::fromLatin1(responder.readLine());
         const QString at = QRegularExpression(QStringLiteral("ready: (\\S+),")).match(ready).captured(1);
         QVERIFY2(!at.isEmpty(), qPrintable(ready));
-        qputenv("QUILLMARK_ONVIFDESTINATION", at.toLatin1());
+        // What was set before comes back at the end (ctest turns the probe off): no later search
+        // may fall back to the multicast group on the machine's own interfaces.
+        const ScopedEnvironment probe("QUILLMARK_ONVIFDESTINATION", at.toLatin1());
 
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
         auto panel = panelFor(sim);
         QVERIFY(search(*panel, 7));
-        qunsetenv("QUILLMARK_ONVIFDESTINATION");
         QCOMPARE(columnTexts(*panel, COL_TYPE),
                  (QStringList{"Native", "Native, ONVIF", "Native", "Native", "Native", "Native", "ONVIF"}));
         QCOMPARE(cell(*panel, 6, COL_IP), QStringLiteral("127.0.0.200"));

@@ -12,6 +12,7 @@
 #include "devices/sdk/KnownDevices.h"
 #include "maintenance/LoginErrors.h"
 #include "support/ProcessRun.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -237,14 +238,15 @@ private slots:
     // A log-out leaves the connection open for the next log-in to the same device, which then
     // needs no handshake. A kept connection the device has closed meanwhile (idle, or just as
     // the request left) gives way to a fresh one; IdleConnectionTime 0 keeps none; a pin
-    // replaced meanwhile is checked on a fresh handshake, not passed over on the kept one.
+    // replaced meanwhile is checked on a fresh handshake, not passed over on the kept one; a
+    // device that moves is not reached at its old address.
     void loggingInAgainUsesTheKeptConnection()
     {
         QTemporaryDir dir;
         DeviceSimProcess sim;
         sim.setKnownDevicesFile(dir.filePath("known-devices"));
         sim.setAdminPassword(kPassword);
-        QVERIFY2(sim.start({"--count", "2", "--set", "1:{\"idleTimeoutMs\":300}"}),
+        QVERIFY2(sim.start({"--count", "3", "--set", "1:{\"idleTimeoutMs\":300}"}),
                  qPrintable(sim.errorString()));
         const auto connections = [&](int device) {   // accepted, not ended
             const QRegularExpression accepted(QRegularExpression::escape(sim.deviceAddress(device))
@@ -327,7 +329,47 @@ private slots:
             QCOMPARE(other->SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 0, &net, sizeof net, 3000), 1);
         }
         QVERIFY(logInAndOut(*sdk, first.constData(), 34567) != 0);
+
+        // Moved by this program's own session: the connection that wrote the move is not kept.
+        const QByteArray third = sim.deviceAddress(2).toLatin1();
+        DEVICE_INFO_BLOCK info{};
+        int error = 0;
+        const int handle = sdk->SdkLogin(third.constData(), 34567, "admin", kPassword, &info, 0, &error);
+        QVERIFY2(handle > 0, qPrintable(QString::number(error)));
+        NET_COMMON_CONFIG net{};
+        int returned = 0;
+        QVERIFY(sdk->SdkReadConfig(handle, CMD_NET_COMMON, -1, &net, sizeof net, &returned, 3000) > 0);
+        net.HostIP[3] = 78;
+        QCOMPARE(sdk->SdkWriteConfig(handle, CMD_NET_COMMON, -1, &net, sizeof net, 3000), 1);
+        sdk->SdkLogout(handle);
+        QVERIFY(logInAndOut(*sdk, third.constData(), 34567) != 0);
         QVERIFY(sim.stop());
+    }
+
+    // A known-devices file that cannot be read (here: larger than any real one) is never written
+    // over: its pins would be lost. Log-ins still go through, with a warning, as when the
+    // file cannot be written.
+    void anUnreadablePinFileIsLeftAsItIs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("known-devices");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray line = "00:12:34:56:00:00 SHA256:" + QByteArray(43, 'A') + "\n";
+        for (int i = 0; i < 5 * 1024 * 1024 / line.size() + 1; ++i)
+            file.write(line);
+        file.close();
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const ScopedEnvironment pins("QUILLMARK_KNOWNDEVICESFILE", QFile::encodeName(path));
+
+        QCOMPARE(KnownDevices::check("00:12:34:56:00:09", "SHA256:" + QString(43, 'B')),
+                 KnownDevices::Verdict::FirstSeen);
+        QString problem;
+        QVERIFY(!KnownDevices::trust("00:12:34:56:00:09", "SHA256:" + QString(43, 'B'), &problem));
+        QVERIFY2(problem.contains("could not be read"), qPrintable(problem));
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY(after.readAll() == before);
     }
 
     // Forgetting a device closes every connection kept to it, whatever address it leads to,
@@ -399,6 +441,8 @@ private slots:
             QVERIFY2(message.contains(part), qPrintable(message));
         QVERIFY(loginTo(*sdk, sim, 1, "admin", kPassword, &error) == 0);   // every key is new
         QCOMPARE(error, int(SDK_LOGIN_KEY_CHANGED));
+        const QString shownKey = DeviceSession::lastRefusedIdentity().fingerprint;
+        QVERIFY(shownKey.startsWith("SHA256:") && shownKey != firstKey);
 
         // quillmark-cli trust, then the button's way (the same core call).
         const ProcessRun trust = runProcess(quillmarkCli(), {"trust", address});
@@ -408,9 +452,18 @@ private slots:
         handle = loginTo(*sdk, sim, 0, "admin", kPassword, &error);
         QVERIFY2(handle > 0, qPrintable(QString::number(error)));
         sdk->SdkLogout(handle);
+        // The button accepts only the key its message showed: a device showing another one by
+        // then pins nothing.
         DeviceIdentity accepted;
         QString problem;
-        QVERIFY2(acceptDeviceKey(at(sim.deviceAddress(1), 34567), 3000, &accepted, &problem), qPrintable(problem));
+        const QString secondMac = QStringLiteral("00:12:34:56:00:01");
+        const QString pinnedBefore = KnownDevices::pinnedFingerprint(secondMac);
+        QVERIFY(!acceptDeviceKey(at(sim.deviceAddress(1), 34567), 3000, &accepted, &problem, firstKey));
+        QVERIFY2(problem.contains("nothing was pinned"), qPrintable(problem));
+        QCOMPARE(KnownDevices::pinnedFingerprint(secondMac), pinnedBefore);
+        QVERIFY2(acceptDeviceKey(at(sim.deviceAddress(1), 34567), 3000, &accepted, &problem, shownKey),
+                 qPrintable(problem));
+        QCOMPARE(KnownDevices::pinnedFingerprint(secondMac), shownKey);
         QCOMPARE(accepted.mac, QString("00:12:34:56:00:01"));
         QVERIFY(loginTo(*sdk, sim, 1, "admin", kPassword, &error) > 0);
         const ProcessRun nobody = runProcess(quillmarkCli(), {"trust", sim.rangePrefix() + ".200.1"},
