@@ -7,9 +7,8 @@
 set -uo pipefail
 cli=$(realpath "$1")
 sim=$(realpath "$2")
-if [ "${QM_IN_NETNS:-}" != 1 ]; then
-  QM_IN_NETNS=1 exec unshare --net bash "$0" "$@"
-fi
+source "$(dirname "$0")/../tests/support/netns.sh"
+enter_netns fail "$@"
 ip link set lo up
 sysctl -qw net.ipv4.icmp_echo_ignore_all=1
 export QUILLMARK_PASSWORD=

@@ -7,6 +7,7 @@
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 
+#include <algorithm>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -521,14 +522,18 @@ int SimDevice::authenticate(const std::string &name, uint32_t requester, const Q
         }
         if (found == m_strikes.end()) {
             if (m_strikes.size() >= kMaxStrikeRecords) {
-                // Full: forget the record touched longest ago that is not locked out.
-                auto oldest = m_strikes.end();
-                for (auto it = m_strikes.begin(); it != m_strikes.end(); ++it)
-                    if (it->second.lockedUntil <= now
-                        && (oldest == m_strikes.end() || it->second.last < oldest->second.last))
-                        oldest = it;
-                if (oldest != m_strikes.end())
-                    m_strikes.erase(oldest);
+                // Full: forget the record touched longest ago that is not locked out; when all
+                // are, the one whose lock-out ends first, so the table never grows past its bound.
+                const auto forgetFirst = [&](const Strikes &a, const Strikes &b) {
+                    const bool aLocked = a.lockedUntil > now, bLocked = b.lockedUntil > now;
+                    if (aLocked != bLocked)
+                        return !aLocked;
+                    return aLocked ? a.lockedUntil < b.lockedUntil : a.last < b.last;
+                };
+                m_strikes.erase(std::min_element(m_strikes.begin(), m_strikes.end(),
+                                                 [&](const auto &a, const auto &b) {
+                                                     return forgetFirst(a.second, b.second);
+                                                 }));
             }
             found = m_strikes.emplace(key, Strikes{}).first;
         }

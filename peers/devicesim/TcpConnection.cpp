@@ -374,8 +374,3 @@ void TcpConnection::setMemoryBudget(int64_t bytes)
 {
     g_budget = bytes;
 }
-
-int64_t TcpConnection::memoryBudget()
-{
-    return g_budget;
-}

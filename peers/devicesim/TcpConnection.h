@@ -9,7 +9,7 @@
 // count as being inside a frame, so a peer that connects and stalls, or stops halfway through
 // a record, meets the frame time-out too. The memory of all connections together (the bytes
 // of unfinished frames and unsent answers, and each TLS session's estimated share, see
-// proto::TlsServerSession::memoryEstimate) stays within memoryBudget(): the connection whose
+// proto::TlsServerSession::memoryEstimate) stays within the budget (setMemoryBudget): the connection whose
 // unfinished frame is the oldest is closed to make room, and a new connection is refused when
 // none can be. Every open connection is known process-wide, so when descriptors run out the
 // quietest one can make room for a new one (closeQuietest()).
@@ -70,7 +70,6 @@ public:
     // Memory held by all connections together, as accounted against the budget.
     static int64_t bufferedBytes();
     static void setMemoryBudget(int64_t bytes);
-    static int64_t memoryBudget();
 
 private:
     void onReady(short revents);

@@ -11,14 +11,6 @@
 
 namespace {
 
-QList<FoundDevice> searchFound(int waitMs, bool *capReached)
-{
-    QList<FoundDevice> found;
-    for (const SDK_CONFIG_NET_COMMON_V2 &record : searchLan(waitMs, capReached))
-        found.append(foundDeviceOf(record));
-    return found;
-}
-
 QString rowLine(const CommissionPlan &plan, const CommissionRow &row, const QString &state)
 {
     const FoundDevice &device = plan.listed()[row.device];
@@ -77,7 +69,7 @@ static CliCommand applyPlanCommand(
             return kUsageError;
 
         bool capReached = false;
-        CommissionPlan plan(searchFound(waitMs, &capReached));
+        CommissionPlan plan(foundDevicesOf(searchLan(waitMs, &capReached)));
         if (capReached)
             cliErr(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(plan.listed().size()))));
         const CommissionPlan::Status status = plan.planFromFile(file, icmpAddressProbe(probeTimeout));
@@ -99,7 +91,7 @@ static CliCommand applyPlanCommand(
         bool all = false;
         for (;;) {
             bool full = false;
-            all = plan.verify(searchFound(waitMs, &full));
+            all = plan.verify(foundDevicesOf(searchLan(waitMs, &full)));
             if (all || verifying.elapsed() >= verifyTime)
                 break;
             QThread::msleep(200);   // the searched devices limit how often one host may search

@@ -50,9 +50,7 @@ static CliCommand planCommand(
             return kUsageError;
 
         bool capReached = false;
-        QList<FoundDevice> found;
-        for (const SDK_CONFIG_NET_COMMON_V2 &record : searchLan(waitMs, &capReached))
-            found.append(foundDeviceOf(record));
+        const QList<FoundDevice> found = foundDevicesOf(searchLan(waitMs, &capReached));
         if (found.isEmpty()) {
             cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
             return 1;

@@ -12,20 +12,15 @@
 #include "app/LocalText.h"
 #include "network/addressing/Ipv4Address.h"
 
-#include <algorithm>
 #include <thread>
 
 namespace {
 
 // The three ONVIF fields after a device's line: Type, the ONVIF web address, its description.
-QString onvifFields(const SDK_CONFIG_NET_COMMON_V2 &device, bool alsoOnvif,
-                    const std::vector<OnvifDevice> &onvifDevices)
+QString onvifFields(const OnvifDevice *same)
 {
-    const uint32_t address = ipv4FromBytes(device.HostIP);
-    const auto same = std::find_if(onvifDevices.cbegin(), onvifDevices.cend(),
-                                   [&](const OnvifDevice &d) { return d.address == address; });
-    QString text = QLatin1Char('\t') + deviceTypeText(true, alsoOnvif);
-    if (same != onvifDevices.cend())
+    QString text = QLatin1Char('\t') + deviceTypeText(true, same != nullptr);
+    if (same)
         text += QLatin1Char('\t') + escapedDeviceText(same->webAddress) + QLatin1Char('\t') + onvifDescription(*same);
     else
         text += QStringLiteral("\t\t");
@@ -38,7 +33,8 @@ void printLines(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, bool onvif
     for (size_t row = 0; row < devices.size(); ++row) {
         QString text = searchResultLine(devices[row], int(row));
         if (onvif)
-            text += onvifFields(devices[row], merged.nativeAlsoOnvif[row], onvifDevices);
+            text += onvifFields(merged.onvifOfNative[row] >= 0
+                                    ? &onvifDevices[size_t(merged.onvifOfNative[row])] : nullptr);
         cliOut(text + QLatin1Char('\n'));
     }
     int row = int(devices.size());

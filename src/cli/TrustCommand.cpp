@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/DeviceAccess.h"
 #include "devices/sdk/DeviceTrust.h"
 #include "devices/sdk/KnownDevices.h"
 
@@ -19,7 +20,7 @@ static CliCommand trustCommand("trust", "trust ADDR[:PORT] [--timeout MS]", [](c
     Ipv4Word address = 0;
     uint16_t port = 0;
     int timeoutMs = 3000;
-    if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), line.argument(0), 34567, &address, &port)
+    if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), line.argument(0), kDeviceTcpPort, &address, &port)
         || (line.isSet(QStringLiteral("timeout"))
             && !line.readNumber(QStringLiteral("--timeout"), line.value(QStringLiteral("timeout")), 1,
                                 600000, &timeoutMs)))

@@ -14,18 +14,6 @@ QString text(const char *source)
     return QCoreApplication::translate("CommissionPlan", source);
 }
 
-bool isSubnetMask(Ipv4Word mask)
-{
-    const Ipv4Word inverted = ~mask;
-    return mask != 0 && (inverted & (inverted + 1)) == 0 && inverted >= 3;
-}
-
-bool isHostAddress(Ipv4Word address, Ipv4Word mask)
-{
-    const Ipv4Word host = address & ~mask;
-    return host != 0 && host != ~mask;
-}
-
 bool isFree(CommissionRow::Check check)
 {
     return check == CommissionRow::Check::Free || check == CommissionRow::Check::Unchanged;
@@ -46,6 +34,15 @@ FoundDevice foundDeviceOf(const DEV_INFO &record)
 FoundDevice foundDeviceOf(const SDK_CONFIG_NET_COMMON_V2 &record)
 {
     return foundDeviceOf(DevInfoFromSearchRecord(record, 0));
+}
+
+QList<FoundDevice> foundDevicesOf(const std::vector<SDK_CONFIG_NET_COMMON_V2> &records)
+{
+    QList<FoundDevice> found;
+    found.reserve(qsizetype(records.size()));
+    for (const SDK_CONFIG_NET_COMMON_V2 &record : records)
+        found.append(foundDeviceOf(record));
+    return found;
 }
 
 CommissionPlan::CommissionPlan(QList<FoundDevice> listed) : m_listed(std::move(listed)) {}

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // A device a search found.
 struct FoundDevice {
@@ -26,6 +27,7 @@ struct FoundDevice {
 };
 FoundDevice foundDeviceOf(const SDK_CONFIG_NET_COMMON_V2 &record);
 FoundDevice foundDeviceOf(const DEV_INFO &record);
+QList<FoundDevice> foundDevicesOf(const std::vector<SDK_CONFIG_NET_COMMON_V2> &records);
 
 struct CommissionRow {
     int device = -1;           // index into the plan's listed devices

@@ -90,11 +90,6 @@ void CMyMainTop::paintEvent(QPaintEvent *event)
     QTimer::singleShot(0, this, [this] { loadPage(m_pageFile); });
 }
 
-void CMyMainTop::loadPage()
-{
-    loadPage(titleBarPagePath(applicationDir()));
-}
-
 void CMyMainTop::loadPage(const QString &pageFile)
 {
     m_loadWhenShown = false;

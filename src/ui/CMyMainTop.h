@@ -28,9 +28,7 @@ public:
     // Loads the page (by default the skin's title-bar page beside the executable) once this bar
     // has first been drawn.
     void loadPageWhenShown(const QString &pageFile = QString());
-    // Loads the page now (loading the web engine and creating the web view); by default the
-    // skin's title-bar page.
-    void loadPage();
+    // Loads the page now (loading the web engine and creating the web view).
     void loadPage(const QString &pageFile);
 
     QWidget *webView() const { return pWebView; }   // a QWebEngineView; null until a page is loaded

@@ -87,23 +87,18 @@ public:
     // written into buffer, one per device (per MAC text), holding each device's latest answer.
     virtual uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) = 0;
     // SdkScanLan that also sends the search to each of rangeAddresses (host order) by unicast,
-    // paced by the SDK's range rate, and waits timeoutMs after the last of them. An SDK that
-    // cannot reach single addresses searches as SdkScanLan does.
-    virtual uint8_t SdkScanLanAndRanges(void *buffer, int size, int *bytesWritten, int timeoutMs,
-                                        const std::vector<uint32_t> &rangeAddresses)
-    {
-        (void)rangeAddresses;
-        return SdkScanLan(buffer, size, bytesWritten, timeoutMs);
-    }
-    // SdkScanLanAndRanges, watched. An SDK that cannot tell answers as they arrive reports them
-    // all once it is done, and cannot be stopped early.
+    // paced by the SDK's range rate, and waits timeoutMs after the last of them; watch hears of
+    // each answer as it arrives and can end the search early. An SDK that cannot reach single
+    // addresses searches as SdkScanLan does; one that cannot tell answers as they arrive reports
+    // them all once it is done, and cannot be stopped early.
     virtual uint8_t SdkScanLanWatched(void *buffer, int size, int *bytesWritten, int timeoutMs,
                                       const std::vector<uint32_t> &rangeAddresses,
                                       const SdkScanWatch &watch)
     {
+        (void)rangeAddresses;
         if (watch.onWaitSet)
             watch.onWaitSet(timeoutMs);
-        const uint8_t result = SdkScanLanAndRanges(buffer, size, bytesWritten, timeoutMs, rangeAddresses);
+        const uint8_t result = SdkScanLan(buffer, size, bytesWritten, timeoutMs);
         if (result == 0 || !watch.onAnswer || !buffer || !bytesWritten)
             return result;
         const int records = std::max(0, std::min(*bytesWritten, size)) / int(sizeof(SDK_CONFIG_NET_COMMON_V2));

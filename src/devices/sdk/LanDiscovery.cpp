@@ -4,6 +4,7 @@
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
+#include "network/addressing/Ipv4Address.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -53,15 +54,6 @@ bool awaitDeviceReply(const Socket &socket, uint16_t replyId, uint32_t sequence,
         *payload = frame.payload;
         return true;
     }
-}
-
-// What the device put where the SDK keeps the source is not its to say: it is overwritten.
-void stampSource(SDK_CONFIG_NET_COMMON_V2 *reply, uint32_t source)
-{
-    reply->SourceIP[0] = uint8_t(source >> 24);
-    reply->SourceIP[1] = uint8_t(source >> 16);
-    reply->SourceIP[2] = uint8_t(source >> 8);
-    reply->SourceIP[3] = uint8_t(source);
 }
 
 // The MAC text, the announced address and the source address of an answer.
@@ -168,7 +160,8 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
             break;
         if (size > buffer.size() || !parseSearchReply(buffer.data(), size, sequence, &reply))
             continue;
-        stampSource(&reply, from.address);
+        // What the device put where the SDK keeps the source is not its to say: overwritten.
+        ipv4ToBytes(from.address, reply.SourceIP);
         const QByteArray key = answerKey(reply);
         const auto known = placeOfAnswer.constFind(key);
         if (known != placeOfAnswer.cend()) {

@@ -238,13 +238,7 @@ uint8_t NetworkDeviceSdk::SdkReboot(int handle, int, int timeoutMs)
 
 uint8_t NetworkDeviceSdk::SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs)
 {
-    return SdkScanLanAndRanges(buffer, size, bytesWritten, timeoutMs, {});
-}
-
-uint8_t NetworkDeviceSdk::SdkScanLanAndRanges(void *buffer, int size, int *bytesWritten,
-                                              int timeoutMs, const std::vector<uint32_t> &rangeAddresses)
-{
-    return SdkScanLanWatched(buffer, size, bytesWritten, timeoutMs, rangeAddresses, SdkScanWatch());
+    return SdkScanLanWatched(buffer, size, bytesWritten, timeoutMs, {}, SdkScanWatch());
 }
 
 uint8_t NetworkDeviceSdk::SdkScanLanWatched(void *buffer, int size, int *bytesWritten, int timeoutMs,

@@ -35,8 +35,6 @@ public:
                                    int timeoutMs) override;
     uint8_t SdkReboot(int handle, int reserved, int timeoutMs) override;
     uint8_t SdkScanLan(void *buffer, int size, int *bytesWritten, int timeoutMs) override;
-    uint8_t SdkScanLanAndRanges(void *buffer, int size, int *bytesWritten, int timeoutMs,
-                                const std::vector<uint32_t> &rangeAddresses) override;
     uint8_t SdkScanLanWatched(void *buffer, int size, int *bytesWritten, int timeoutMs,
                               const std::vector<uint32_t> &rangeAddresses,
                               const SdkScanWatch &watch) override;

@@ -4,11 +4,9 @@
 #include "devices/onvif/WsDiscovery.h"
 #include "devices/search/OnvifMerge.h"
 #include "devices/search/SearchResults.h"
-#include "network/addressing/Ipv4Address.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -90,12 +88,8 @@ void CSearchDeviceThread::run()
     if (full)
         emit capReached(int(devices.size()));
     for (size_t i = 0; i < devices.size(); ++i) {
-        if (!merged.nativeAlsoOnvif[i])
-            continue;
-        const uint32_t address = ipv4FromBytes(devices[i].HostIP);
-        const auto same = std::find_if(onvif.cbegin(), onvif.cend(),
-                                       [&](const OnvifDevice &d) { return d.address == address; });
-        emit onvifDeviceFound(*same, true);
+        if (merged.onvifOfNative[i] >= 0)
+            emit onvifDeviceFound(onvif[size_t(merged.onvifOfNative[i])], true);
     }
     for (const OnvifDevice &device : merged.onvifOnly)
         emit onvifDeviceFound(device, false);

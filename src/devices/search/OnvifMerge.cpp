@@ -4,6 +4,7 @@
 #include "network/addressing/Ipv4Address.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -12,15 +13,15 @@
 OnvifMerge mergeOnvifDevices(const std::vector<SDK_CONFIG_NET_COMMON_V2> &searched,
                              const std::vector<OnvifDevice> &onvif)
 {
-    QSet<uint32_t> onvifAddresses;
-    for (const OnvifDevice &device : onvif)
-        onvifAddresses.insert(device.address);
+    QHash<uint32_t, int> onvifAt;   // address -> the first ONVIF device listed there
+    for (int i = 0; i < int(onvif.size()); ++i)
+        onvifAt.insert(onvif[size_t(i)].address, onvifAt.value(onvif[size_t(i)].address, i));
     QSet<uint32_t> nativeAddresses;
     OnvifMerge merge;
     for (const SDK_CONFIG_NET_COMMON_V2 &record : searched) {
         const uint32_t address = ipv4FromBytes(record.HostIP);
         nativeAddresses.insert(address);
-        merge.nativeAlsoOnvif.push_back(onvifAddresses.contains(address));
+        merge.onvifOfNative.push_back(onvifAt.value(address, -1));
     }
     for (const OnvifDevice &device : onvif)
         if (!nativeAddresses.contains(device.address))

@@ -9,7 +9,8 @@
 #include <vector>
 
 struct OnvifMerge {
-    std::vector<bool> nativeAlsoOnvif;   // per searched device: an ONVIF device has its address
+    std::vector<int> onvifOfNative;      // per searched device: the index of the ONVIF device at its
+                                         // address (the first one listed), -1 for none
     std::vector<OnvifDevice> onvifOnly;  // the other ONVIF devices, in address order
 };
 

@@ -39,13 +39,6 @@ int columnOfName(const QString &name)
     return -1;
 }
 
-bool isContiguousMask(Ipv4Word mask)
-{
-    // Ones from the top, then zeros only; /1 to /30, so a subnet holds at least two hosts.
-    const Ipv4Word inverted = ~mask;
-    return mask != 0 && (inverted & (inverted + 1)) == 0 && inverted >= 3;
-}
-
 } // namespace
 
 QString normalizedMac(const QString &value)
@@ -141,12 +134,11 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
         const bool haveAddress = readAddress(IpColumn, "IP", &entry.address);
         const bool haveMask = readAddress(MaskColumn, "Mask", &entry.mask);
         const bool haveGateway = readAddress(GatewayColumn, "Gateway", &entry.gateway);
-        if (haveMask && !isContiguousMask(entry.mask)) {
+        if (haveMask && !isSubnetMask(entry.mask)) {
             problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "Mask %1 is not a subnet mask")).arg(ipv4Text(entry.mask)));
             good = false;
         } else if (haveAddress && haveMask) {
-            const Ipv4Word host = entry.address & ~entry.mask;
-            if (host == 0 || host == ~entry.mask) {
+            if (!isHostAddress(entry.address, entry.mask)) {
                 problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "IP %1 is the network or broadcast address of its subnet")).arg(ipv4Text(entry.address)));
                 good = false;
             }

@@ -9,8 +9,7 @@ std::vector<Ipv4Word> proposalCandidates(Ipv4Word pcAddress, Ipv4Word mask)
     std::vector<Ipv4Word> candidates;
     auto consider = [&](unsigned lastOctet) {
         const Ipv4Word candidate = prefix | lastOctet;
-        const Ipv4Word host = candidate & ~mask;
-        if ((candidate & mask) == (pcAddress & mask) && host != 0 && host != (~mask)
+        if ((candidate & mask) == (pcAddress & mask) && isHostAddress(candidate, mask)
             && candidate != pcAddress)
             candidates.push_back(candidate);
     };

@@ -145,3 +145,15 @@ bool gatewayInSubnet(Ipv4Word address, Ipv4Word mask, Ipv4Word gateway)
 {
     return (address & mask) == (gateway & mask);
 }
+
+bool isSubnetMask(Ipv4Word mask)
+{
+    const Ipv4Word inverted = ~mask;
+    return mask != 0 && (inverted & (inverted + 1)) == 0 && inverted >= 3;
+}
+
+bool isHostAddress(Ipv4Word address, Ipv4Word mask)
+{
+    const Ipv4Word host = address & ~mask;
+    return host != 0 && host != ~mask;
+}

@@ -37,3 +37,7 @@ void dottedQuadToBytes(const int parts[4], uint8_t bytes[4]);
 
 // True when gateway lies in the subnet of address under mask.
 bool gatewayInSubnet(Ipv4Word address, Ipv4Word mask, Ipv4Word gateway);
+// Ones from the top, then zeros only; /1 to /30, so a subnet holds at least two hosts.
+bool isSubnetMask(Ipv4Word mask);
+// Neither the network nor the broadcast address of its subnet under mask.
+bool isHostAddress(Ipv4Word address, Ipv4Word mask);

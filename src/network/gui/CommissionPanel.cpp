@@ -18,12 +18,7 @@ CommissionPanel::CommissionPanel(const DeviceRowsAccess &rows, QWidget *panel) :
 {
     services.probe = icmpAddressProbe(kProbeTimeoutMs);
     services.write = writeNetRecordWithoutLogin;
-    services.search = [] {
-        QList<FoundDevice> found;
-        for (const SDK_CONFIG_NET_COMMON_V2 &record : searchLan(kVerifySearchMs))
-            found.append(foundDeviceOf(record));
-        return found;
-    };
+    services.search = [] { return foundDevicesOf(searchLan(kVerifySearchMs)); };
 }
 
 QList<FoundDevice> CommissionPanel::listedDevices(QList<int> *ticked) const

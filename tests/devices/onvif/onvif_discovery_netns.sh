@@ -27,11 +27,8 @@ cleanup() {
 trap cleanup EXIT
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-unshare --net sleep 600 >/dev/null 2>&1 & cameras_pid=$!
-mine=$(readlink /proc/self/ns/net)
-for _ in $(seq 200); do [ "$(readlink "/proc/$cameras_pid/ns/net" 2>/dev/null)" != "$mine" ] && break; sleep 0.02; done
+new_namespace || die "cannot make the cameras' namespace"; cameras_pid=$made
 cameras="/proc/$cameras_pid/ns/net"
-[ "$(readlink "$cameras")" != "$mine" ] || die "cannot make the cameras' namespace"
 {
   ip link set lo up &&
   ip link add cams type veth peer name lan netns "$cameras_pid" &&

@@ -28,16 +28,6 @@ cleanup() {
 trap cleanup EXIT
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-# A namespace of its own, held by a sleeping process; its process id in $made.
-new_namespace() {
-  unshare --net sleep 600 >/dev/null 2>&1 & made=$!
-  local mine; mine=$(readlink /proc/self/ns/net)
-  for _ in $(seq 200); do
-    [ "$(readlink "/proc/$made/ns/net" 2>/dev/null)" != "$mine" ] && return 0
-    sleep 0.02
-  done
-  return 1
-}
 new_namespace || die "cannot make the router's namespace"; router_pid=$made
 new_namespace || die "cannot make the devices' namespace"; devices_pid=$made
 in_router() { nsenter --net="/proc/$router_pid/ns/net" "$@"; }

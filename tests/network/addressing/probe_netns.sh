@@ -28,12 +28,8 @@ ip link set lo up
 check "same-to-pc without an interface says so" \
   "$([ $rc = 1 ] && grep -q 'No running network interface' "$work/err"; echo $?)"
 
-unshare --net sleep 600 & peer_pid=$!
+new_namespace; peer_pid=$made
 peer() { nsenter --net=/proc/$peer_pid/ns/net "$@"; }
-for _ in $(seq 50); do
-  [ "$(readlink /proc/$peer_pid/ns/net)" != "$(readlink /proc/self/ns/net)" ] && break
-  sleep 0.05
-done
 if ! ip link add qa0 type veth peer name qb0 2>/dev/null; then
   echo "SKIP: cannot create a veth pair"; exit 77
 fi

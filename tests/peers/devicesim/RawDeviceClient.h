@@ -43,7 +43,6 @@ public:
         m_raw.close();
     }
     // The device's key (after connect).
-    QByteArray peerPublicKey() const { return m_tls ? m_tls->peerPublicKey() : QByteArray(); }
     uint32_t sessionId() const { return m_session; }
 
 private:

@@ -305,9 +305,6 @@ void TestSimLoad::acceptBacksOffWhenNothingCanMakeRoom()
     QVERIFY(sim.stop());
 }
 
-// Hundreds of searches a second from one address against a large fleet: that address gets a
-// bounded number answered, another searcher gets every answer, log-ins work, memory and the
-// log stay small.
 // A peer that connects and says nothing, one that sends half its ClientHello, and a logged-in
 // one that sends half a record: with the idle time-out off, the frame time-out closes all three
 // (the handshake counts as a frame from the accept), and the device serves others afterwards.
@@ -382,6 +379,9 @@ void TestSimLoad::stalledTlsStaysWithinTheMemoryBudget()
     QVERIFY(sim.stop());
 }
 
+// Hundreds of searches a second from one address against a large fleet: that address gets a
+// bounded number answered, another searcher gets every answer, log-ins work, memory and the
+// log stay small.
 void TestSimLoad::searchFlood()
 {
     constexpr int kDevices = 1000;
