@@ -49,11 +49,6 @@ void CommandLine::addArgument(const QString &name, const QString &description)
     ++m_requiredArguments;
 }
 
-void CommandLine::addOptionalArgument(const QString &name, const QString &description)
-{
-    m_arguments.append({name, QString(), description});
-}
-
 void CommandLine::addRepeatedArgument(const QString &name, const QString &description)
 {
     m_arguments.append({name, QString(), description});
@@ -157,11 +152,6 @@ QString CommandLine::argument(int index) const
 QStringList CommandLine::argumentsFrom(int index) const
 {
     return m_parser.positionalArguments().mid(index);
-}
-
-qsizetype CommandLine::argumentCount() const
-{
-    return m_parser.positionalArguments().size();
 }
 
 bool CommandLine::readNumber(const QString &what, const QString &text, uint64_t min, uint64_t max,

@@ -35,9 +35,8 @@ public:
     // A switch (no value) or, with valueName, an option taking a value: --name VALUE.
     void addSwitch(const QString &name, const QString &description);
     void addOption(const QString &name, const QString &valueName, const QString &description);
-    // Positional arguments in order; required ones first, then optional ones.
+    // Required positional arguments, in order.
     void addArgument(const QString &name, const QString &description);
-    void addOptionalArgument(const QString &name, const QString &description);
     // Last: any number of further arguments (none included), like "VALUE...".
     void addRepeatedArgument(const QString &name, const QString &description);
     // Text shown after the options and arguments in --help (where inputs come from, examples).
@@ -54,7 +53,6 @@ public:
     QString value(const QString &option) const;
     // Positional argument index, empty when it was not given.
     QString argument(int index) const;
-    qsizetype argumentCount() const;
     // The positional arguments from index on.
     QStringList argumentsFrom(int index) const;
 

@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(folderEntries(m_target.path()), QStringList{"fw.bin"});
     }
 
-    void requestsAreExactlyAsSpecified()
+    void requestsCarryOnlyTheFixedBodiesAndHeaders()
     {
         UpdateServerProcess server;
         QVERIFY2(prepare(server), qPrintable(server.errorString()));

@@ -61,11 +61,4 @@
         <translation>ОК</translation>
     </message>
 </context>
-<context>
-    <name>NotAvailableYet</name>
-    <message>
-        <source>This feature is not available yet.</source>
-        <translation>Эта функция пока недоступна.</translation>
-    </message>
-</context>
 </TS>

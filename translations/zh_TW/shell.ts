@@ -61,11 +61,4 @@
         <translation>確定</translation>
     </message>
 </context>
-<context>
-    <name>NotAvailableYet</name>
-    <message>
-        <source>This feature is not available yet.</source>
-        <translation>此功能尚未提供。</translation>
-    </message>
-</context>
 </TS>

@@ -37,12 +37,9 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <atomic>
 #include <cstring>
 
 namespace {
-
-std::atomic<LeftWidget *> g_leftWidget{nullptr};
 
 constexpr int COLUMN_COUNT = DEVICE_COLUMN_COUNT;
 // Data of an ONVIF-only row's first cell: its web address, and the mark itself.
@@ -56,11 +53,6 @@ const QColor ODD_ROW_COLOUR(240, 240, 240);
 constexpr int SEARCH_CLOCK_MS = 100;
 
 } // namespace
-
-LeftWidget *LeftWidget::instance()
-{
-    return g_leftWidget.load();
-}
 
 LeftWidget::LeftWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui::LeftWidget)
@@ -108,7 +100,6 @@ LeftWidget::LeftWidget(QWidget *parent)
     connect(pSelectAllAction, &QAction::triggered, this, &LeftWidget::OnSelectAll);
     connect(pUnSelectAllAction, &QAction::triggered, this, &LeftWidget::OnUnSelectAll);
 
-    g_leftWidget.store(this);
     installEventFilter(this);
 }
 
@@ -257,7 +248,6 @@ LeftWidget::~LeftWidget()
     maintenance->work().waitForResetRuns();
     onlineUpgrade->shutDown();
     upgrade->shutDown();
-    g_leftWidget.store(nullptr);
     for (const DeviceList::Record &record : devices.takeAll())
         logoutDevice(*record);
     deviceSdk().SdkShutdown();
@@ -540,7 +530,6 @@ void LeftWidget::searchEnded()
     ui->SearchButton->setText(searchIdleText);
     ui->SearchButton->setEnabled(true);
     setCursor(Qt::ArrowCursor);
-    emit searchFinished();
 }
 
 void LeftWidget::logoutAndClearList()

@@ -7,7 +7,8 @@
 // DeviceRowsAccess the panel implements. A slot here only forwards to its feature.
 //
 // The table and the widgets belong to the user-interface thread. Worker threads reach the panel
-// through instance() and use only setRowStatus, copyRowRecord, storeRecord and deviceList().
+// through the DeviceRowsAccess their feature was given and use only setRowStatus, copyRowRecord,
+// storeRecord and deviceList().
 #include "devices/DeviceList.h"
 #include "devices/DeviceRowsAccess.h"
 #include "devices/onvif/ProbeMatches.h"
@@ -51,9 +52,6 @@ public:
     explicit LeftWidget(QWidget *parent = nullptr);
     ~LeftWidget() override;
 
-    // The one device panel, or nullptr before it is built and after it is gone.
-    static LeftWidget *instance();
-
     // DeviceRowsAccess. setRowStatus, copyRowRecord, storeRecord and deviceList are for any
     // thread; setRowStatus's text reaches the table on the user-interface thread, in the order
     // the calls were made, and a text meant for a list that a new search has since replaced is
@@ -93,8 +91,6 @@ public:
 signals:
     void sendDevInfoSignal(DEV_INFO &devinfo);
     void sendloginSignal(DEV_INFO &devinfo);
-    // A search has ended, early or not, and every row it found is in the table.
-    void searchFinished();
 
 public slots:
     void on_SearchButton_clicked();

@@ -5,11 +5,6 @@
 #include "maintenance/xls/BiffWriter.h"
 #include "maintenance/xls/CompoundFile.h"
 
-int XlsSheet::firstFreeRow() const
-{
-    return cells.empty() ? 0 : cells.rbegin()->first + 1;
-}
-
 bool XlsSheet::textFits(const QString &text)
 {
     return biff8TextBytes(text) <= 2 * kMaxTextLength;

@@ -31,9 +31,6 @@ public:
 
     const QString &name() const { return strName; }
 
-    // The index of the row after the last row holding a value; 0 for an empty sheet.
-    int firstFreeRow() const;
-
     // Setting a cell replaces its value. An empty text clears the cell; a lone surrogate in a
     // text becomes U+FFFD. They return false (and change nothing) outside the sheet's limits
     // or for a text that does not fit (textFits).

@@ -166,11 +166,6 @@ private:
 
 } // namespace
 
-bool CramfsNode::isDirectory() const
-{
-    return S_ISDIR(mode);
-}
-
 QString cramfsFileChangedText(const CramfsNode &node)
 {
     return QStringLiteral("%1: cannot be read, or changed while the image was built").arg(QFile::decodeName(node.path));

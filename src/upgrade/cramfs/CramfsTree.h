@@ -24,7 +24,6 @@ struct CramfsNode {
     uint32_t dataOffset = 0;
     uint32_t inodePos = 0;
 
-    bool isDirectory() const;
     bool hasData() const { return !path.isEmpty(); }
     uint32_t blockCount() const { return size ? (size - 1) / kCramfsBlockSize + 1 : 0; }
 };
