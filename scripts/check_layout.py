@@ -30,7 +30,7 @@ FALLBACK_WIDGETS = {'QWidget', 'QApplication', 'QDialog', 'QMessageBox', 'QPushB
 def is_gui(rel):
     """rel: a path below src/, with forward slashes."""
     parts = rel.split('/')
-    return parts[0] == 'ui' or 'gui' in parts[:-1]
+    return parts[0] in ('ui', 'widgets') or 'gui' in parts[:-1]
 
 
 def widgets_headers(folder):

@@ -2,7 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/Startup.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 #include "ui/TitleBarBridge.h"
 #include "ui/WebEngineSetup.h"
 #include "ui/WebTitleBar.h"

@@ -1,5 +1,5 @@
 #include "support/gui/MessageBoxAnswer.h"
-#include "SendMouse.h"
+#include "support/gui/SendMouse.h"
 #include "ui/CMoveWndHander.h"
 #include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"

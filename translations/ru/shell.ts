@@ -43,22 +43,4 @@
         <translation>Закрыть</translation>
     </message>
 </context>
-<context>
-    <name>Titlebar</name>
-    <message>
-        <source>Setup</source>
-        <translation>Настройка</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>ОК</translation>
-    </message>
-</context>
 </TS>

@@ -43,22 +43,4 @@
         <translation>关闭</translation>
     </message>
 </context>
-<context>
-    <name>Titlebar</name>
-    <message>
-        <source>Setup</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-</context>
 </TS>

@@ -43,22 +43,4 @@
         <translation>關閉</translation>
     </message>
 </context>
-<context>
-    <name>Titlebar</name>
-    <message>
-        <source>Setup</source>
-        <translation>設定</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>關閉</translation>
-    </message>
-</context>
-<context>
-    <name>QDialogButtonBox</name>
-    <message>
-        <source>OK</source>
-        <translation>確定</translation>
-    </message>
-</context>
 </TS>

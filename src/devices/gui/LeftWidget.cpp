@@ -19,7 +19,7 @@
 #include "network/gui/BatchAddressPanel.h"
 #include "network/gui/CommissionPanel.h"
 #include "online/gui/OnlineUpgradePanel.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 #include "upgrade/gui/UpgradePanel.h"
 #include "ui_LeftWidget.h"
 

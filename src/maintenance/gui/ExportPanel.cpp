@@ -2,7 +2,7 @@
 
 #include "maintenance/DeviceCsvExport.h"
 #include "maintenance/DeviceExport.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QDir>
 #include <QFileDialog>

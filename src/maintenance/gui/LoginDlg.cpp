@@ -5,7 +5,7 @@
 #include "devices/sdk/DeviceTrust.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/LoginErrors.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QFrame>
 #include <QGridLayout>

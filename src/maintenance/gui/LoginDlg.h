@@ -3,7 +3,7 @@
 // device's network configuration, staying open when that fails. In log-in mode it only asks new
 // credentials for a device already listed; the caller logs in.
 #include "devices/records/DeviceRecords.h"
-#include "ui/Dialog.h"
+#include "widgets/Dialog.h"
 
 class QLineEdit;
 

@@ -1,6 +1,6 @@
 #include "maintenance/gui/MaintenancePanel.h"
 
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QDesktopServices>
 #include <QWidget>

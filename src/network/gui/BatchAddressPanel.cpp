@@ -2,7 +2,7 @@
 
 #include "network/BatchAddressing.h"
 #include "network/gui/ModifyIP.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 

@@ -7,7 +7,7 @@
 #include "network/settings/PcDnsServers.h"
 #include "network/settings/SettingsCopy.h"
 #include "network/settings/SettingsValues.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 #include "ui_AdvanceDlg.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "devices/DeviceRowsAccess.h"
 #include "devices/records/DeviceRecords.h"
 #include "network/settings/AdvancedSettings.h"
-#include "ui/Dialog.h"
+#include "widgets/Dialog.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "network/gui/CommissionDialog.h"
 
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "devices/DeviceRowsAccess.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "network/NetRecordWrite.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "network/gui/ModifyIP.h"
 
-#include "ui/CMyIpAddrEdit.h"
+#include "widgets/CMyIpAddrEdit.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -2,7 +2,7 @@
 // The batch IP assignment dialog: start address, mask and gateway. Built once by the device
 // panel and reused, so the typed values stay for the next batch.
 #include "network/addressing/Ipv4Address.h"
-#include "ui/Dialog.h"
+#include "widgets/Dialog.h"
 
 class CMyIpAddrEdit;
 class QPushButton;

@@ -7,7 +7,7 @@
 #include "network/NetRecordWrite.h"
 #include "network/addressing/PcInterface.h"
 #include "network/qr/QrCodeImage.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>

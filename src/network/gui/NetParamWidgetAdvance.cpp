@@ -6,7 +6,7 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "maintenance/LoginErrors.h"
 #include "network/gui/CAdvanceDlg.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

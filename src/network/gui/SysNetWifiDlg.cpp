@@ -4,7 +4,7 @@
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsValues.h"
 #include "network/settings/WifiSettings.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 #include "ui_SysNetWifiDlg.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "devices/records/ConfigRecords.h"
 #include "devices/records/DeviceRecords.h"
 #include "network/addressing/Ipv4Address.h"
-#include "ui/Dialog.h"
+#include "widgets/Dialog.h"
 
 #include <QModelIndex>
 

@@ -2,7 +2,7 @@
 
 #include "devices/DeviceRowsAccess.h"
 #include "online/OnlineTexts.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 #include "upgrade/UpgradeTexts.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "devices/DeviceRows.h"
 #include "devices/DeviceRowsAccess.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 #include "upgrade/UpgradeTexts.h"
 #include "upgrade/gui/UpgradeProgressDelegate.h"
 

@@ -6,7 +6,7 @@
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "network/gui/ModifyIP.h"
 #include "support/DeviceSimProcess.h"
-#include "ui/CMyIpAddrEdit.h"
+#include "widgets/CMyIpAddrEdit.h"
 #include "support/gui/MessageBoxAnswer.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 // For widget tests: answers the next CMessageBox that opens by clicking one of its buttons
 // with the mouse, and records what the box showed.
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

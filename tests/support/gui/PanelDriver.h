@@ -3,7 +3,7 @@
 // rows, reading cells.
 #include "devices/gui/LeftWidget.h"
 #include "maintenance/gui/LoginDlg.h"
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "ui/Dialog.h"
+#include "widgets/Dialog.h"
 
-#include "ui/Titlebar.h"
+#include "widgets/Titlebar.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ui/CMyIpAddrEdit.h"
+#include "widgets/CMyIpAddrEdit.h"
 
-#include "ui/CMyIpPartLineEdit.h"
+#include "widgets/CMyIpPartLineEdit.h"
 
 #include <QLabel>
 #include <QRegularExpression>

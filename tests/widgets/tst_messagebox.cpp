@@ -1,7 +1,7 @@
 #include "support/gui/MessageBoxAnswer.h"
-#include "SendMouse.h"
-#include "ui/Dialog.h"
-#include "ui/Titlebar.h"
+#include "support/gui/SendMouse.h"
+#include "widgets/Dialog.h"
+#include "widgets/Titlebar.h"
 
 #include <QLabel>
 #include <QSignalSpy>

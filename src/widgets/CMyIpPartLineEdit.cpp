@@ -1,4 +1,4 @@
-#include "ui/CMyIpPartLineEdit.h"
+#include "widgets/CMyIpPartLineEdit.h"
 
 #include <QIntValidator>
 #include <QKeyEvent>

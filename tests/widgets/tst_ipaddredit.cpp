@@ -1,5 +1,5 @@
-#include "ui/CMyIpAddrEdit.h"
-#include "ui/CMyIpPartLineEdit.h"
+#include "widgets/CMyIpAddrEdit.h"
+#include "widgets/CMyIpPartLineEdit.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ui/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,6 +1,6 @@
-#include "ui/Titlebar.h"
+#include "widgets/Titlebar.h"
 
-#include "ui/UiResources.h"
+#include "widgets/WidgetResources.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@
 Titlebar::Titlebar(QWidget *parent)
     : QFrame(parent)
 {
-    initUiResources();
+    initWidgetResources();
     setFixedHeight(30);
 
     pIconLabel = new QLabel(this);
