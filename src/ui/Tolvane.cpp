@@ -1,6 +1,6 @@
 #include "ui/Tolvane.h"
 
-#include "devices/gui/LeftWidget.h"
+#include "ui/LeftWidget.h"
 #include "network/gui/NetParamWidget.h"
 #include "ui/CMyMainTop.h"
 

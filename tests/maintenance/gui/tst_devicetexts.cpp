@@ -1,6 +1,6 @@
 // The device panel and the log-in dialog show the language loaded (that every text has its
 // translations is test_translations' work).
-#include "devices/gui/LeftWidget.h"
+#include "ui/LeftWidget.h"
 #include "maintenance/gui/LoginDlg.h"
 #include "maintenance/LoginErrors.h"
 #include "online/OnlineTexts.h"

@@ -1,6 +1,6 @@
 // The batch IP assignment of the device panel against devicesim: consecutive addresses in row
 // order around the addresses of unchecked devices, the refusals, and the search that follows.
-#include "devices/gui/LeftWidget.h"
+#include "ui/LeftWidget.h"
 #include "support/gui/PanelDriver.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/NetworkDeviceSdk.h"

@@ -2,7 +2,7 @@
 // result of the write without log-in, and the main window's wiring to the device table.
 #include "RecordingSdk.h"
 #include "network/qr/QrTestSupport.h"
-#include "devices/gui/LeftWidget.h"
+#include "ui/LeftWidget.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "network/addressing/Ipv4Address.h"
 #include "network/gui/NetParamWidget.h"

@@ -1,7 +1,7 @@
 #pragma once
 // For widget tests of the device panel: answering its modal dialogs and message boxes, ticking
 // rows, reading cells.
-#include "devices/gui/LeftWidget.h"
+#include "ui/LeftWidget.h"
 #include "maintenance/gui/LoginDlg.h"
 #include "widgets/CMessageBox.h"
 

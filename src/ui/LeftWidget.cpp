@@ -1,4 +1,4 @@
-#include "devices/gui/LeftWidget.h"
+#include "ui/LeftWidget.h"
 
 #include "app/AppConfig.h"
 #include "app/LocalText.h"
