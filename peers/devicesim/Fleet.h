@@ -9,7 +9,7 @@
 #include "EventLoop.h"
 #include "FleetConfig.h"
 #include "SimDevice.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <deque>
 #include <memory>

@@ -8,7 +8,7 @@
 // kBackoffMs and then tried again. The process logs one line when such an episode begins and
 // one when accepting works again, not one per attempt.
 #include "EventLoop.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 #include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 #include "devices/protocol/Tls.h"
 
 #include <functional>

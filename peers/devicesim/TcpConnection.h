@@ -15,7 +15,7 @@
 // quietest one can make room for a new one (closeQuietest()).
 #include "EventLoop.h"
 #include "devices/protocol/Frame.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 #include "devices/protocol/Tls.h"
 
 #include <QByteArray>

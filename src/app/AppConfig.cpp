@@ -1,7 +1,7 @@
 #include "app/AppConfig.h"
 
-#include "app/AtomicFile.h"
-#include "app/PosixFile.h"
+#include "base/AtomicFile.h"
+#include "base/PosixFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
-#include "app/LocalText.h"
-#include "app/PosixFile.h"
+#include "base/LocalText.h"
+#include "base/PosixFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 
-#include "app/InputText.h"
+#include "base/InputText.h"
 #include "cli/CliCommand.h"
 
 namespace {

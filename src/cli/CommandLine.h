@@ -17,7 +17,7 @@
 // rather than writing a file named "--png"); --NAME=VALUE carries any value. An option given
 // twice is refused. Usage errors go to standard error as "COMMAND: problem" with a pointer to
 // --help; every reader of a value names the argument and quotes the value it refused.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QCommandLineParser>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "cli/ConfigArguments.h"
 
-#include "app/LocalText.h"
-#include "devices/protocol/Socket.h"
+#include "base/LocalText.h"
+#include "base/Socket.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsValues.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of `quillmark-cli config`: which device, get or set, which settings, and
 // for set the new values, each checked before any device is asked.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QByteArray>
 #include <QString>

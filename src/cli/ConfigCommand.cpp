@@ -1,7 +1,7 @@
 // quillmark-cli config: reads or changes a device's DNS, mobile-phone port, DDNS and WiFi
 // settings through the same core work as the advanced settings dialog (AdvancedSettings):
 // abilities first, only changed records written, in the dialog's order.
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 #include "cli/CliCommand.h"
 #include "cli/ConfigArguments.h"
 #include "cli/DeviceAccess.h"

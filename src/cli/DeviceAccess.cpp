@@ -1,6 +1,6 @@
 #include "cli/DeviceAccess.h"
 
-#include "app/InputText.h"
+#include "base/InputText.h"
 #include "cli/CliCommand.h"
 #include "cli/TerminalPassword.h"
 #include "maintenance/DeviceOperations.h"

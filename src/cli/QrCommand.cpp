@@ -1,7 +1,7 @@
 // quillmark-cli qr TEXT --png FILE [--scale N]
 // Writes the QR Code of TEXT as the network panel shows it (99 x 99 pixels), or with --scale N
 // the whole symbol and its margin at N pixels per module.
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "cli/ArgumentText.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"

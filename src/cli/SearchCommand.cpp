@@ -9,8 +9,8 @@
 #include "devices/search/OnvifMerge.h"
 #include "devices/search/SearchMarks.h"
 #include "maintenance/DeviceCsvExport.h"
-#include "app/LocalText.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/LocalText.h"
+#include "base/Ipv4Address.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "app/InputText.h"
+#include "base/InputText.h"
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
 #include "cli/UpgradeRun.h"

@@ -1,6 +1,6 @@
 #include "cli/UpgradeRun.h"
 
-#include "app/InputText.h"
+#include "base/InputText.h"
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
 

@@ -1,6 +1,6 @@
 #include "devices/DeviceRows.h"
 
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 
 #include <QStringList>
 

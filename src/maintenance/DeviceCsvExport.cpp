@@ -1,7 +1,7 @@
 #include "maintenance/DeviceCsvExport.h"
 
-#include "app/AtomicFile.h"
-#include "app/CsvText.h"
+#include "base/AtomicFile.h"
+#include "base/CsvText.h"
 #include "devices/DeviceRowsAccess.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "devices/DeviceRows.h"
 #include "devices/DeviceRowsAccess.h"
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "maintenance/xls/CompoundFile.h"
 #include "maintenance/xls/XlsAppend.h"
 #include "maintenance/xls/XlsBook.h"

@@ -1,6 +1,6 @@
 #include "maintenance/DeviceLogin.h"
 
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 #include "devices/DeviceRows.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/LoginErrors.h"

@@ -1,8 +1,8 @@
 #include "online/ProgramsFolder.h"
 
 #include "app/AppConfig.h"
-#include "app/AtomicFile.h"
-#include "upgrade/logo/ClearDirectory.h"
+#include "base/AtomicFile.h"
+#include "base/ClearDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>

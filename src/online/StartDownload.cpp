@@ -1,5 +1,5 @@
 // StartDownload: fetches "/download" into the record's program path, reporting progress.
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "online/ExchangeDebug.h"
 #include "online/HttpPost.h"
 #include "online/UpdateRequests.h"

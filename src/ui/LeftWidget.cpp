@@ -1,7 +1,7 @@
 #include "ui/LeftWidget.h"
 
 #include "app/AppConfig.h"
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 #include "devices/DeviceRows.h"
 #include "devices/DeviceSortFilter.h"
 #include "devices/gui/SearchMarkCells.h"
@@ -10,7 +10,7 @@
 #include "devices/search/LiveSearchOrder.h"
 #include "devices/sdk/SearchRanges.h"
 #include "devices/search/OnvifMerge.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 #include "maintenance/DeviceExport.h"
 #include "maintenance/DeviceOperations.h"
 #include "maintenance/gui/ExportPanel.h"

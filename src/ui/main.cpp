@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString appDir = applicationDir();
 
-    // 8-bit text is read in the local code page through app/LocalText.h; Qt 6 needs no codec set.
+    // 8-bit text is read in the local code page through base/LocalText.h; Qt 6 needs no codec set.
     prepareApplication(appDir);
 
     // Problems with the program's own files go to standard error; it starts with its defaults.

@@ -9,7 +9,7 @@
 // callback came, or the upgrade was ended through the SDK) and the watcher thread has returned.
 // Then the owner's `ended` handler runs, once, on whichever thread finished last.
 #include "devices/DeviceRowsAccess.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 #include "upgrade/ManualResetEvent.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "upgrade/UpgradeStatusChannel.h"
 
 #include "devices/DeviceRowsAccess.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "upgrade/RowUpgrade.h"
 #include "upgrade/UpgradeStatusScan.h"

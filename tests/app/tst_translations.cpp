@@ -28,9 +28,9 @@ struct Subsystem {
     const char *folder;
     int minimumTexts;
 };
-const Subsystem SUBSYSTEMS[] = {{"app", 0},          {"widgets", 3},    {"ui", 5},
-                                {"devices", 20},     {"maintenance", 30}, {"network", 30},
-                                {"upgrade", 30},     {"online", 0}};
+const Subsystem SUBSYSTEMS[] = {{"base", 5},      {"app", 0},          {"widgets", 3},
+                                {"ui", 5},        {"devices", 20},     {"maintenance", 30},
+                                {"network", 30},  {"upgrade", 30},     {"online", 0}};
 
 struct Message {
     QString context;

@@ -3,7 +3,7 @@
 // scripted status channel. Threads everywhere: ThreadSanitizer runs this test.
 #include "UpgradeTestSupport.h"
 
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceRows.h"
 #include "upgrade/RowUpgrade.h"

@@ -1,7 +1,7 @@
 #pragma once
 // ONVIF discovery: one WS-Discovery Probe, and the ProbeMatches that answer it.
 #include "devices/onvif/ProbeMatches.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <atomic>
 #include <vector>

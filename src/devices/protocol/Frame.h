@@ -1,7 +1,7 @@
 #pragma once
 // Frames of the device protocol (docs/device-protocol.md): a 20-byte header and a bounded
 // payload. Used by the SDK, the upgrade status channel and the device simulator.
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 // TLS 1.3 for device sessions (docs/device-protocol.md, "Sessions"). A device proves itself with
 // its own key pair: a self-signed certificate whose subject common name is its MAC. There is no
 // authority to check it against; the client pins the public key by MAC (KnownDevices).
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <QByteArray>
 #include <QString>

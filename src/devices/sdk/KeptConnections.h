@@ -5,7 +5,7 @@
 // then not logged in, like a fresh one), for at most the idle time; the device may close it
 // sooner, and a kept connection found closed is simply not used. Bounded in number per device
 // and in all. Any thread may use it.
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 #include "devices/protocol/Tls.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "devices/sdk/KnownDevices.h"
 
-#include "app/AtomicFile.h"
-#include "app/PosixFile.h"
+#include "base/AtomicFile.h"
+#include "base/PosixFile.h"
 #include "devices/sdk/SdkSettings.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QDir>
 #include <QFileInfo>

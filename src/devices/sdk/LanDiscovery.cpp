@@ -4,7 +4,7 @@
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QHash>
 #include <QRandomGenerator>

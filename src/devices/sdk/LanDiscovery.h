@@ -3,7 +3,7 @@
 // search destination (docs/device-protocol.md, "Discovery and the write without log-in").
 #include "devices/records/DeviceRecords.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <vector>
 

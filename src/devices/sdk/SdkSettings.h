@@ -1,7 +1,7 @@
 #pragma once
 // Settings of the network device SDK: section "Device" of Config.ini, each key overridable by
 // the environment variable QUILLMARK_<KEY IN CAPITALS> (see docs/device-protocol.md).
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // by the device that made the original handshake (whose key was checked against the pin then);
 // a resumed session reports that handshake's certificate, which is checked against the pin
 // again. Anything else at the address makes a full handshake.
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 #include "devices/protocol/Tls.h"
 
 namespace SessionTickets {

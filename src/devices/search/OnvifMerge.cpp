@@ -1,7 +1,7 @@
 #include "devices/search/OnvifMerge.h"
 
-#include "app/LocalText.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/LocalText.h"
+#include "base/Ipv4Address.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "maintenance/gui/LoginDlg.h"
 
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/DeviceTrust.h"
 #include "maintenance/DeviceOperations.h"

@@ -1,6 +1,6 @@
 #include "maintenance/xls/XlsBook.h"
 
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "maintenance/xls/BiffStrings.h"
 #include "maintenance/xls/BiffWriter.h"
 #include "maintenance/xls/CompoundFile.h"

@@ -1,7 +1,7 @@
 #include "network/addressing/AddressPlanFile.h"
 
-#include "app/CsvText.h"
-#include "app/InputText.h"
+#include "base/CsvText.h"
+#include "base/InputText.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -7,7 +7,7 @@
 // "Gateway", and optionally "HTTP Port" and "TCP Port" (or "Port"). Other columns are ignored.
 // The whole file is checked before anything is used: every bad line is listed with its line
 // number, and a file with any problem is not used at all.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QByteArray>
 #include <QList>

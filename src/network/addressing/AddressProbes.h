@@ -1,6 +1,6 @@
 #pragma once
 // Many addresses probed at once: whether anything answers at each, for the address plans.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 #include "network/addressing/PingHost.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Proposes an address, mask and gateway in the PC's own segment for a device: the first
 // address above the PC's own, in the last octet, that nobody answers on.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 #include "network/addressing/PcInterface.h"
 #include "network/addressing/PingHost.h"
 

@@ -3,7 +3,7 @@
 // next address counting up from the start address in the last octet, passing over the
 // addresses that unchecked devices hold. The whole plan is made before anything is written,
 // so a batch that cannot be completed is refused before the first device changes.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <vector>
 

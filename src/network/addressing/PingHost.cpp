@@ -1,6 +1,6 @@
 #include "network/addressing/PingHost.h"
 
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

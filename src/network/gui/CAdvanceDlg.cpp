@@ -1,6 +1,6 @@
 #include "network/gui/CAdvanceDlg.h"
 
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 #include "network/gui/SysNetWifiDlg.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/DdnsRegistration.h"

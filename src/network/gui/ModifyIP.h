@@ -1,7 +1,7 @@
 #pragma once
 // The batch IP assignment dialog: start address, mask and gateway. Built once by the device
 // panel and reused, so the typed values stay for the next batch.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 #include "widgets/Dialog.h"
 
 class CMyIpAddrEdit;

@@ -1,6 +1,6 @@
 #include "network/gui/NetParamWidget.h"
 
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "maintenance/LoginErrors.h"
 #include "network/addressing/AddressProposal.h"

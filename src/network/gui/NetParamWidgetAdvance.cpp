@@ -2,7 +2,7 @@
 // holds) and opens the advanced settings of the device shown.
 #include "network/gui/NetParamWidget.h"
 
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "maintenance/LoginErrors.h"
 #include "network/gui/CAdvanceDlg.h"

@@ -1,6 +1,6 @@
 #include "network/gui/SysNetWifiDlg.h"
 
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsValues.h"
 #include "network/settings/WifiSettings.h"

@@ -5,7 +5,7 @@
 // caller takes the edited record back when the dialog is accepted.
 #include "devices/records/ConfigRecords.h"
 #include "devices/records/DeviceRecords.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 #include "widgets/Dialog.h"
 
 #include <QModelIndex>

@@ -3,7 +3,7 @@
 // 43, 60, 66, 67; layouts in devices/records/ConfigRecords.h). Counts that come from a device
 // are bounded by the record's room; texts are cut to their field's width.
 #include "devices/records/ConfigRecords.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QByteArray>
 #include <QList>

@@ -7,7 +7,7 @@
 // The files are settings: section [Network] of Config.ini, keys ResolvConf (default
 // /etc/resolv.conf) and UpstreamResolvConf (default /run/systemd/resolve/resolv.conf);
 // QUILLMARK_RESOLVCONF and QUILLMARK_UPSTREAMRESOLVCONF override them.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // before anything goes into a record: an address is four decimal numbers 0-255 joined by dots,
 // a port a decimal number 0-65535. Nothing is guessed: "1.2.3" is not an address and "70000"
 // not a port.
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "upgrade/cramfs/CramfsSameFiles.h"
 
-#include "app/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "upgrade/cramfs/CramfsTree.h"
 
-#include "app/PosixFile.h"
+#include "base/PosixFile.h"
 
 #include <QFile>
 #include <QSet>

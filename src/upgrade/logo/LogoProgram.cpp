@@ -1,7 +1,7 @@
 #include "upgrade/logo/LogoProgram.h"
 
 #include "app/AppConfig.h"
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "upgrade/logo/BootImage.h"
 #include "upgrade/cramfs/Cramfs.h"
 #include "upgrade/cramfs/CramfsTree.h"

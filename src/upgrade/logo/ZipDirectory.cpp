@@ -1,7 +1,7 @@
 #include "upgrade/logo/ZipDirectory.h"
 
-#include "app/AtomicFile.h"
-#include "app/PosixFile.h"
+#include "base/AtomicFile.h"
+#include "base/PosixFile.h"
 
 #include <QDir>
 #include <QFile>

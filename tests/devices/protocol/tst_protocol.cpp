@@ -4,7 +4,7 @@
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 #include "devices/protocol/Tls.h"
 
 #include <QElapsedTimer>

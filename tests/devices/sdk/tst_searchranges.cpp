@@ -1,6 +1,6 @@
 // Reading search ranges: the addresses each list gives, and the lists refused with their reason.
 #include "devices/sdk/SearchRanges.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
 #include <QtTest>
 

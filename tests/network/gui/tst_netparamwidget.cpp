@@ -4,7 +4,7 @@
 #include "network/qr/QrTestSupport.h"
 #include "ui/LeftWidget.h"
 #include "devices/search/CSearchDeviceThread.h"
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 #include "network/gui/NetParamWidget.h"
 #include "network/addressing/PcInterface.h"
 #include "network/qr/QrCodeImage.h"

@@ -2,7 +2,7 @@
 // the folder clearing used by the logo program builder.
 #include "upgrade/OracleTools.h"
 #include "upgrade/logo/BootImage.h"
-#include "upgrade/logo/ClearDirectory.h"
+#include "base/ClearDirectory.h"
 #include "upgrade/cramfs/Cramfs.h"
 #include "upgrade/logo/ZipDirectory.h"
 

@@ -1,4 +1,4 @@
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 
 namespace {
 

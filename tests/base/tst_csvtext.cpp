@@ -1,6 +1,6 @@
 // CSV reading and writing: the reader against a table of texts, the writer read back by
 // Python's csv module (an independent reader) and by our own reader.
-#include "app/CsvText.h"
+#include "base/CsvText.h"
 #include "maintenance/DeviceCsvExport.h"
 #include "support/ProcessRun.h"
 

@@ -1,6 +1,6 @@
-#include "network/addressing/Ipv4Address.h"
+#include "base/Ipv4Address.h"
 
-#include "app/InputText.h"
+#include "base/InputText.h"
 
 #include <QStringList>
 

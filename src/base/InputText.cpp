@@ -1,4 +1,4 @@
-#include "app/InputText.h"
+#include "base/InputText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "upgrade/logo/ClearDirectory.h"
+#include "base/ClearDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The one strict reading of numbers typed by a person, and how a value is quoted in a message.
-#include "app/InputText.h"
+#include "base/InputText.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Device texts made safe for a table cell, a log line and a tab-separated line: what is escaped
 // and what is kept.
-#include "app/LocalText.h"
+#include "base/LocalText.h"
 
 #include <QtTest>
 

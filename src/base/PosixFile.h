@@ -1,6 +1,6 @@
 #pragma once
 // Small wrappers over POSIX file calls: an owning descriptor, whole reads. Files are written
-// through AtomicFile (app/AtomicFile.h).
+// through AtomicFile (base/AtomicFile.h).
 #include <QByteArray>
 #include <QString>
 #include <cstddef>

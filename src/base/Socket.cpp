@@ -1,4 +1,4 @@
-#include "devices/protocol/Socket.h"
+#include "base/Socket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

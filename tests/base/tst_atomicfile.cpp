@@ -1,5 +1,5 @@
 // AtomicFile: the target changes only on a complete, committed write.
-#include "app/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/CsvText.h"
+#include "base/CsvText.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
