@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
 #include "cli/UpgradeRun.h"
-#include "maintenance/DeviceOperations.h"
+#include "devices/session/LoginLogout.h"
 #include "online/OnlineTexts.h"
 #include "online/RequestValues.h"
 #include "online/UpdateServerClient.h"

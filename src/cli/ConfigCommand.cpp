@@ -5,7 +5,7 @@
 #include "cli/CliCommand.h"
 #include "cli/ConfigArguments.h"
 #include "cli/DeviceAccess.h"
-#include "maintenance/DeviceOperations.h"
+#include "devices/session/LoginLogout.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/AdvancedSettings.h"
 #include "network/settings/WifiSettings.h"

@@ -3,9 +3,9 @@
 #include "base/InputText.h"
 #include "cli/CliCommand.h"
 #include "cli/TerminalPassword.h"
-#include "maintenance/DeviceOperations.h"
+#include "devices/session/LoginLogout.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginErrors.h"
 
 #include <QCoreApplication>
 

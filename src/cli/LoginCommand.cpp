@@ -1,6 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
-#include "maintenance/DeviceOperations.h"
+#include "devices/session/LoginLogout.h"
 
 static CliCommand loginCommand(
     "login", "login ADDR PORT USER   (password from QUILLMARK_PASSWORD or standard input)",

@@ -1,5 +1,6 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
+#include "devices/session/LoginLogout.h"
 #include "maintenance/DeviceOperations.h"
 
 static CliCommand rebootCommand(

@@ -2,8 +2,9 @@
 
 #include "devices/DeviceRows.h"
 #include "maintenance/CResetConfigThread.h"
+#include "devices/session/LoginLogout.h"
 #include "maintenance/DeviceOperations.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginErrors.h"
 
 #include <QHostAddress>
 

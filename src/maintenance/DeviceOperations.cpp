@@ -2,26 +2,9 @@
 
 #include "devices/records/ConfigRecords.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/session/LoginLogout.h"
 
 #include <cstring>
-
-bool loginDevice(DEV_INFO &record, int *errorCode)
-{
-    int error = 0;
-    record.lLoginID = deviceSdk().SdkLogin(record.szIP, uint16_t(record.nPort), record.szUserName,
-                                           record.szPassword, &record.DeviceInfo, 1, &error);
-    if (errorCode)
-        *errorCode = error;
-    return record.lLoginID > 0;
-}
-
-void logoutDevice(DEV_INFO &record)
-{
-    if (record.lLoginID > 0) {
-        deviceSdk().SdkLogout(record.lLoginID);
-        record.lLoginID = 0;
-    }
-}
 
 bool rebootDevice(DEV_INFO &record)
 {

@@ -2,8 +2,8 @@
 
 #include "app/AppConfig.h"
 #include "devices/DeviceRows.h"
-#include "maintenance/DeviceOperations.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginLogout.h"
+#include "devices/session/LoginErrors.h"
 #include "online/DownloadFirmware.h"
 #include "online/OnlineTexts.h"
 #include "online/ProgramsFolder.h"

@@ -12,7 +12,7 @@
 #include "devices/search/OnvifMerge.h"
 #include "base/Ipv4Address.h"
 #include "maintenance/DeviceExport.h"
-#include "maintenance/DeviceOperations.h"
+#include "devices/session/LoginLogout.h"
 #include "maintenance/gui/ExportPanel.h"
 #include "maintenance/gui/LoginPanel.h"
 #include "maintenance/gui/MaintenancePanel.h"

@@ -1,7 +1,7 @@
 // Every text each subsystem's code passes through Qt translation, as lupdate extracts it from
 // src/<subsystem>/ (core, gui/ and forms), has a finished translation in each language's .ts
 // files, and the compiled language file gives it.
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginErrors.h"
 #include "support/ProcessRun.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // work (DeviceMaintenance, DeviceLogin) on a device table without widgets.
 #include "devices/DeviceRows.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "maintenance/DeviceLogin.h"
+#include "devices/session/DeviceLogin.h"
 #include "maintenance/DeviceMaintenance.h"
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceRows.h"

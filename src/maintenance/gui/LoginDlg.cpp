@@ -3,8 +3,8 @@
 #include "base/LocalText.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/DeviceTrust.h"
-#include "maintenance/DeviceOperations.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginLogout.h"
+#include "devices/session/LoginErrors.h"
 #include "widgets/CMessageBox.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 // The device panel's log-in paths: double-click on a row (new credentials for a listed device)
 // and Add device. The log-in dialog asks; DeviceLogin does the work.
-#include "maintenance/DeviceLogin.h"
+#include "devices/session/DeviceLogin.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #include "network/settings/SettingsCopy.h"
 
 #include "devices/DeviceRows.h"
-#include "maintenance/DeviceOperations.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginLogout.h"
+#include "devices/session/LoginErrors.h"
 #include "network/settings/AdvancedRecords.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // translations is test_translations' work).
 #include "ui/LeftWidget.h"
 #include "maintenance/gui/LoginDlg.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginErrors.h"
 #include "online/OnlineTexts.h"
 #include "upgrade/UpgradeTexts.h"
 

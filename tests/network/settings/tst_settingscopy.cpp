@@ -4,7 +4,7 @@
 #include "SettingsTestSupport.h"
 #include "devices/DeviceRows.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginErrors.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsCopy.h"
 #include "support/DeviceSimProcess.h"

@@ -2,7 +2,7 @@
 // dialog's wording, and its translation in each language in every class that shows it: the
 // device panel, the log-in dialog and the network panel.
 #include "devices/sdk/DeviceSdk.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginErrors.h"
 
 #include <QTranslator>
 #include <QtTest>

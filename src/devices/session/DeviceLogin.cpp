@@ -1,9 +1,9 @@
-#include "maintenance/DeviceLogin.h"
+#include "devices/session/DeviceLogin.h"
 
 #include "base/LocalText.h"
 #include "devices/DeviceRows.h"
-#include "maintenance/DeviceOperations.h"
-#include "maintenance/LoginErrors.h"
+#include "devices/session/LoginLogout.h"
+#include "devices/session/LoginErrors.h"
 
 bool DeviceLogin::loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn)
 {
