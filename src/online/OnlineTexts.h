@@ -22,7 +22,9 @@ inline const char *const kDeviceFolderFailedText = QT_TRANSLATE_NOOP("LeftWidget
 // A ticked row beyond the downloads one run makes.
 inline const char *const kNotIncludedText = QT_TRANSLATE_NOOP(
     "LeftWidget", "Not included: one online upgrade takes at most 64 devices");
-// Message boxes of the online upgrade ("Prompt").
+// Message boxes of the online upgrade: title and button.
+inline const char *const kOnlinePromptTitle = QT_TRANSLATE_NOOP("LeftWidget", "Prompt");
+inline const char *const kOnlineOkButton = QT_TRANSLATE_NOOP("LeftWidget", "OK");
 inline const char *const kOnlineBusyText = QT_TRANSLATE_NOOP(
     "LeftWidget", "Devices are still being upgraded. Start the online upgrade again when they have finished.");
 inline const char *const kNoUpdateServerText = QT_TRANSLATE_NOOP(

@@ -7,7 +7,6 @@
 #include "online/DownloadFirmware.h"
 #include "online/OnlineTexts.h"
 #include "online/ProgramsFolder.h"
-#include "upgrade/UpgradeTexts.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,8 +18,8 @@ QString onlineProgramsFolder()
     return (dataFolder.isEmpty() ? applicationDir() : dataFolder) + QStringLiteral("/Programs");
 }
 
-OnlineUpgradeJobs::OnlineUpgradeJobs(DeviceRowsAccess &rows, UpgradeWorker &worker)
-    : m_rows(rows), m_worker(worker)
+OnlineUpgradeJobs::OnlineUpgradeJobs(DeviceRowsAccess &rows, FirmwareInstaller &installer)
+    : m_rows(rows), m_installer(installer)
 {
 }
 
@@ -33,15 +32,15 @@ OnlineUpgradeJobs::Start OnlineUpgradeJobs::start(const UpdateServerAddress &ser
                                                   const QString &programsFolder, ExchangeLimits limits)
 {
     // The folder and every device's file belong to the run: nothing is touched while one goes on.
-    if (m_running || !m_worker.tryBeginRun())
+    if (m_running || !m_installer.tryBeginRun())
         return Start::Busy;
     wait();   // the previous run has ended; its thread only returns now
     if (!resetProgramsFolder(programsFolder)) {
-        m_worker.endRun();
+        m_installer.endRun();
         return Start::FolderFailed;
     }
     if (rows.isEmpty()) {
-        m_worker.endRun();
+        m_installer.endRun();
         return Start::NoDevice;
     }
     {
@@ -113,13 +112,13 @@ void OnlineUpgradeJobs::run(UpdateServerClient client, QList<int> rows, QString 
 
     // The install pass: one device after the other, each returning once the device took the file.
     for (const Download &slot : downloads) {
-        if (m_cancelled || m_worker.stopping())
+        if (m_cancelled || m_installer.stopping())
             break;
         if (slot.code == UPDATE_SUCCESS)
-            m_worker.upgradeDevice(slot.row, slot.path);
+            m_installer.upgradeDevice(slot.row, slot.path);
     }
     m_running = false;
-    m_worker.endRun();
+    m_installer.endRun();
 }
 
 void OnlineUpgradeJobs::download(const UpdateServerClient &client, const QString &programsFolder, Download &slot)
@@ -140,7 +139,7 @@ void OnlineUpgradeJobs::download(const UpdateServerClient &client, const QString
             m_rows.setRowStatus(slot.row, COL_STATUS, loginErrorText(error));
             return;
         }
-        m_rows.setRowStatus(slot.row, COL_STATUS, upgradeText(kLoginSuccessText));
+        m_rows.setRowStatus(slot.row, COL_STATUS, onlineText(kLoginSuccessText));
     }
     if (m_cancelled)
         return;

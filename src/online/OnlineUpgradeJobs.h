@@ -2,14 +2,16 @@
 // The online upgrade of chosen rows: one run thread per start creates each device's subfolder of
 // the programs folder, downloads every device's newest firmware side by side (one thread per
 // device, at most kMaxOnlineDownloads), shows each download's result in the status column, then
-// installs the downloaded files one device after the other through the upgrade worker. Used by
-// the device panel's online upgrade button and by quillmark-cli online-upgrade.
+// installs the downloaded files one device after the other through the firmware installer (the
+// upgrade from a file's worker). Used by the device panel's online upgrade button and by
+// quillmark-cli online-upgrade.
 //
-// The run owns the upgrade worker from its start to its end (UpgradeWorker::tryBeginRun), so a
+// The run owns the installer from its start to its end (FirmwareInstaller::tryBeginRun), so a
 // local upgrade and an online upgrade never overlap, and a second start is refused while either
 // goes on or while a device of an earlier run still burns.
+#include "devices/DeviceRowsAccess.h"
+#include "devices/FirmwareInstaller.h"
 #include "online/UpdateServerClient.h"
-#include "upgrade/UpgradeWorker.h"
 
 #include <QList>
 #include <QString>
@@ -35,7 +37,7 @@ public:
         NoDevice,       // no row chosen (the programs folder was emptied all the same)
     };
 
-    OnlineUpgradeJobs(DeviceRowsAccess &rows, UpgradeWorker &worker);
+    OnlineUpgradeJobs(DeviceRowsAccess &rows, FirmwareInstaller &installer);
     ~OnlineUpgradeJobs();   // stop()
 
     // Empties programsFolder and upgrades rows (in row order) from server; returns at once.
@@ -66,7 +68,7 @@ private:
     void download(const UpdateServerClient &client, const QString &programsFolder, Download &slot);
 
     DeviceRowsAccess &m_rows;
-    UpgradeWorker &m_worker;
+    FirmwareInstaller &m_installer;
     std::thread m_runThread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancelled{false};

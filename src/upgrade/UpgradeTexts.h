@@ -23,7 +23,6 @@ QString withSpacedCode(const char *source, int code);
 QString upgradeText(const char *source);
 
 // The status column.
-inline const char *const kLoginSuccessText = QT_TRANSLATE_NOOP("LeftWidget", "Login Success");
 inline const char *const kUpgradeInfoFailedText = QT_TRANSLATE_NOOP("LeftWidget", "Get Upgrade information failed");
 inline const char *const kMakeProgramFailedText = QT_TRANSLATE_NOOP("LeftWidget", "Make Program Failed");
 inline const char *const kStartUpgradeText = QT_TRANSLATE_NOOP("LeftWidget", "Start Upgrade");

@@ -12,6 +12,7 @@
 //
 // Status texts go to the row's status column through DeviceRowsAccess::setRowStatus.
 #include "devices/DeviceRowsAccess.h"
+#include "devices/FirmwareInstaller.h"
 #include "upgrade/RowUpgrade.h"
 #include "upgrade/UpgradeStatusChannel.h"
 
@@ -33,24 +34,24 @@ struct UpgradeSettings {
     static UpgradeSettings fromConfig();
 };
 
-class UpgradeWorker {
+class UpgradeWorker : public FirmwareInstaller {
 public:
     explicit UpgradeWorker(DeviceRowsAccess &rows, UpgradeSettings settings = UpgradeSettings::fromConfig());
-    ~UpgradeWorker();   // stopAll()
+    ~UpgradeWorker() override;   // stopAll()
 
     // ---- runs ----
     // True when the caller now owns the run: no other run owns it and every row's upgrade has
     // ended. The owner calls endRun() when it has started its last device.
-    bool tryBeginRun();
-    void endRun();
+    bool tryBeginRun() override;
+    void endRun() override;
     // True once stopAll() began: a run should start no further device.
-    bool stopping() const;
+    bool stopping() const override;
 
     // The worker for one device (row), on the run owner's thread: logs in when needed, applies
     // the patch rule, builds a logo program when the path names a picture, prepares the row's
     // status watcher and starts the SDK's upgrade. Returns once the SDK has accepted the file
     // (or the row has failed); the upgrade goes on in the background. Calls never overlap.
-    void upgradeDevice(int row, const QString &programPath);
+    void upgradeDevice(int row, const QString &programPath) override;
 
     // ---- state ----
     // A run owns the worker, or a row's upgrade has not ended.

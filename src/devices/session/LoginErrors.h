@@ -2,6 +2,9 @@
 // The text shown for a failed log-in, by the SDK's error code.
 #include <QString>
 
+// A row's status after its device logged in (translated in the device panel's context).
+inline const char *const kLoginSuccessText = QT_TRANSLATE_NOOP("LeftWidget", "Login Success");
+
 // The log-in dialog words two of its texts slightly differently from the table's status column.
 enum class LoginTextStyle { Table, Dialog };
 

@@ -3,13 +3,12 @@
 #include "devices/DeviceRowsAccess.h"
 #include "online/OnlineTexts.h"
 #include "widgets/CMessageBox.h"
-#include "upgrade/UpgradeTexts.h"
 
 #include <QDir>
 #include <QWidget>
 
-OnlineUpgradePanel::OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel, UpgradeWorker &worker)
-    : rows(rows), panel(panel), onlineJobs(rows, worker)
+OnlineUpgradePanel::OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel, FirmwareInstaller &installer)
+    : rows(rows), panel(panel), onlineJobs(rows, installer)
 {
 }
 
@@ -20,7 +19,7 @@ OnlineUpgradePanel::~OnlineUpgradePanel()
 
 void OnlineUpgradePanel::warn(const QString &text)
 {
-    CMessageBox::warning(panel->window(), upgradeText(kPromptTitle), text, upgradeText(kOkButton));
+    CMessageBox::warning(panel->window(), onlineText(kOnlinePromptTitle), text, onlineText(kOnlineOkButton));
 }
 
 void OnlineUpgradePanel::start()

@@ -12,9 +12,9 @@ class QWidget;
 class OnlineUpgradePanel : public QObject {
     Q_OBJECT
 public:
-    // panel: the device panel, parent of the message boxes; worker: the upgrade worker the
-    // upgrade from a file uses too (one run at a time).
-    OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel, UpgradeWorker &worker);
+    // panel: the device panel, parent of the message boxes; installer: the upgrade from a file's
+    // worker (one run at a time).
+    OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel, FirmwareInstaller &installer);
     ~OnlineUpgradePanel() override;
 
     void start();
