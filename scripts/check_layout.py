@@ -1,23 +1,38 @@
 #!/usr/bin/python3
-"""Checks the rule of the source tree: every <subsystem>/gui/ folder and src/ui/ are the GUI
-library, everything else under src/ is core. A core file must not include a Qt Widgets header,
-a gui/ or ui/ header, or a form header (ui_*.h); the core folders, linked by their includes,
-must form no cycle; and the tree on docs/architecture.md ("### The tree") must list exactly the
-folders of src/ and peers/.
+"""Checks the rules of the source tree.
 
-  scripts/check_layout.py [--graph] [--widgets-dir DIR]
+The GUI library is every <subsystem>/gui/ folder, src/widgets/ (the widget kit) and src/ui/ (the
+shell); everything else under src/ is core. A core file must not include a Qt Widgets header, a
+GUI header or a form header (ui_*.h).
 
---graph prints the include graph of the core folders (one "folder -> folders" line each).
+The subsystems form a tower; every include goes to the file's own subsystem or down:
+
+  level 3  ui                                    the shell: main window, device panel; anything below
+  level 2  maintenance  network  upgrade  online the features: never one another
+  level 1  devices                               records, protocol, SDK, search, session
+  level 0  app  base                             configuration and start-up; the ground floor
+           (base includes nothing outside base; app includes base)
+
+  widgets  the widget kit: base and app only, never a panel or the shell; every gui/ folder
+           (and the shell) may include it, no gui/ folder may include the shell
+  cli      quillmark-cli: any core file; nothing includes cli
+
+The folders of src/, linked by their includes, must form no cycle; and the tree on
+docs/architecture.md ("### The tree") must list exactly the folders of src/ and peers/.
+
+  scripts/check_layout.py [--graph] [--widgets-dir DIR] [--root DIR]
+
+--graph prints the include graph of the folders of src/ (one "folder -> folders" line each).
 --widgets-dir names Qt's QtWidgets include folder; its header names are the Widgets headers
 (without it, the folder is looked for beside the usual Debian Qt 6 headers).
-Exits 1 and names every offending include or cycle; 0 when the tree keeps the rule.
+--root checks another copy of the tree (the checkout by default).
+Exits 1 and names every offending include or cycle; 0 when the tree keeps the rules.
 """
 import os
 import re
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-SRC = os.path.join(ROOT, 'src')
+DEFAULT_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 DEFAULT_WIDGETS_DIRS = ['/usr/include/x86_64-linux-gnu/qt6/QtWidgets',
                         '/usr/include/aarch64-linux-gnu/qt6/QtWidgets', '/usr/include/qt6/QtWidgets']
@@ -26,11 +41,49 @@ FALLBACK_WIDGETS = {'QWidget', 'QApplication', 'QDialog', 'QMessageBox', 'QPushB
                     'QLineEdit', 'QTableView', 'QHeaderView', 'QMenu', 'QAction', 'QFileDialog',
                     'QMainWindow', 'QAbstractButton', 'QLayout', 'QVBoxLayout', 'QHBoxLayout'}
 
+SHELL = 'ui'
+KIT = 'widgets'
+CLI = 'cli'
+FEATURES = ('maintenance', 'network', 'upgrade', 'online')
+# What each subsystem may include besides itself.
+MAY_INCLUDE = {
+    'base': set(),
+    'app': {'base'},
+    'devices': {'base', 'app'},
+    KIT: {'base', 'app'},
+    SHELL: {'base', 'app', 'devices', KIT, *FEATURES},
+    CLI: {'base', 'app', 'devices', *FEATURES},
+}
+for feature in FEATURES:
+    MAY_INCLUDE[feature] = {'base', 'app', 'devices'}
+
 
 def is_gui(rel):
     """rel: a path below src/, with forward slashes."""
     parts = rel.split('/')
-    return parts[0] in ('ui', 'widgets') or 'gui' in parts[:-1]
+    return parts[0] in (SHELL, KIT) or 'gui' in parts[:-1]
+
+
+def tower_problem(rel, target):
+    """Why the include of target (below src/) by rel breaks the tower; None when it keeps it."""
+    source, dest = rel.split('/')[0], target.split('/')[0]
+    if source == dest:
+        return None
+    if dest == CLI:
+        return f'{rel}: includes "{target}": nothing includes the files of quillmark-cli'
+    if dest == KIT and is_gui(rel):
+        return None   # every gui/ folder and the shell may use the widget kit
+    if dest in MAY_INCLUDE.get(source, set()):
+        return None
+    if dest == SHELL and is_gui(rel):
+        return f'{rel}: includes the shell header "{target}": panels and the widget kit sit below the shell'
+    if source == KIT:
+        return f'{rel}: includes "{target}": the widget kit includes only src/base and src/app'
+    if source in FEATURES and dest in FEATURES:
+        return f'{rel}: includes "{target}": the feature {source} includes no other feature ({dest})'
+    if source == 'devices' and dest in FEATURES:
+        return f'{rel}: includes "{target}": devices/ sits below the features and includes none'
+    return f'{rel}: includes "{target}": {source} sits below {dest}'
 
 
 def widgets_headers(folder):
@@ -40,20 +93,17 @@ def widgets_headers(folder):
     return FALLBACK_WIDGETS
 
 
-def core_files():
-    for base, dirs, files in os.walk(SRC):
+def source_files(src):
+    for base, dirs, files in os.walk(src):
         dirs.sort()
         for name in sorted(files):
-            if not name.endswith(('.h', '.cpp')):
-                continue
-            rel = os.path.relpath(os.path.join(base, name), SRC).replace(os.sep, '/')
-            if not is_gui(rel):
-                yield rel
+            if name.endswith(('.h', '.cpp')):
+                yield os.path.relpath(os.path.join(base, name), src).replace(os.sep, '/')
 
 
-def documented_folders():
+def documented_folders(root):
     """The folders the tree block of docs/architecture.md lists (first word of each line)."""
-    with open(os.path.join(ROOT, 'docs', 'architecture.md'), encoding='utf-8') as f:
+    with open(os.path.join(root, 'docs', 'architecture.md'), encoding='utf-8') as f:
         text = f.read()
     block = re.search(r'### The tree\n.*?```\n(.*?)```', text, re.S)
     if not block:
@@ -61,11 +111,11 @@ def documented_folders():
     return {line.split()[0].rstrip('/') for line in block.group(1).splitlines() if line.strip()}
 
 
-def actual_folders():
+def actual_folders(root):
     folders = set()
     for top in ('src', 'peers'):
-        for base, dirs, _ in os.walk(os.path.join(ROOT, top)):
-            rel = os.path.relpath(base, ROOT).replace(os.sep, '/')
+        for base, dirs, _ in os.walk(os.path.join(root, top)):
+            rel = os.path.relpath(base, root).replace(os.sep, '/')
             if rel.count('/') >= 1:
                 folders.add(rel)
     return folders
@@ -92,47 +142,57 @@ def find_cycles(graph):
     return cycles
 
 
+def option_value(argv, name, default):
+    return argv[argv.index(name) + 1] if name in argv else default
+
+
 def main(argv):
-    widgets_dir = None
-    if '--widgets-dir' in argv:
-        widgets_dir = argv[argv.index('--widgets-dir') + 1]
-    else:
-        widgets_dir = next((d for d in DEFAULT_WIDGETS_DIRS if os.path.isdir(d)), None)
+    root = os.path.abspath(option_value(argv, '--root', DEFAULT_ROOT))
+    src = os.path.join(root, 'src')
+    widgets_dir = option_value(argv, '--widgets-dir',
+                               next((d for d in DEFAULT_WIDGETS_DIRS if os.path.isdir(d)), None))
     widgets = widgets_headers(widgets_dir)
 
-    problems, graph = [], {}
-    for rel in core_files():
+    problems, graph, files = [], {}, 0
+    for rel in source_files(src):
+        files += 1
         folder = os.path.dirname(rel)
         graph.setdefault(folder, set())
-        with open(os.path.join(SRC, rel), encoding='utf-8') as f:
+        core = not is_gui(rel)
+        with open(os.path.join(src, rel), encoding='utf-8') as f:
             text = f.read()
         for quote, target in INCLUDE.findall(text):
             if quote == '<':
                 name = target.split('/')[-1]
                 module = target.split('/')[0] if '/' in target else None
-                if module == 'QtWidgets' or target == 'QtWidgets' or (module is None and name in widgets):
+                widget_header = module == 'QtWidgets' or target == 'QtWidgets' or (module is None and name in widgets)
+                if core and widget_header:
                     problems.append(f'{rel}: includes the Qt Widgets header <{target}>')
                 continue
             if os.path.basename(target).startswith('ui_'):
-                problems.append(f'{rel}: includes the form header "{target}"')
+                if core:
+                    problems.append(f'{rel}: includes the form header "{target}"')
                 continue
-            if not os.path.isfile(os.path.join(SRC, target)):
+            if not os.path.isfile(os.path.join(src, target)):
                 continue   # a header beside the file, or not ours
-            if is_gui(target):
+            if core and is_gui(target):
                 problems.append(f'{rel}: includes the GUI header "{target}"')
                 continue
+            problem = tower_problem(rel, target)
+            if problem:
+                problems.append(problem)
             target_folder = os.path.dirname(target)
             if target_folder != folder:
                 graph[folder].add(target_folder)
 
     for cycle in find_cycles(graph):
-        problems.append('include cycle between core folders: ' + ' -> '.join(cycle))
+        problems.append('include cycle between folders: ' + ' -> '.join(cycle))
 
-    documented = documented_folders()
+    documented = documented_folders(root)
     if documented is None:
         problems.append('docs/architecture.md: no "### The tree" block')
     else:
-        actual = actual_folders()
+        actual = actual_folders(root)
         for folder in sorted(actual - documented):
             problems.append(f'{folder}/: not in the tree of docs/architecture.md')
         for folder in sorted(documented - actual):
@@ -144,8 +204,8 @@ def main(argv):
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:
-        print(f'layout: {sum(1 for _ in core_files())} core files in {len(graph)} folders; '
-              'no Widgets or gui/ includes, no include cycle between folders; the tree matches '
+        print(f'layout: {files} files in {len(graph)} folders; no Widgets or GUI header in core, every '
+              'include keeps the tower, no include cycle between folders; the tree matches '
               'docs/architecture.md')
     return 1 if problems else 0
 
