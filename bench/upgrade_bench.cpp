@@ -4,7 +4,7 @@
 // has reported its outcome. Prints both wall times and their ratio (the goal: 64 devices take at
 // most twice as long as one), and this process's peak memory (VmHWM) for 1, 16 and 64 devices.
 #include "ProcessMemory.h"
-#include "devices/DeviceRowsTable.h"
+#include "devices/HeadlessDeviceTable.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "support/DeviceSimProcess.h"
 #include "upgrade/UpgradeJobs.h"
@@ -65,7 +65,7 @@ struct Run {
 
 Run upgradeDevices(const DeviceSimProcess &sim, int first, int count, const QString &program)
 {
-    DeviceRowsTable table;
+    HeadlessDeviceTable table;
     QList<int> rows;
     for (int i = first; i < first + count; ++i) {
         DEV_INFO record{};

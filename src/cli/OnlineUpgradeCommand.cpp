@@ -42,7 +42,7 @@ static CliCommand onlineUpgradeCommand("online-upgrade", kUsage, [](const QStrin
         return kUsageError;
 
     StatusPrinter printer;
-    DeviceRowsTable table([&printer](int row, int, const QString &text) { printer.print(row, text); });
+    HeadlessDeviceTable table([&printer](int row, int, const QString &text) { printer.print(row, text); });
     if (!addUpgradeDevices(line, addresses, user, &printer, &table))
         return kUsageError;
 

@@ -2,7 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/SearchOptions.h"
 #include "devices/search/CSearchDeviceThread.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/sdk/SdkSettings.h"
 #include "devices/sdk/SearchRanges.h"
 #include "devices/onvif/WsDiscovery.h"

@@ -32,7 +32,7 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
     const QString user = userOption(line);
 
     StatusPrinter printer;
-    DeviceRowsTable table([&printer](int row, int, const QString &text) { printer.print(row, text); });
+    HeadlessDeviceTable table([&printer](int row, int, const QString &text) { printer.print(row, text); });
     if (!addUpgradeDevices(line, addresses, user, &printer, &table))
         return kUsageError;
 

@@ -25,7 +25,7 @@ void StatusPrinter::print(int row, const QString &text)
 }
 
 bool addUpgradeDevices(const CommandLine &line, const QStringList &addresses, const QString &user,
-                       StatusPrinter *printer, DeviceRowsTable *table)
+                       StatusPrinter *printer, HeadlessDeviceTable *table)
 {
     std::vector<std::pair<Ipv4Word, uint16_t>> devices;
     for (const QString &text : addresses) {

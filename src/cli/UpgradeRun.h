@@ -3,7 +3,7 @@
 // the devices from the command line, a table of them whose status changes are printed, and
 // the exit status from the outcomes.
 #include "cli/CommandLine.h"
-#include "devices/DeviceRowsTable.h"
+#include "devices/HeadlessDeviceTable.h"
 #include "online/UpdateServerSetting.h"
 #include "upgrade/UpgradeWorker.h"
 
@@ -32,7 +32,7 @@ private:
 // The devices of a command: every ADDR[:PORT] read, none twice, the password read once, a
 // ticked row each in *table. False after a usage error.
 bool addUpgradeDevices(const CommandLine &line, const QStringList &addresses, const QString &user,
-                       StatusPrinter *printer, DeviceRowsTable *table);
+                       StatusPrinter *printer, HeadlessDeviceTable *table);
 
 int upgradeExitStatus(const UpgradeWorker &worker, int devices);
 

@@ -1,6 +1,6 @@
 #include "devices/DeviceSortFilter.h"
 
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 
 #include <QDate>
 

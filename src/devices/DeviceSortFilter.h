@@ -1,7 +1,7 @@
 #pragma once
 // The device table as the view shows it: sorted by any column and filtered by a text, over the
 // model whose rows are the device list's rows. Rows, ticks and records stay in the source model,
-// so everything that works on rows (DeviceRowsAccess) keeps its row numbers whatever the view
+// so everything that works on rows (DeviceTable) keeps its row numbers whatever the view
 // shows; the view maps its indexes with mapToSource.
 //
 // Sorting: "NO." and ports as numbers, addresses by their four numbers (10.0.0.9 before

@@ -2,7 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/CsvText.h"
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ DeviceCsvResult exportDevicesCsv(const QString &path, const QVector<DeviceExport
     return result;
 }
 
-DeviceCsvResult exportDeviceTableCsv(const QString &path, const DeviceRowsAccess &rows)
+DeviceCsvResult exportDeviceTableCsv(const QString &path, const DeviceTable &rows)
 {
     QVector<DeviceExportRow> table;
     for (int row = 0; row < rows.rowCount(); ++row)

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-class DeviceRowsAccess;
+class DeviceTable;
 
 // The header captions, untranslated as the table's model holds them.
 const QStringList &deviceCsvHeaders();
@@ -25,7 +25,7 @@ struct DeviceCsvResult {
 
 // Writes the rows to path; an existing file is left as it was when anything fails.
 DeviceCsvResult exportDevicesCsv(const QString &path, const QVector<DeviceExportRow> &rows);
-DeviceCsvResult exportDeviceTableCsv(const QString &path, const DeviceRowsAccess &rows);
+DeviceCsvResult exportDeviceTableCsv(const QString &path, const DeviceTable &rows);
 
 // "Export Data Successful", or which file failed and why; translated for the device panel.
 QString deviceCsvMessage(const DeviceCsvResult &result);

@@ -1,7 +1,7 @@
 #include "maintenance/DeviceExport.h"
 
-#include "devices/DeviceRows.h"
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceRowCells.h"
+#include "devices/DeviceTable.h"
 #include "base/AtomicFile.h"
 #include "maintenance/xls/CompoundFile.h"
 #include "maintenance/xls/XlsAppend.h"
@@ -132,13 +132,13 @@ DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExport
     return result;
 }
 
-DeviceExportRow exportRowOf(const DeviceRowsAccess &rows, int row)
+DeviceExportRow exportRowOf(const DeviceTable &rows, int row)
 {
     auto text = [&](int column) { return rows.rowText(row, column); };
     return {text(COL_IP), text(COL_PORT), text(COL_MAC), text(COL_CLOUDID), text(COL_VERSION), text(COL_DATE)};
 }
 
-DeviceExportResult exportDeviceTable(const QString &path, const DeviceRowsAccess &rows)
+DeviceExportResult exportDeviceTable(const QString &path, const DeviceTable &rows)
 {
     QVector<DeviceExportRow> table;
     for (int row = 0; row < rows.rowCount(); ++row)
@@ -146,7 +146,7 @@ DeviceExportResult exportDeviceTable(const QString &path, const DeviceRowsAccess
     return exportDevices(path, table);
 }
 
-bool exportDeviceRow(const QString &path, const DeviceRowsAccess &rows, int row)
+bool exportDeviceRow(const QString &path, const DeviceTable &rows, int row)
 {
     if (row < 0 || row >= rows.rowCount())
         return false;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-class DeviceRowsAccess;
+class DeviceTable;
 
 // The exported texts of one device-table row, in sheet column order.
 struct DeviceExportRow {
@@ -50,13 +50,13 @@ struct DeviceExportResult {
 DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExportRow> &rows);
 
 // The exported texts of the device table's row `row`: every column but "NO." and "Destribe".
-DeviceExportRow exportRowOf(const DeviceRowsAccess &rows, int row);
+DeviceExportRow exportRowOf(const DeviceTable &rows, int row);
 
 // The whole device table in one load-append-save cycle: all rows are written or none.
-DeviceExportResult exportDeviceTable(const QString &path, const DeviceRowsAccess &rows);
+DeviceExportResult exportDeviceTable(const QString &path, const DeviceTable &rows);
 
 // Row `row` alone; false when there is no such row or the export failed.
-bool exportDeviceRow(const QString &path, const DeviceRowsAccess &rows, int row);
+bool exportDeviceRow(const QString &path, const DeviceTable &rows, int row);
 
 // The message for the user, translated in the context of the device panel that shows it:
 // "Export Data Successful" on success, otherwise which file failed and why.

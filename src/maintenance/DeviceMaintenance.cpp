@@ -1,6 +1,6 @@
 #include "maintenance/DeviceMaintenance.h"
 
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "maintenance/CResetConfigThread.h"
 #include "devices/session/LoginLogout.h"
 #include "maintenance/DeviceOperations.h"
@@ -8,7 +8,7 @@
 
 #include <QHostAddress>
 
-DeviceMaintenance::DeviceMaintenance(DeviceRowsAccess &rows, QObject *parent)
+DeviceMaintenance::DeviceMaintenance(DeviceTable &rows, QObject *parent)
     : QObject(parent), rows(rows), firstRun(new CResetConfigThread(this))
 {
     firstRun->setTimeout(RESET_TIMEOUT_MS);
@@ -69,13 +69,13 @@ void DeviceMaintenance::startResetRun(const DEV_INFO &record)
         connect(run, &QThread::finished, run, &QObject::deleteLater);
     }
     run->setDevInfo(record);
-    rows.deviceList().beginJob();
+    rows.records().beginJob();
     run->start();
 }
 
 void DeviceMaintenance::resetFinished(int result, int row)
 {
-    rows.deviceList().endJob();
+    rows.records().endJob();
     if (!factoryResetSucceeded(result)) {
         rows.setRowText(row, COL_STATUS, tr("Reset config unsuccessful"));
         return;

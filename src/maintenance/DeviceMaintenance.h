@@ -2,7 +2,7 @@
 // Reboot, factory reset and web pages of the ticked devices of the device table. The device
 // panel's Reboot, ResetConfig and Web buttons call these through MaintenancePanel, which shows
 // the message boxes.
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +17,7 @@ class DeviceMaintenance : public QObject {
 public:
     enum class RebootOutcome { NotLoggedIn, Rebooted, Failed };
 
-    explicit DeviceMaintenance(DeviceRowsAccess &rows, QObject *parent = nullptr);
+    explicit DeviceMaintenance(DeviceTable &rows, QObject *parent = nullptr);
     ~DeviceMaintenance() override;   // waits for the reset runs
 
     // Reboots every ticked device in row order; a device that is not logged in is not tried.
@@ -41,6 +41,6 @@ public:
 private:
     void startResetRun(const DEV_INFO &record);
 
-    DeviceRowsAccess &rows;
+    DeviceTable &rows;
     CResetConfigThread *firstRun;   // serves when free; further runs get workers of their own
 };

@@ -3,7 +3,7 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "network/NetRecordWrite.h"
 
-BatchPlan planBatchForRows(const DeviceRowsAccess &rows, Ipv4Word start)
+BatchPlan planBatchForRows(const DeviceTable &rows, Ipv4Word start)
 {
     const QList<int> checked = rows.checkedRows();
     std::vector<BatchRow> table;
@@ -16,7 +16,7 @@ BatchPlan planBatchForRows(const DeviceRowsAccess &rows, Ipv4Word start)
     return planBatchAddresses(table, start);
 }
 
-void writeBatchAddresses(const DeviceRowsAccess &rows, const BatchPlan &plan, Ipv4Word mask,
+void writeBatchAddresses(const DeviceTable &rows, const BatchPlan &plan, Ipv4Word mask,
                          Ipv4Word gateway, const QByteArray &password,
                          const std::function<void(BatchStep)> &report)
 {

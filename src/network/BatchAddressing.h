@@ -2,7 +2,7 @@
 // The batch address assignment over the device table (the AutoconfigIP button): the plan from
 // the table's rows, then one write without log-in per planned device. The dialog and the
 // message boxes are BatchAddressPanel's.
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "network/addressing/BatchAddressPlan.h"
 
 #include <QByteArray>
@@ -10,7 +10,7 @@
 #include <functional>
 
 // The plan for the table: the ticked devices, in row order, around the addresses the others hold.
-BatchPlan planBatchForRows(const DeviceRowsAccess &rows, Ipv4Word start);
+BatchPlan planBatchForRows(const DeviceTable &rows, Ipv4Word start);
 
 enum class BatchStep {
     GatewayOutsideSubnet,   // the device's new gateway is outside its new subnet; written anyway
@@ -21,6 +21,6 @@ enum class BatchStep {
 
 // Writes every assignment of plan in order, each with mask, gateway and the admin password.
 // report is called at each step of each device, before the next step.
-void writeBatchAddresses(const DeviceRowsAccess &rows, const BatchPlan &plan, Ipv4Word mask,
+void writeBatchAddresses(const DeviceTable &rows, const BatchPlan &plan, Ipv4Word mask,
                          Ipv4Word gateway, const QByteArray &password,
                          const std::function<void(BatchStep)> &report);

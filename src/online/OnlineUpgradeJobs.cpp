@@ -1,7 +1,7 @@
 #include "online/OnlineUpgradeJobs.h"
 
 #include "app/AppConfig.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/session/LoginLogout.h"
 #include "devices/session/LoginErrors.h"
 #include "online/DownloadFirmware.h"
@@ -18,7 +18,7 @@ QString onlineProgramsFolder()
     return (dataFolder.isEmpty() ? applicationDir() : dataFolder) + QStringLiteral("/Programs");
 }
 
-OnlineUpgradeJobs::OnlineUpgradeJobs(DeviceRowsAccess &rows, FirmwareInstaller &installer)
+OnlineUpgradeJobs::OnlineUpgradeJobs(DeviceTable &rows, FirmwareInstaller &installer)
     : m_rows(rows), m_installer(installer)
 {
 }
@@ -92,7 +92,7 @@ void OnlineUpgradeJobs::run(UpdateServerClient client, QList<int> rows, QString 
             m_rows.setRowStatus(row, COL_STATUS, onlineText(kDeviceFolderFailedText));
             continue;
         }
-        m_rows.deviceList().modifyRow(row, [](DEV_INFO &live) { copyField(live.szProgramPath, ""); });
+        m_rows.records().modifyRow(row, [](DEV_INFO &live) { copyField(live.szProgramPath, ""); });
         downloads.emplace_back();
         downloads.back().row = row;
     }
@@ -129,7 +129,7 @@ void OnlineUpgradeJobs::download(const UpdateServerClient &client, const QString
     if (record.lLoginID < 1) {
         int error = 0;
         const bool loggedIn = loginDevice(record, &error);
-        m_rows.deviceList().modifyRow(slot.row, [&](DEV_INFO &live) {
+        m_rows.records().modifyRow(slot.row, [&](DEV_INFO &live) {
             live.lLoginID = record.lLoginID;
             live.DeviceInfo = record.DeviceInfo;
         });
@@ -143,12 +143,12 @@ void OnlineUpgradeJobs::download(const UpdateServerClient &client, const QString
     }
     if (m_cancelled)
         return;
-    DeviceRowsAccess &rows = m_rows;
+    DeviceTable &rows = m_rows;
     const DownloadProgress progress = [&rows](int row, int percent) {
         rows.setRowStatus(row, COL_STATUS, downloadProgressText(percent));
     };
     const FirmwareDownload result = downloadFirmware(client, record, programsFolder, progress);
-    m_rows.deviceList().modifyRow(slot.row, [&](DEV_INFO &live) {
+    m_rows.records().modifyRow(slot.row, [&](DEV_INFO &live) {
         std::copy(std::begin(record.szProgramPath), std::end(record.szProgramPath), std::begin(live.szProgramPath));
     });
     slot.code = result.code;

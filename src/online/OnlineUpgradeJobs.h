@@ -9,7 +9,7 @@
 // The run owns the installer from its start to its end (FirmwareInstaller::tryBeginRun), so a
 // local upgrade and an online upgrade never overlap, and a second start is refused while either
 // goes on or while a device of an earlier run still burns.
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "devices/FirmwareInstaller.h"
 #include "online/UpdateServerClient.h"
 
@@ -37,7 +37,7 @@ public:
         NoDevice,       // no row chosen (the programs folder was emptied all the same)
     };
 
-    OnlineUpgradeJobs(DeviceRowsAccess &rows, FirmwareInstaller &installer);
+    OnlineUpgradeJobs(DeviceTable &rows, FirmwareInstaller &installer);
     ~OnlineUpgradeJobs();   // stop()
 
     // Empties programsFolder and upgrades rows (in row order) from server; returns at once.
@@ -67,7 +67,7 @@ private:
     void run(UpdateServerClient client, QList<int> rows, QString programsFolder);
     void download(const UpdateServerClient &client, const QString &programsFolder, Download &slot);
 
-    DeviceRowsAccess &m_rows;
+    DeviceTable &m_rows;
     FirmwareInstaller &m_installer;
     std::thread m_runThread;
     std::atomic<bool> m_running{false};

@@ -2,7 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "base/LocalText.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
 #include "devices/gui/SearchMarkCells.h"
 #include "devices/sdk/DeviceSdk.h"
@@ -248,7 +248,7 @@ LeftWidget::~LeftWidget()
     maintenance->work().waitForResetRuns();
     onlineUpgrade->shutDown();
     upgrade->shutDown();
-    for (const DeviceList::Record &record : devices.takeAll())
+    for (const DeviceRecordList::Record &record : devices.takeAll())
         logoutDevice(*record);
     deviceSdk().SdkShutdown();
     delete ui;
@@ -288,7 +288,7 @@ void LeftWidget::addSearchAnswer(SDK_CONFIG_NET_COMMON_V2 answer)
     if (place.removedRow >= 0) {
         // The device answered again: its row takes the latest answer, in that answer's place.
         ticked = isRowChecked(place.removedRow);
-        if (const DeviceList::Record earlier = devices.remove(place.removedRow))
+        if (const DeviceRecordList::Record earlier = devices.remove(place.removedRow))
             logoutDevice(*earlier);
         pModel->removeRow(place.removedRow);
         staleNumbersFrom = std::min(staleNumbersFrom, place.removedRow);
@@ -534,7 +534,7 @@ void LeftWidget::searchEnded()
 
 void LeftWidget::logoutAndClearList()
 {
-    for (const DeviceList::Record &record : devices.takeAll())
+    for (const DeviceRecordList::Record &record : devices.takeAll())
         logoutDevice(*record);
     pModel->removeRows(0, pModel->rowCount());
 }

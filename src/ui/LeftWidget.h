@@ -4,13 +4,13 @@
 //
 // The panel owns the table; each button's work is a feature's (log-in and add, maintenance,
 // export, batch addresses, upgrade, online upgrade), which reaches the rows through the
-// DeviceRowsAccess the panel implements. A slot here only forwards to its feature.
+// DeviceTable the panel implements. A slot here only forwards to its feature.
 //
 // The table and the widgets belong to the user-interface thread. Worker threads reach the panel
-// through the DeviceRowsAccess their feature was given and use only setRowStatus, copyRowRecord,
-// storeRecord and deviceList().
-#include "devices/DeviceList.h"
-#include "devices/DeviceRowsAccess.h"
+// through the DeviceTable their feature was given and use only setRowStatus, copyRowRecord,
+// storeRecord and records().
+#include "devices/DeviceRecordList.h"
+#include "devices/DeviceTable.h"
 #include "devices/onvif/ProbeMatches.h"
 #include "devices/records/DeviceRecords.h"
 
@@ -46,13 +46,13 @@ namespace Ui {
 class LeftWidget;
 }
 
-class LeftWidget : public QWidget, public DeviceRowsAccess {
+class LeftWidget : public QWidget, public DeviceTable {
     Q_OBJECT
 public:
     explicit LeftWidget(QWidget *parent = nullptr);
     ~LeftWidget() override;
 
-    // DeviceRowsAccess. setRowStatus, copyRowRecord, storeRecord and deviceList are for any
+    // DeviceTable. setRowStatus, copyRowRecord, storeRecord and records are for any
     // thread; setRowStatus's text reaches the table on the user-interface thread, in the order
     // the calls were made, and a text meant for a list that a new search has since replaced is
     // dropped.
@@ -63,7 +63,7 @@ public:
     bool copyRowRecord(int row, DEV_INFO *out) const override;
     void storeRecord(const DEV_INFO &record) override;
     void setRowStatus(int row, int column, const QString &text) override;
-    DeviceList &deviceList() override { return devices; }
+    DeviceRecordList &records() override { return devices; }
     // Ends a search that is still filling the table (keeping what it found), so that the rows
     // keep their numbers from here on. Every button that works on rows calls it first.
     void settleRows() override;
@@ -167,7 +167,7 @@ private:
     QMenu *pMenu = nullptr;
     QAction *pSelectAllAction = nullptr;
     QAction *pUnSelectAllAction = nullptr;
-    DeviceList devices;          // the records of the rows, guarded by the device-list lock
+    DeviceRecordList devices;          // the records of the rows, guarded by the device-list lock
     QString strAdminPassword;    // the network panel's password field, for batch assignment
     Ui::LeftWidget *ui;
 

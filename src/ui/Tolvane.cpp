@@ -51,7 +51,7 @@ void Tolvane::createPanels(QHBoxLayout *panelLayout)
 
     auto *net = new NetParamWidget(this);
     pNetParamWidget = net;
-    net->setDeviceRows(left);
+    net->setDeviceTable(left);
     panelLayout->addWidget(net);
 
     connect(left, &LeftWidget::sendDevInfoSignal, net, &NetParamWidget::RecvDevInfoSlots,

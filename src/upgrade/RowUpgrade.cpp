@@ -1,6 +1,6 @@
 #include "upgrade/RowUpgrade.h"
 
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "upgrade/UpgradeTexts.h"
 
@@ -12,7 +12,7 @@ constexpr auto kStartDecisionWait = std::chrono::seconds(30);
 
 } // namespace
 
-RowUpgrade::RowUpgrade(int row_, int loginId_, bool sendsPatch_, DeviceRowsAccess &rows, Ended ended)
+RowUpgrade::RowUpgrade(int row_, int loginId_, bool sendsPatch_, DeviceTable &rows, Ended ended)
     : row(row_), loginId(loginId_), sendsPatch(sendsPatch_), m_rows(rows), m_ended(std::move(ended))
 {
 }

@@ -8,7 +8,7 @@
 // channel. The upgrade has ended once both are over: the SDK will call back no more (a final
 // callback came, or the upgrade was ended through the SDK) and the watcher thread has returned.
 // Then the owner's `ended` handler runs, once, on whichever thread finished last.
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "base/Socket.h"
 #include "upgrade/ManualResetEvent.h"
 
@@ -32,7 +32,7 @@ class RowUpgrade : public std::enable_shared_from_this<RowUpgrade> {
 public:
     using Ended = std::function<void(RowUpgrade &)>;
     // sendsPatch: the device is sent the patch firmware (its record's bPatch was 1).
-    RowUpgrade(int row, int loginId, bool sendsPatch, DeviceRowsAccess &rows, Ended ended);
+    RowUpgrade(int row, int loginId, bool sendsPatch, DeviceTable &rows, Ended ended);
     ~RowUpgrade();   // joins the watcher thread
     RowUpgrade(const RowUpgrade &) = delete;
     RowUpgrade &operator=(const RowUpgrade &) = delete;
@@ -42,7 +42,7 @@ public:
     // Decided once, when the upgrade starts, so that the callback and the watcher, whichever
     // reports the outcome, say the same.
     const bool sendsPatch;
-    DeviceRowsAccess &rows() const { return m_rows; }
+    DeviceTable &rows() const { return m_rows; }
 
     // ---- the watcher ----
     // Starts the watcher thread running routine(*this); the upgrade counts as ended only once
@@ -90,7 +90,7 @@ public:
 private:
     void partOver(bool callbacks);
 
-    DeviceRowsAccess &m_rows;
+    DeviceTable &m_rows;
     const Ended m_ended;
     ManualResetEvent m_wakeUp;          // the row's wake-up event
     std::atomic<bool> m_stop{false};    // the row's stop flag

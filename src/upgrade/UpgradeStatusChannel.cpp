@@ -1,6 +1,6 @@
 #include "upgrade/UpgradeStatusChannel.h"
 
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "base/Socket.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "upgrade/RowUpgrade.h"
@@ -36,7 +36,7 @@ proto::Socket connectToDevice(RowUpgrade &job, const DEV_INFO &record,
 }
 
 // The device reported its outcome on the channel.
-void finish(RowUpgrade &job, DeviceRowsAccess &rows, const DEV_INFO &record, int finalStatus)
+void finish(RowUpgrade &job, DeviceTable &rows, const DEV_INFO &record, int finalStatus)
 {
     // The SDK's side ends first, so that no callback runs on the session logged out below.
     job.endSdkUpgrade();
@@ -47,7 +47,7 @@ void finish(RowUpgrade &job, DeviceRowsAccess &rows, const DEV_INFO &record, int
         // The patch firmware went in: the device still needs the program, as the callback
         // says when it comes first.
         if (job.sendsPatch) {
-            rows.deviceList().modifyRow(job.row, [](DEV_INFO &live) { live.bPatch = 0; });
+            rows.records().modifyRow(job.row, [](DEV_INFO &live) { live.bPatch = 0; });
             job.showOutcome(upgradeText(kNeedUpgradeTwiceText), UpgradeOutcome::NeedsSecondUpgrade);
         } else {
             job.showOutcome(upgradeText(kUpgradeSuccessText), UpgradeOutcome::Succeeded);
@@ -57,7 +57,7 @@ void finish(RowUpgrade &job, DeviceRowsAccess &rows, const DEV_INFO &record, int
 }
 
 // Follows the channel until the outcome, the stop flag or a failure.
-void follow(RowUpgrade &job, DeviceRowsAccess &rows, const DEV_INFO &record,
+void follow(RowUpgrade &job, DeviceTable &rows, const DEV_INFO &record,
             const proto::Socket &socket, const StatusChannelSettings &settings)
 {
     UpgradeStatusReader reader;
@@ -102,12 +102,12 @@ void follow(RowUpgrade &job, DeviceRowsAccess &rows, const DEV_INFO &record,
 
 } // namespace
 
-void logoutRowSession(DeviceRowsAccess &rows, int row, int loginId)
+void logoutRowSession(DeviceTable &rows, int row, int loginId)
 {
     if (loginId <= 0)
         return;
     bool held = false;
-    rows.deviceList().modifyRow(row, [&](DEV_INFO &live) {
+    rows.records().modifyRow(row, [&](DEV_INFO &live) {
         if (live.lLoginID == loginId) {
             live.lLoginID = 0;
             held = true;
@@ -117,7 +117,7 @@ void logoutRowSession(DeviceRowsAccess &rows, int row, int loginId)
         deviceSdk().SdkLogout(loginId);
 }
 
-void watchUpgradeStatus(RowUpgrade &job, DeviceRowsAccess &rows, const StatusChannelSettings &settings)
+void watchUpgradeStatus(RowUpgrade &job, DeviceTable &rows, const StatusChannelSettings &settings)
 {
     job.wakeUpEvent().wait();
     job.wakeUpEvent().reset();

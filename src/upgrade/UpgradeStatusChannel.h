@@ -5,7 +5,7 @@
 // or the channel fails. It only receives.
 #include <cstdint>
 
-class DeviceRowsAccess;
+class DeviceTable;
 class RowUpgrade;
 
 constexpr uint16_t kDefaultUpgradeStatusPort = 34560;
@@ -24,8 +24,8 @@ struct StatusChannelSettings {
 // Twice" for a device that was sent the patch firmware) or "Upgrade Fail". A failed
 // wait shows "select Failed: <code>", a failed receive "recv Error: <code>", a channel the
 // device closes "Upgrade status connection closed"; each ends the watcher.
-void watchUpgradeStatus(RowUpgrade &job, DeviceRowsAccess &rows, const StatusChannelSettings &settings);
+void watchUpgradeStatus(RowUpgrade &job, DeviceTable &rows, const StatusChannelSettings &settings);
 
 // Logs the session loginId out when the row's record still holds it, and marks the record logged
 // out.
-void logoutRowSession(DeviceRowsAccess &rows, int row, int loginId);
+void logoutRowSession(DeviceTable &rows, int row, int loginId);

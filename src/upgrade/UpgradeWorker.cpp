@@ -1,7 +1,7 @@
 #include "upgrade/UpgradeWorker.h"
 
 #include "app/AppConfig.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/records/ConfigRecords.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/SdkSettings.h"
@@ -35,7 +35,7 @@ UpgradeSettings UpgradeSettings::fromConfig()
     return settings;
 }
 
-UpgradeWorker::UpgradeWorker(DeviceRowsAccess &rows, UpgradeSettings settings)
+UpgradeWorker::UpgradeWorker(DeviceTable &rows, UpgradeSettings settings)
     : m_rows(rows), m_settings(std::move(settings))
 {
 }
@@ -57,7 +57,7 @@ bool UpgradeWorker::tryBeginRun()
         m_runActive = true;
         m_outcomes.clear();
     }
-    m_rows.deviceList().beginJob();
+    m_rows.records().beginJob();
     return true;
 }
 
@@ -69,7 +69,7 @@ void UpgradeWorker::endRun()
             return;
         m_runActive = false;
     }
-    m_rows.deviceList().endJob();
+    m_rows.records().endJob();
     notifyChange();
 }
 
@@ -100,7 +100,7 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
     if (record.lLoginID < 1) {
         int error = 0;
         const bool loggedIn = loginDevice(record, &error);
-        m_rows.deviceList().modifyRow(row, [&](DEV_INFO &live) {
+        m_rows.records().modifyRow(row, [&](DEV_INFO &live) {
             live.lLoginID = record.lLoginID;
             live.DeviceInfo = record.DeviceInfo;
             if (!loggedIn)
@@ -116,7 +116,7 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
     const PatchSettings patch = readPatchSettings();
     if (needsPatch(record.DeviceInfo, patch)) {
         record.bPatch = 1;
-        m_rows.deviceList().modifyRow(row, [](DEV_INFO &live) { live.bPatch = 1; });
+        m_rows.records().modifyRow(row, [](DEV_INFO &live) { live.bPatch = 1; });
     }
 
     QString file = programPath;
@@ -146,7 +146,7 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
         if (file.isEmpty()) {
             qCWarning(upgradeLog) << "row" << row << "needs the patch firmware, but PatchFile"
                                   << patch.patchFile << "is not a plain file name";
-            m_rows.deviceList().modifyRow(row, [](DEV_INFO &live) { live.bPatch = 0; });
+            m_rows.records().modifyRow(row, [](DEV_INFO &live) { live.bPatch = 0; });
             failBeforeStart(row, withCode(kUpgradeFailedText, SDK_ERR_GENERIC));
             return;
         }
@@ -164,9 +164,9 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
         m_active[row] = job;
         m_outcomes.erase(row);
     }
-    m_rows.deviceList().beginJob();
+    m_rows.records().beginJob();
     const StatusChannelSettings channel = m_settings.statusChannel;
-    DeviceRowsAccess &rows = m_rows;
+    DeviceTable &rows = m_rows;
     job->startWatcher([&rows, channel](RowUpgrade &self) { watchUpgradeStatus(self, rows, channel); });
 
     const QByteArray localPath = file.toLocal8Bit();
@@ -181,7 +181,7 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
     const int code = deviceSdk().SdkLastError();
     qCInfo(upgradeLog) << "row" << row << "upgrade not started:" << code;
     job->showOutcome(withCode(kUpgradeFailedText, code), UpgradeOutcome::Failed);
-    m_rows.deviceList().modifyRow(row, [](DEV_INFO &live) { live.bPatch = 0; });
+    m_rows.records().modifyRow(row, [](DEV_INFO &live) { live.bPatch = 0; });
     job->startDecided();
     job->stopWatcher();
     job->callbacksOver();
@@ -194,7 +194,7 @@ namespace {
 // One callback for the row's upgrade: the first matching case of the table of the callback.
 void showProgress(RowUpgrade &job, int total, int position)
 {
-    DeviceRowsAccess &rows = job.rows();
+    DeviceTable &rows = job.rows();
     DEV_INFO copy{};
     const bool hasRecord = rows.copyRowRecord(job.row, &copy);
     if (hasRecord)
@@ -205,7 +205,7 @@ void showProgress(RowUpgrade &job, int total, int position)
             if (hasRecord)
                 job.showOutcome(upgradeText(kNeedUpgradeTwiceText), UpgradeOutcome::NeedsSecondUpgrade);
             job.endSdkUpgrade();
-            rows.deviceList().modifyRow(job.row, [](DEV_INFO &live) { live.bPatch = 0; });
+            rows.records().modifyRow(job.row, [](DEV_INFO &live) { live.bPatch = 0; });
         } else if (position == -1) {
             if (hasRecord)
                 job.showOutcome(upgradeText(kUpgradeSuccessText), UpgradeOutcome::Succeeded);
@@ -252,7 +252,7 @@ void UpgradeWorker::onUpgradeProgress(int, int upgradeHandle, int total, int pos
 void UpgradeWorker::rowEnded(RowUpgrade &job)
 {
     const UpgradeOutcome outcome = job.outcome();
-    m_rows.deviceList().endJob();
+    m_rows.records().endJob();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_outcomes[job.row] = outcome;

@@ -7,11 +7,11 @@
 // worker between tryBeginRun() and endRun() and calls upgradeDevice() for its devices one after
 // the other; tryBeginRun() refuses while another run owns it or while any row's upgrade has not
 // ended, so two runs never upgrade the same devices at once. While a run or a row's upgrade is
-// under way the device list counts a job (DeviceList::beginJob), so no search replaces the
+// under way the device list counts a job (DeviceRecordList::beginJob), so no search replaces the
 // records.
 //
-// Status texts go to the row's status column through DeviceRowsAccess::setRowStatus.
-#include "devices/DeviceRowsAccess.h"
+// Status texts go to the row's status column through DeviceTable::setRowStatus.
+#include "devices/DeviceTable.h"
 #include "devices/FirmwareInstaller.h"
 #include "upgrade/RowUpgrade.h"
 #include "upgrade/UpgradeStatusChannel.h"
@@ -36,7 +36,7 @@ struct UpgradeSettings {
 
 class UpgradeWorker : public FirmwareInstaller {
 public:
-    explicit UpgradeWorker(DeviceRowsAccess &rows, UpgradeSettings settings = UpgradeSettings::fromConfig());
+    explicit UpgradeWorker(DeviceTable &rows, UpgradeSettings settings = UpgradeSettings::fromConfig());
     ~UpgradeWorker() override;   // stopAll()
 
     // ---- runs ----
@@ -79,7 +79,7 @@ private:
     void notifyChange();
     bool idleLocked() const { return !m_runActive && m_active.empty(); }
 
-    DeviceRowsAccess &m_rows;
+    DeviceTable &m_rows;
     const UpgradeSettings m_settings;
     std::mutex m_callMutex;   // upgradeDevice calls one after the other
 

@@ -98,8 +98,8 @@ class TowerRules(unittest.TestCase):
             ('a feature panel including another feature panel', 'online/gui/OnlineUpgradePanel.cpp',
              'upgrade/gui/UpgradePanel.h', 'includes no other feature'),
             ('base including app', 'base/Ipv4Address.cpp', 'app/AppConfig.h', 'base sits below app'),
-            ('app including devices', 'app/Startup.cpp', 'devices/DeviceRows.h', 'app sits below devices'),
-            ('core including the kit', 'devices/DeviceRows.cpp', 'widgets/CMessageBox.h', 'GUI header'),
+            ('app including devices', 'app/Startup.cpp', 'devices/DeviceRowCells.h', 'app sits below devices'),
+            ('core including the kit', 'devices/DeviceRowCells.cpp', 'widgets/CMessageBox.h', 'GUI header'),
         ]
         for name, file, target, reason in cases:
             with self.subTest(name):

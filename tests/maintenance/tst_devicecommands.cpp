@@ -1,12 +1,12 @@
 // quillmark-cli search, login, reboot and reset against a simulated fleet on loopback: their
 // output, exit status and where the password may come from; and the device panel's maintenance
 // work (DeviceMaintenance, DeviceLogin) on a device table without widgets.
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/session/DeviceLogin.h"
 #include "maintenance/DeviceMaintenance.h"
 #include "support/DeviceSimProcess.h"
-#include "support/FakeDeviceRows.h"
+#include "support/FakeDeviceTable.h"
 #include "support/ProcessRun.h"
 
 #include <QSet>
@@ -210,7 +210,7 @@ private slots:
         QVERIFY2(fleet.start({"--count", "3", "--reboot-ms", "200"}),
                  qPrintable(fleet.errorString()));
         deviceSdk().SdkStartup(0, 0);
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         for (int i = 0; i < 3; ++i) {
             DEV_INFO record{};
             copyField(record.szIP, fleet.deviceAddress(i).toLatin1());
@@ -231,10 +231,10 @@ private slots:
             QCOMPARE(rows.rowText(0, COL_STATUS), QStringLiteral("Login Success"));
             QCOMPARE(rows.rowText(1, COL_STATUS), QStringLiteral("Password is error"));
             QCOMPARE(rows.rowText(2, COL_STATUS), QString());   // the pass ended at row 1
-            QVERIFY(rows.deviceList().jobsRunning());
+            QVERIFY(rows.records().jobsRunning());
             QTRY_COMPARE_WITH_TIMEOUT(rows.rowText(0, COL_STATUS),
                                       QStringLiteral("Reset Config Success"), 15000);
-            QVERIFY(!rows.deviceList().jobsRunning());
+            QVERIFY(!rows.records().jobsRunning());
             DEV_INFO record{};
             QVERIFY(rows.copyRowRecord(0, &record));
             QCOMPARE(record.lLoginID, 0);   // logged out after the reset

@@ -4,7 +4,7 @@
 #include "UpdateServerProcess.h"
 #include "devices/sdk/SdkTestSupport.h"
 #include "support/DeviceSimProcess.h"
-#include "support/FakeDeviceRows.h"
+#include "support/FakeDeviceTable.h"
 
 #include "online/OnlineTexts.h"
 #include "online/OnlineUpgradeJobs.h"
@@ -17,7 +17,7 @@
 namespace {
 
 // A row for a device at 127.200.0.<n>, where nothing listens: its log-in is refused at once.
-void addUnreachableDevices(FakeDeviceRows &rows, int count)
+void addUnreachableDevices(FakeDeviceTable &rows, int count)
 {
     for (int i = 0; i < count; ++i) {
         DEV_INFO record{};
@@ -28,7 +28,7 @@ void addUnreachableDevices(FakeDeviceRows &rows, int count)
     }
 }
 
-QStringList textsOfRow(const FakeDeviceRows &rows, int row)
+QStringList textsOfRow(const FakeDeviceTable &rows, int row)
 {
     QStringList texts;
     const QString prefix = QStringLiteral("%1,3:").arg(row);
@@ -57,7 +57,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString programs = dir.filePath("Programs");
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         addUnreachableDevices(rows, 66);
         UpgradeWorker worker(rows, settingsIn(dir.path()));
         OnlineUpgradeJobs jobs(rows, worker);
@@ -107,7 +107,7 @@ private slots:
                             "--set", R"(3:{"buildTime":"2024-05-01"})"}),
                  qPrintable(sim.errorString()));
         setDeviceSdk(std::shared_ptr<NetworkDeviceSdk>(sdkFor(sim).release()));
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         for (int i = 0; i < 4; ++i) {
             DEV_INFO record{};
             copyField(record.szIP, sim.deviceAddress(i).toLatin1());
@@ -139,7 +139,7 @@ private slots:
         QTemporaryDir dir;
         const QString programs = dir.filePath("Programs");
         QVERIFY(QDir().mkpath(programs + "/127.0.0.9"));
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         addUnreachableDevices(rows, 1);
         UpgradeWorker worker(rows, settingsIn(dir.path()));
         OnlineUpgradeJobs jobs(rows, worker);
@@ -165,7 +165,7 @@ private slots:
         QFile blocker(dir.filePath("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         addUnreachableDevices(rows, 1);
         UpgradeWorker worker(rows, settingsIn(dir.path()));
         OnlineUpgradeJobs jobs(rows, worker);

@@ -1,7 +1,7 @@
 // The device panel against a running simulated fleet on loopback: search, the table's cells,
 // double-click log-in, Add device, reboot, factory reset, the Web button and quitting.
 #include "support/gui/PanelDriver.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/DeviceSdk.h"
@@ -477,7 +477,7 @@ private slots:
         {
             // While the runs work on the listed devices a search is refused. A run ends only
             // through the event loop, so they all still run when Search follows at once.
-            QVERIFY(panel->deviceList().jobsRunning());
+            QVERIFY(panel->records().jobsRunning());
             MessageBoxCollector boxes;
             panel->on_SearchButton_clicked();
             QCOMPARE(boxes.seen.size(), 1);
@@ -498,16 +498,16 @@ private slots:
         loginByDoubleClick(*panel, 0, "guest", "guest");
         loginByDoubleClick(*panel, 1, "guest", "guest");
         // A time-out counts as done: the device went away to restore its defaults.
-        panel->deviceList().beginJob();
+        panel->records().beginJob();
         panel->stopResetConfig(-10005, 0);
         QCOMPARE(cell(*panel, 0, 3), QStringLiteral("Reset Config Success"));
         QCOMPARE(loginIdOf(*panel, 0), 0);
         QVERIFY(sim.waitForLog(sim.deviceAddress(0) + " user guest logged out"));
-        panel->deviceList().beginJob();
+        panel->records().beginJob();
         panel->stopResetConfig(-2, 1);
         QCOMPARE(cell(*panel, 1, 3), QStringLiteral("Reset config unsuccessful"));
         QVERIFY(loginIdOf(*panel, 1) > 0);
-        QVERIFY(!panel->deviceList().jobsRunning());
+        QVERIFY(!panel->records().jobsRunning());
     }
 
     void searchIsRefusedWhileJobsUseTheRows()
@@ -515,8 +515,8 @@ private slots:
         auto panel = panelFor(sim);
         QVERIFY(search(*panel, 6));
         loginByDoubleClick(*panel, 2, "guest", "guest");
-        DeviceList::Record held = panel->deviceList().share(2);
-        panel->deviceList().beginJob();
+        DeviceRecordList::Record held = panel->records().share(2);
+        panel->records().beginJob();
         {
             MessageBoxCollector boxes;
             press(*panel, "SearchButton");
@@ -525,7 +525,7 @@ private slots:
         }
         QCOMPARE(panel->model()->rowCount(), 6);          // nothing was cleared or logged out
         QVERIFY(loginIdOf(*panel, 2) > 0);
-        panel->deviceList().endJob();
+        panel->records().endJob();
         QVERIFY(search(*panel, 6));
         QVERIFY(sim.waitForLog(sim.deviceAddress(2) + " user guest logged out"));
         QCOMPARE(held->lLoginID, 0);   // the job's reference outlived the list and saw the log-out

@@ -2,7 +2,7 @@
 // loopback: how soon the first row shows after the first answer, the final table against a
 // waited search, Stop, ticks that follow their device, and row colours under a sort.
 #include "support/gui/PanelDriver.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"

@@ -5,7 +5,7 @@
 
 #include "base/Socket.h"
 #include "support/DeviceSimProcess.h"
-#include "support/FakeDeviceRows.h"
+#include "support/FakeDeviceTable.h"
 #include "upgrade/RowUpgrade.h"
 #include "upgrade/UpgradeJobs.h"
 #include "upgrade/UpgradeStatusChannel.h"
@@ -39,7 +39,7 @@ bool startFleet(Fleet &fleet, const QStringList &arguments)
 }
 
 // A row for each of the first count devices of the fleet, ticked.
-QList<int> addDevices(FakeDeviceRows &rows, const DeviceSimProcess &sim, int count)
+QList<int> addDevices(FakeDeviceTable &rows, const DeviceSimProcess &sim, int count)
 {
     QList<int> added;
     for (int i = 0; i < count; ++i) {
@@ -126,7 +126,7 @@ private slots:
                                     "--set", "7:{\"maxUpgradeBytes\":1000}"}),
                  qPrintable(fleet.sim.errorString()));
         const int threadsBefore = threadCount();
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         const QList<int> all = addDevices(rows, fleet.sim, 9);
         const QString program = upgradeProgram(dir.path());
         QVERIFY(!program.isEmpty());
@@ -134,10 +134,10 @@ private slots:
             UpgradeWorker worker(rows, settingsIn(dir.path()));
             UpgradeJobs jobs(worker);
             QCOMPARE(jobs.start(program, all), UpgradeJobs::Start::Started);
-            QVERIFY(rows.deviceList().jobsRunning());
+            QVERIFY(rows.records().jobsRunning());
             jobs.waitForDriver();
             QVERIFY(worker.waitUntilIdle(60000));
-            QVERIFY(!rows.deviceList().jobsRunning());
+            QVERIFY(!rows.records().jobsRunning());
 
             const QStringList calls = rows.statusCalls();
             struct Expected {
@@ -216,7 +216,7 @@ private slots:
         QFETCH(bool, listening);
         QFETCH(bool, patch);
         QFETCH(QStringList, texts);
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         DEV_INFO record{};
         copyField(record.szIP, "127.0.0.1");
         record.nPort = 34567;
@@ -252,7 +252,7 @@ private slots:
     void stoppedWatcherEndsAtOnce()
     {
         for (const bool following : {false, true}) {
-            FakeDeviceRows rows;
+            FakeDeviceTable rows;
             DEV_INFO record{};
             copyField(record.szIP, "127.0.0.1");
             record.nPort = 34567;
@@ -294,7 +294,7 @@ private slots:
     {
         Fleet fleet;
         QVERIFY2(startFleet(fleet, {"--count", "2", "--burn-ms", "1500"}), qPrintable(fleet.sim.errorString()));
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         const QList<int> all = addDevices(rows, fleet.sim, 2);
         const QString program = upgradeProgram(dir.path());
         UpgradeWorker worker(rows, settingsIn(dir.path()));
@@ -318,7 +318,7 @@ private slots:
 
     void startRefusals()
     {
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         rows.addRow(DEV_INFO{}, true);
         UpgradeWorker worker(rows, settingsIn(dir.path()));
         UpgradeJobs jobs(worker);
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(jobs.start(dir.path(), {0}), UpgradeJobs::Start::ProgramUnreadable);
         QCOMPARE(threadCount(), threads);
         QVERIFY(!worker.busy());
-        QVERIFY(!rows.deviceList().jobsRunning());
+        QVERIFY(!rows.records().jobsRunning());
         QCOMPARE(rows.statusCalls(), QStringList());
     }
 
@@ -341,7 +341,7 @@ private slots:
         Fleet fleet;
         QVERIFY2(startFleet(fleet, {"--count", "4", "--burn-ms", "60000"}), qPrintable(fleet.sim.errorString()));
         const int threadsBefore = threadCount();
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         const QList<int> all = addDevices(rows, fleet.sim, 4);
         const QString program = upgradeProgram(dir.path(), 2 * 1024 * 1024);
         auto worker = std::make_unique<UpgradeWorker>(rows, settingsIn(dir.path()));
@@ -353,7 +353,7 @@ private slots:
         jobs.reset();
         worker.reset();   // stops everything
         QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(!rows.deviceList().jobsRunning());
+        QVERIFY(!rows.records().jobsRunning());
         QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, 10000);
         QVERIFY(fleet.sim.stop());
     }

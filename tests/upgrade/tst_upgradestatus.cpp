@@ -1,8 +1,8 @@
 // The upgrade status channel's messages read from raw bytes (parseUpgradeStatus, the block
 // scanner and the reader that joins messages split over receives), the patch rule, and the
 // texts the SDK's progress callback shows in a row.
-#include "devices/DeviceRows.h"
-#include "support/FakeDeviceRows.h"
+#include "devices/DeviceRowCells.h"
+#include "support/FakeDeviceTable.h"
 #include "upgrade/PatchRule.h"
 #include "upgrade/RowUpgrade.h"
 #include "upgrade/UpgradeStatusScan.h"
@@ -246,7 +246,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, stopped);
         QFETCH(bool, woken);
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         DEV_INFO record{};
         record.bPatch = uint8_t(patch);
         const int row = rows.addRow(record, true);
@@ -264,7 +264,7 @@ private slots:
     // After an outcome no step shows any more; a later outcome still does.
     void outcomeIsNotOverwrittenBySteps()
     {
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         const int row = rows.addRow(DEV_INFO{}, true);
         RowUpgrade job(row, 0, false, rows, RowUpgrade::Ended());
         job.show("Upgrade Progress: 80");

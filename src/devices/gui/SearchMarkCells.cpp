@@ -1,6 +1,6 @@
 #include "devices/gui/SearchMarkCells.h"
 
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/search/SearchMarks.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "devices/session/DeviceLogin.h"
 
 #include "base/LocalText.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/session/LoginLogout.h"
 #include "devices/session/LoginErrors.h"
 

@@ -1,14 +1,14 @@
 #pragma once
 // Log-in of a listed device with new credentials, and the record of a device added by hand.
 // The dialogs that ask for the credentials are LoginPanel's.
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 
 #include <QCoreApplication>
 
 class DeviceLogin {
     Q_DECLARE_TR_FUNCTIONS(DeviceLogin)
 public:
-    explicit DeviceLogin(DeviceRowsAccess &rows) : rows(rows) {}
+    explicit DeviceLogin(DeviceTable &rows) : rows(rows) {}
 
     // Logs row's device out, then in again with user and password; keeps the credentials in
     // the row's record even when the log-in fails, and shows the outcome in the row (status,
@@ -20,5 +20,5 @@ public:
     static DEV_INFO addedDeviceRecord(const DEV_INFO &fromDialog);
 
 private:
-    DeviceRowsAccess &rows;
+    DeviceTable &rows;
 };

@@ -8,7 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-ExportPanel::ExportPanel(const DeviceRowsAccess &rows, QWidget *panel)
+ExportPanel::ExportPanel(const DeviceTable &rows, QWidget *panel)
     : rows(rows), panel(panel)
 {
 }

@@ -3,20 +3,20 @@
 // user chooses (DeviceExport does the work), or written as a CSV file (DeviceCsvExport).
 #include <QObject>
 
-class DeviceRowsAccess;
+class DeviceTable;
 class QWidget;
 
 class ExportPanel : public QObject {
     Q_OBJECT
 public:
     // panel: the device panel, parent of the file dialog; its window parents the message boxes.
-    ExportPanel(const DeviceRowsAccess &rows, QWidget *panel);
+    ExportPanel(const DeviceTable &rows, QWidget *panel);
 
     void exportTable();
 
 private:
     void exportCsv(const QString &path);
 
-    const DeviceRowsAccess &rows;
+    const DeviceTable &rows;
     QWidget *panel;
 };

@@ -4,7 +4,7 @@
 
 bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
 {
-    const uint64_t generation = rows.deviceList().generation();
+    const uint64_t generation = rows.records().generation();
     DEV_INFO record{};
     if (!rows.copyRowRecord(row, &record))
         return false;
@@ -14,7 +14,7 @@ bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
     dialog.setDevInfo(record);
     // The dialog runs its own event loop: the row is logged in only if the list is still the one
     // the row belonged to.
-    if (dialog.exec() != QDialog::Accepted || generation != rows.deviceList().generation())
+    if (dialog.exec() != QDialog::Accepted || generation != rows.records().generation())
         return false;
     return login.loginRow(row, dialog.devInfo().szUserName, dialog.devInfo().szPassword, loggedIn);
 }

@@ -8,7 +8,7 @@ class QWidget;
 class LoginPanel {
 public:
     // panel: the device panel, parent of the dialogs.
-    LoginPanel(DeviceRowsAccess &rows, QWidget *panel) : rows(rows), panel(panel), login(rows) {}
+    LoginPanel(DeviceTable &rows, QWidget *panel) : rows(rows), panel(panel), login(rows) {}
 
     // Asks new credentials for row's device and logs it in with them. True when logged in, with
     // the record in *loggedIn.
@@ -17,7 +17,7 @@ public:
     bool askNewDevice(DEV_INFO *added);
 
 private:
-    DeviceRowsAccess &rows;
+    DeviceTable &rows;
     QWidget *panel;
     DeviceLogin login;
 };

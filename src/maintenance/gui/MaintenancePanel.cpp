@@ -5,7 +5,7 @@
 #include <QDesktopServices>
 #include <QWidget>
 
-MaintenancePanel::MaintenancePanel(DeviceRowsAccess &rows, QWidget *panel)
+MaintenancePanel::MaintenancePanel(DeviceTable &rows, QWidget *panel)
     : panel(panel), maintenance(rows)
 {
 }

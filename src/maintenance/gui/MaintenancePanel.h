@@ -11,7 +11,7 @@ class MaintenancePanel : public QObject {
     Q_OBJECT
 public:
     // panel: the device panel, whose window parents the message boxes.
-    MaintenancePanel(DeviceRowsAccess &rows, QWidget *panel);
+    MaintenancePanel(DeviceTable &rows, QWidget *panel);
 
     void reboot();          // one message box per ticked device
     void reset();

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-BatchAddressPanel::BatchAddressPanel(const DeviceRowsAccess &rows, QWidget *panel)
+BatchAddressPanel::BatchAddressPanel(const DeviceTable &rows, QWidget *panel)
     : rows(rows), panel(panel)
 {
 }

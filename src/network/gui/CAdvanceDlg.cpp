@@ -60,7 +60,7 @@ void CAdvanceDlg::setDevInfo(const DEV_INFO &devinfo)
     *m_devInfo = devinfo;
 }
 
-void CAdvanceDlg::setDeviceRows(DeviceRowsAccess *rows)
+void CAdvanceDlg::setDeviceTable(DeviceTable *rows)
 {
     m_rows = rows;
     showCopyGroup();

@@ -3,7 +3,7 @@
 // through SysNetWifiDlg, WiFi. Shows only what the device supports and writes back only what
 // changed (the work is AdvancedSettings, network/settings/). "Apply to ticked devices" copies the
 // chosen groups of the form to every ticked device of the table (SettingsCopy).
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "devices/records/DeviceRecords.h"
 #include "network/settings/AdvancedSettings.h"
 #include "widgets/Dialog.h"
@@ -27,7 +27,7 @@ public:
     void setDevInfo(const DEV_INFO &devinfo);
     // The device table whose ticked devices "Apply to ticked devices" writes to; without one the
     // copy group stays hidden.
-    void setDeviceRows(DeviceRowsAccess *rows);
+    void setDeviceTable(DeviceTable *rows);
     // Reads and shows the records; false (after a box saying which read failed) when the
     // dialog must not be shown.
     bool loadConfig();
@@ -67,7 +67,7 @@ private:
     QList<QByteArray> m_ddnsTypes;
     int m_ddnsIndex = 0;
     bool m_rebooted = false;
-    DeviceRowsAccess *m_rows = nullptr;
+    DeviceTable *m_rows = nullptr;
     QGroupBox *m_copyGroup = nullptr;
     QCheckBox *m_copyDns = nullptr;
     QCheckBox *m_copyMobilePort = nullptr;

@@ -1,7 +1,7 @@
 #include "network/gui/CommissionPanel.h"
 
 #include "app/AppConfig.h"
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "network/NetRecordWrite.h"
 #include "widgets/CMessageBox.h"
@@ -14,7 +14,7 @@ constexpr int kProbeTimeoutMs = 500;
 constexpr int kVerifySearchMs = 3000;
 }
 
-CommissionPanel::CommissionPanel(const DeviceRowsAccess &rows, QWidget *panel) : rows(rows), panel(panel)
+CommissionPanel::CommissionPanel(const DeviceTable &rows, QWidget *panel) : rows(rows), panel(panel)
 {
     services.probe = icmpAddressProbe(kProbeTimeoutMs);
     services.write = writeNetRecordWithoutLogin;

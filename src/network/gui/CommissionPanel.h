@@ -5,14 +5,14 @@
 
 #include <QObject>
 
-class DeviceRowsAccess;
+class DeviceTable;
 class QWidget;
 
 class CommissionPanel : public QObject {
     Q_OBJECT
 public:
     // panel: the device panel, parent of the dialogs and message boxes.
-    CommissionPanel(const DeviceRowsAccess &rows, QWidget *panel);
+    CommissionPanel(const DeviceTable &rows, QWidget *panel);
 
     // True when a plan was written (the caller searches again to show the new addresses).
     bool planTicked(const QString &adminPassword);
@@ -28,6 +28,6 @@ private:
     QList<FoundDevice> listedDevices(QList<int> *ticked) const;
     bool run(CommissionDialog &dialog);
 
-    const DeviceRowsAccess &rows;
+    const DeviceTable &rows;
     QWidget *panel;
 };

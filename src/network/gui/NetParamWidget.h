@@ -2,7 +2,7 @@
 // The network panel right of the device table: shows the network settings of the device last
 // selected or logged in to, writes changed settings with the write without log-in, proposes a
 // free address in the PC's segment and shows the device's cloud ID as a QR code.
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "devices/records/DeviceRecords.h"
 
 #include <QWidget>
@@ -22,7 +22,7 @@ public:
     // The panel's own copy of the device shown.
     const DEV_INFO &record() const { return *pDevInfo; }
     // The device table the advanced settings copy to (its ticked devices).
-    void setDeviceRows(DeviceRowsAccess *rows) { m_rows = rows; }
+    void setDeviceTable(DeviceTable *rows) { m_rows = rows; }
 
 signals:
     void sendUpdateDataSingal(DEV_INFO &devinfo);
@@ -52,7 +52,7 @@ private:
     void releaseOwnLogin(int keptHandle);
 
     std::unique_ptr<DEV_INFO> pDevInfo;
-    DeviceRowsAccess *m_rows = nullptr;
+    DeviceTable *m_rows = nullptr;
     int m_ownLoginId = 0;             // the session Advance logged in with, while the panel holds it
     QLineEdit *IpAddressLine;
     QLineEdit *SubMaskLine;

@@ -36,7 +36,7 @@ void NetParamWidget::on_AdvanceButton_clicked()
         m_ownLoginId = handle;
     }
     dialog.setDevInfo(*pDevInfo);
-    dialog.setDeviceRows(m_rows);
+    dialog.setDeviceTable(m_rows);
     if (dialog.loadConfig())
         dialog.exec();
     if (dialog.rebooted()) {

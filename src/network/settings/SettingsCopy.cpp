@@ -1,6 +1,6 @@
 #include "network/settings/SettingsCopy.h"
 
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/session/LoginLogout.h"
 #include "devices/session/LoginErrors.h"
 #include "network/settings/AdvancedRecords.h"
@@ -17,14 +17,14 @@ void SettingsCopy::shareSession(const char *address, int port, int loginId)
 QList<CopyResult> SettingsCopy::copyTo(const QList<int> &targetRows, const SettingsToCopy &settings)
 {
     QList<CopyResult> results;
-    rows.deviceList().beginJob();   // a new search must not clear the rows while we write them
+    rows.records().beginJob();   // a new search must not clear the rows while we write them
     for (int row : targetRows) {
         CopyResult result = copyToRow(row, settings);
         if (result.stage != CopyResult::Stage::NoRecord)
             rows.setRowStatus(row, COL_STATUS, outcomeText(result));
         results << result;
     }
-    rows.deviceList().endJob();
+    rows.records().endJob();
     return results;
 }
 

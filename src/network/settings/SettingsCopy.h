@@ -6,9 +6,9 @@
 // session opened here is logged out at the end; a session the row already held is kept. Each
 // row's status column shows its step and then its outcome.
 //
-// Runs on any thread (it uses only the any-thread calls of DeviceRowsAccess) and blocks for as
+// Runs on any thread (it uses only the any-thread calls of DeviceTable) and blocks for as
 // long as the devices take.
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "network/settings/AdvancedSettings.h"
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ struct CopyResult {
 class SettingsCopy {
     Q_DECLARE_TR_FUNCTIONS(SettingsCopy)
 public:
-    explicit SettingsCopy(DeviceRowsAccess &rows) : rows(rows) {}
+    explicit SettingsCopy(DeviceTable &rows) : rows(rows) {}
 
     // A session the caller holds (the device whose settings are copied): a row of the device at
     // address and port uses it instead of logging in again (a device takes one session per user)
@@ -57,7 +57,7 @@ public:
 private:
     CopyResult copyToRow(int row, const SettingsToCopy &settings);
 
-    DeviceRowsAccess &rows;
+    DeviceTable &rows;
     QByteArray sharedAddress;
     int sharedPort = 0;
     int sharedLoginId = 0;

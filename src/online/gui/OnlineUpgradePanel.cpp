@@ -1,13 +1,13 @@
 #include "online/gui/OnlineUpgradePanel.h"
 
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceTable.h"
 #include "online/OnlineTexts.h"
 #include "widgets/CMessageBox.h"
 
 #include <QDir>
 #include <QWidget>
 
-OnlineUpgradePanel::OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel, FirmwareInstaller &installer)
+OnlineUpgradePanel::OnlineUpgradePanel(DeviceTable &rows, QWidget *panel, FirmwareInstaller &installer)
     : rows(rows), panel(panel), onlineJobs(rows, installer)
 {
 }

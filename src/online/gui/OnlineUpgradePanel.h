@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-class DeviceRowsAccess;
+class DeviceTable;
 class QWidget;
 
 class OnlineUpgradePanel : public QObject {
@@ -14,7 +14,7 @@ class OnlineUpgradePanel : public QObject {
 public:
     // panel: the device panel, parent of the message boxes; installer: the upgrade from a file's
     // worker (one run at a time).
-    OnlineUpgradePanel(DeviceRowsAccess &rows, QWidget *panel, FirmwareInstaller &installer);
+    OnlineUpgradePanel(DeviceTable &rows, QWidget *panel, FirmwareInstaller &installer);
     ~OnlineUpgradePanel() override;
 
     void start();
@@ -26,7 +26,7 @@ public:
 private:
     void warn(const QString &text);
 
-    DeviceRowsAccess &rows;
+    DeviceTable &rows;
     QWidget *panel;
     OnlineUpgradeJobs onlineJobs;
 };

@@ -1,7 +1,7 @@
 #include "upgrade/gui/UpgradePanel.h"
 
-#include "devices/DeviceRows.h"
-#include "devices/DeviceRowsAccess.h"
+#include "devices/DeviceRowCells.h"
+#include "devices/DeviceTable.h"
 #include "widgets/CMessageBox.h"
 #include "upgrade/UpgradeTexts.h"
 #include "upgrade/gui/UpgradeProgressDelegate.h"
@@ -17,7 +17,7 @@ const char kBrowseStartFolder[] = "/home";
 
 } // namespace
 
-UpgradePanel::UpgradePanel(DeviceRowsAccess &rows, QWidget *panel, QLineEdit *fileLine, QTableView *table)
+UpgradePanel::UpgradePanel(DeviceTable &rows, QWidget *panel, QLineEdit *fileLine, QTableView *table)
     : rows(rows), panel(panel), fileLine(fileLine), worker(rows), jobs(worker)
 {
     table->setItemDelegateForColumn(COL_STATUS, new UpgradeProgressDelegate(table));

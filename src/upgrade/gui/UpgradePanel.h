@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-class DeviceRowsAccess;
+class DeviceTable;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -18,7 +18,7 @@ class UpgradePanel : public QObject {
 public:
     // panel: the device panel, parent of the dialogs; fileLine: the program path; table: the
     // device table, whose status column gets the progress bars.
-    UpgradePanel(DeviceRowsAccess &rows, QWidget *panel, QLineEdit *fileLine, QTableView *table);
+    UpgradePanel(DeviceTable &rows, QWidget *panel, QLineEdit *fileLine, QTableView *table);
     ~UpgradePanel() override;
 
     void browse();
@@ -35,7 +35,7 @@ public:
 private:
     void warn(const QString &text);
 
-    DeviceRowsAccess &rows;
+    DeviceTable &rows;
     QWidget *panel;
     QLineEdit *fileLine;
     UpgradeWorker worker;

@@ -1,7 +1,7 @@
 // The search and reset workers and the shared device list, with a scripted SDK in place of the
 // network: what each worker hands back, and the list's behaviour under concurrent use.
 #include "devices/search/CSearchDeviceThread.h"
-#include "devices/DeviceList.h"
+#include "devices/DeviceRecordList.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "maintenance/CResetConfigThread.h"
 
@@ -211,7 +211,7 @@ private slots:
 
     void listKeepsRecordsAJobHoldsAfterClearing()
     {
-        DeviceList list;
+        DeviceRecordList list;
         DEV_INFO record{};
         record.nIndex = 55;
         std::strcpy(record.szIP, "127.0.0.9");
@@ -220,7 +220,7 @@ private slots:
         DEV_INFO copy{};
         QVERIFY(list.copyRow(1, &copy));
         QCOMPARE(copy.nIndex, 1);                    // nIndex is always the row
-        DeviceList::Record held = list.share(1);
+        DeviceRecordList::Record held = list.share(1);
         const uint64_t before = list.generation();
         QCOMPARE(int(list.takeAll().size()), 2);
         QVERIFY(list.generation() != before);
@@ -234,7 +234,7 @@ private slots:
     // ThreadSanitizer this shows the lock covers every access.
     void listIsSafeUnderConcurrentUse()
     {
-        DeviceList list;
+        DeviceRecordList list;
         std::atomic<bool> done{false};
         std::atomic<int> misplaced{0};   // shared records whose nIndex is not their row
         std::vector<std::thread> workers;
@@ -244,7 +244,7 @@ private slots:
                 while (!done.load()) {
                     list.copyRow(w, &copy);
                     list.modifyRow(w, [](DEV_INFO &live) { ++live.lLoginID; });
-                    DeviceList::Record held = list.share(w);
+                    DeviceRecordList::Record held = list.share(w);
                     if (held && held->nIndex != w)
                         misplaced.fetch_add(1);
                 }

@@ -2,7 +2,7 @@
 // back with xlrd), cancelling writes nothing, and a failure says so instead of "Export Data
 // Successful".
 #include "maintenance/xls/XlsOracles.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "support/gui/PanelDriver.h"
 #include "maintenance/DeviceExport.h"
 

@@ -3,7 +3,7 @@
 #include "network/BatchAddressing.h"
 #include "network/addressing/AddressProposal.h"
 #include "network/addressing/BatchAddressPlan.h"
-#include "support/FakeDeviceRows.h"
+#include "support/FakeDeviceTable.h"
 
 #include <QtTest>
 
@@ -116,7 +116,7 @@ void TestAddressPlanning::batchPlan()
     QCOMPARE(assignedTexts(plan), assigned);
 
     // The same plan from a device table holding these rows.
-    FakeDeviceRows table;
+    FakeDeviceTable table;
     for (const BatchRow &row : rows) {
         if (!row.hasRecord) {
             table.addRowWithoutRecord(row.checked);

@@ -9,12 +9,12 @@
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/AdvancedSettings.h"
 #include "network/settings/SettingsCopy.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "network/settings/SettingsTestSupport.h"
 #include "support/DeviceSimProcess.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/ModalDialog.h"
-#include "support/FakeDeviceRows.h"
+#include "support/FakeDeviceTable.h"
 #include "support/gui/PanelDriver.h"
 
 #include <QCheckBox>
@@ -555,7 +555,7 @@ private slots:
     // dialog's session (a device takes one session per user) and keeps it.
     void applyToTickedDevicesCopiesTheChosenGroups()
     {
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         auto rowOf = [&](int index) {
             DEV_INFO record{};
             copyField(record.szIP, address(index).toLatin1());
@@ -573,7 +573,7 @@ private slots:
         dialog.setDevInfo(source);
         QVERIFY(dialog.loadConfig());
         QVERIFY(dialog.findChild<QGroupBox *>("groupCopy")->isHidden());   // no table: no copy
-        dialog.setDeviceRows(&rows);
+        dialog.setDeviceTable(&rows);
         QVERIFY(!dialog.findChild<QGroupBox *>("groupCopy")->isHidden());
         auto *apply = dialog.findChild<QPushButton *>("ApplyToTickedButton");
         const qsizetype mark = sim.log().size();

@@ -2,13 +2,13 @@
 // exactly the writes each device should get, sessions opened for the copy are closed and a
 // session a row already held is kept, and each row's status names its outcome.
 #include "SettingsTestSupport.h"
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "devices/session/LoginErrors.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsCopy.h"
 #include "support/DeviceSimProcess.h"
-#include "support/FakeDeviceRows.h"
+#include "support/FakeDeviceTable.h"
 
 #include <QtTest>
 
@@ -29,7 +29,7 @@ int countOf(const QString &log, const QString &text)
 }
 
 // The texts a row's status column was given, in order.
-QStringList statusesOf(const FakeDeviceRows &rows, int row)
+QStringList statusesOf(const FakeDeviceTable &rows, int row)
 {
     const QString prefix = QStringLiteral("%1,%2:").arg(row).arg(int(COL_STATUS));
     QStringList texts;
@@ -101,7 +101,7 @@ private slots:
         const SettingsToCopy settings = changedSettings(PART_ALL);
         QVERIFY(settings.parts == PART_ALL);
 
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         for (int i = 0; i < 8; ++i)
             rows.addRow(rowRecord(i, i == 6 ? "wrong" : kPassword), true);
         // Row 3 already holds a session: it is used and kept.
@@ -184,7 +184,7 @@ private slots:
         SettingsToCopy settings = changedSettings(PART_MOBILE_PORT);
         QCOMPARE(settings.parts, int(PART_MOBILE_PORT));
         settings.mobilePort.nPort = 40124;
-        FakeDeviceRows rows;
+        FakeDeviceTable rows;
         rows.addRow(rowRecord(2, kPassword), true);
         rows.addRowWithoutRecord(true);
         const qsizetype mark = sim.log().size();

@@ -1,18 +1,18 @@
 #pragma once
 // The device table as the device panel's features see it: numbered rows (counted from 0), each
 // holding one device's record and the texts of its cells (DeviceColumn). The device panel
-// (LeftWidget) implements it; tests use tests/support/FakeDeviceRows.h, without widgets.
+// (LeftWidget) implements it; tests use tests/support/FakeDeviceTable.h, without widgets.
 //
 // A record's nIndex is its row.
-#include "devices/DeviceList.h"
+#include "devices/DeviceRecordList.h"
 #include "devices/records/DeviceRecords.h"
 
 #include <QList>
 #include <QString>
 
-class DeviceRowsAccess {
+class DeviceTable {
 public:
-    virtual ~DeviceRowsAccess() = default;
+    virtual ~DeviceTable() = default;
 
     // ---- user-interface thread only ----
     virtual int rowCount() const = 0;
@@ -36,5 +36,5 @@ public:
     virtual void setRowStatus(int row, int column, const QString &text) = 0;
     // The records behind the rows: a row's live record (share), the list's generation, and the
     // background jobs (beginJob/endJob) that keep a new search from clearing the list.
-    virtual DeviceList &deviceList() = 0;
+    virtual DeviceRecordList &records() = 0;
 };

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <vector>
 
-class DeviceList {
+class DeviceRecordList {
 public:
     using Record = std::shared_ptr<DEV_INFO>;
 

@@ -1,6 +1,6 @@
-#include "devices/DeviceRowsTable.h"
+#include "devices/HeadlessDeviceTable.h"
 
-int DeviceRowsTable::addRow(const DEV_INFO &record, bool checked)
+int HeadlessDeviceTable::addRow(const DEV_INFO &record, bool checked)
 {
     const int row = m_devices.append(record)->nIndex;
     if (checked)
@@ -8,7 +8,7 @@ int DeviceRowsTable::addRow(const DEV_INFO &record, bool checked)
     return row;
 }
 
-QList<int> DeviceRowsTable::checkedRows() const
+QList<int> HeadlessDeviceTable::checkedRows() const
 {
     QList<int> rows;
     for (int row = 0; row < rowCount(); ++row) {
@@ -18,24 +18,24 @@ QList<int> DeviceRowsTable::checkedRows() const
     return rows;
 }
 
-QString DeviceRowsTable::rowText(int row, int column) const
+QString HeadlessDeviceTable::rowText(int row, int column) const
 {
     std::lock_guard<std::mutex> lock(m_cellsLock);
     return m_cells.value({row, column});
 }
 
-void DeviceRowsTable::setRowText(int row, int column, const QString &text)
+void HeadlessDeviceTable::setRowText(int row, int column, const QString &text)
 {
     std::lock_guard<std::mutex> lock(m_cellsLock);
     m_cells[{row, column}] = text;
 }
 
-void DeviceRowsTable::storeRecord(const DEV_INFO &record)
+void HeadlessDeviceTable::storeRecord(const DEV_INFO &record)
 {
     m_devices.modifyRow(record.nIndex, [&record](DEV_INFO &live) { live = record; });
 }
 
-void DeviceRowsTable::setRowStatus(int row, int column, const QString &text)
+void HeadlessDeviceTable::setRowStatus(int row, int column, const QString &text)
 {
     if (row < 0 || row >= rowCount())
         return;

@@ -1,6 +1,6 @@
-#include "support/FakeDeviceRows.h"
+#include "support/FakeDeviceTable.h"
 
-int FakeDeviceRows::addRow(const DEV_INFO &record, bool checked)
+int FakeDeviceTable::addRow(const DEV_INFO &record, bool checked)
 {
     const int row = devices.append(record)->nIndex;
     if (checked)
@@ -8,19 +8,19 @@ int FakeDeviceRows::addRow(const DEV_INFO &record, bool checked)
     return row;
 }
 
-int FakeDeviceRows::addRowWithoutRecord(bool checked)
+int FakeDeviceTable::addRowWithoutRecord(bool checked)
 {
     const int row = addRow(DEV_INFO{}, checked);
     withoutRecord.insert(row);
     return row;
 }
 
-void FakeDeviceRows::setChecked(const QList<int> &rows)
+void FakeDeviceTable::setChecked(const QList<int> &rows)
 {
     ticked = QSet<int>(rows.begin(), rows.end());
 }
 
-QList<int> FakeDeviceRows::checkedRows() const
+QList<int> FakeDeviceTable::checkedRows() const
 {
     QList<int> rows;
     for (int row = 0; row < rowCount(); ++row) {
@@ -30,28 +30,28 @@ QList<int> FakeDeviceRows::checkedRows() const
     return rows;
 }
 
-void FakeDeviceRows::setRowText(int row, int column, const QString &text)
+void FakeDeviceTable::setRowText(int row, int column, const QString &text)
 {
     cells[{row, column}] = text;
 }
 
-bool FakeDeviceRows::copyRowRecord(int row, DEV_INFO *out) const
+bool FakeDeviceTable::copyRowRecord(int row, DEV_INFO *out) const
 {
     return !withoutRecord.contains(row) && devices.copyRow(row, out);
 }
 
-void FakeDeviceRows::storeRecord(const DEV_INFO &record)
+void FakeDeviceTable::storeRecord(const DEV_INFO &record)
 {
     devices.modifyRow(record.nIndex, [&record](DEV_INFO &live) { live = record; });
 }
 
-void FakeDeviceRows::setRowStatus(int row, int column, const QString &text)
+void FakeDeviceTable::setRowStatus(int row, int column, const QString &text)
 {
     std::lock_guard<std::mutex> lock(statusLock);
     statuses << QStringLiteral("%1,%2:%3").arg(row).arg(column).arg(text);
 }
 
-QStringList FakeDeviceRows::statusCalls() const
+QStringList FakeDeviceTable::statusCalls() const
 {
     std::lock_guard<std::mutex> lock(statusLock);
     return statuses;

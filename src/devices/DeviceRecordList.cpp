@@ -1,8 +1,8 @@
-#include "devices/DeviceList.h"
+#include "devices/DeviceRecordList.h"
 
 #include <algorithm>
 
-DEV_INFO *DeviceList::append(const DEV_INFO &record)
+DEV_INFO *DeviceRecordList::append(const DEV_INFO &record)
 {
     std::lock_guard<std::mutex> lock(hListLock);
     auto stored = std::make_shared<DEV_INFO>(record);
@@ -11,7 +11,7 @@ DEV_INFO *DeviceList::append(const DEV_INFO &record)
     return stored.get();
 }
 
-DEV_INFO *DeviceList::insert(int row, const DEV_INFO &record)
+DEV_INFO *DeviceRecordList::insert(int row, const DEV_INFO &record)
 {
     std::lock_guard<std::mutex> lock(hListLock);
     row = std::clamp(row, 0, int(records.size()));
@@ -22,7 +22,7 @@ DEV_INFO *DeviceList::insert(int row, const DEV_INFO &record)
     return stored.get();
 }
 
-DeviceList::Record DeviceList::remove(int row)
+DeviceRecordList::Record DeviceRecordList::remove(int row)
 {
     std::lock_guard<std::mutex> lock(hListLock);
     if (row < 0 || row >= int(records.size()))
@@ -34,7 +34,7 @@ DeviceList::Record DeviceList::remove(int row)
     return taken;
 }
 
-std::vector<DeviceList::Record> DeviceList::takeAll()
+std::vector<DeviceRecordList::Record> DeviceRecordList::takeAll()
 {
     std::lock_guard<std::mutex> lock(hListLock);
     ++nGeneration;
@@ -43,13 +43,13 @@ std::vector<DeviceList::Record> DeviceList::takeAll()
     return taken;
 }
 
-int DeviceList::size() const
+int DeviceRecordList::size() const
 {
     std::lock_guard<std::mutex> lock(hListLock);
     return int(records.size());
 }
 
-DeviceList::Record DeviceList::share(int row) const
+DeviceRecordList::Record DeviceRecordList::share(int row) const
 {
     std::lock_guard<std::mutex> lock(hListLock);
     if (row < 0 || row >= int(records.size()))
@@ -57,7 +57,7 @@ DeviceList::Record DeviceList::share(int row) const
     return records[size_t(row)];
 }
 
-bool DeviceList::copyRow(int row, DEV_INFO *out) const
+bool DeviceRecordList::copyRow(int row, DEV_INFO *out) const
 {
     std::lock_guard<std::mutex> lock(hListLock);
     if (row < 0 || row >= int(records.size()) || !out)
@@ -66,7 +66,7 @@ bool DeviceList::copyRow(int row, DEV_INFO *out) const
     return true;
 }
 
-bool DeviceList::modifyRow(int row, const std::function<void(DEV_INFO &)> &change)
+bool DeviceRecordList::modifyRow(int row, const std::function<void(DEV_INFO &)> &change)
 {
     std::lock_guard<std::mutex> lock(hListLock);
     if (row < 0 || row >= int(records.size()))
@@ -75,29 +75,29 @@ bool DeviceList::modifyRow(int row, const std::function<void(DEV_INFO &)> &chang
     return true;
 }
 
-uint64_t DeviceList::generation() const
+uint64_t DeviceRecordList::generation() const
 {
     std::lock_guard<std::mutex> lock(hListLock);
     return nGeneration;
 }
 
-void DeviceList::withListLock(const std::function<void(uint64_t generation)> &action) const
+void DeviceRecordList::withListLock(const std::function<void(uint64_t generation)> &action) const
 {
     std::lock_guard<std::mutex> lock(hListLock);
     action(nGeneration);
 }
 
-void DeviceList::beginJob()
+void DeviceRecordList::beginJob()
 {
     nJobs.fetch_add(1);
 }
 
-void DeviceList::endJob()
+void DeviceRecordList::endJob()
 {
     nJobs.fetch_sub(1);
 }
 
-bool DeviceList::jobsRunning() const
+bool DeviceRecordList::jobsRunning() const
 {
     return nJobs.load() > 0;
 }

@@ -1,4 +1,4 @@
-#include "devices/DeviceRows.h"
+#include "devices/DeviceRowCells.h"
 
 #include "base/LocalText.h"
 

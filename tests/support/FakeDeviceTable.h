@@ -1,7 +1,7 @@
 #pragma once
 // A device table without widgets, for the tests of the panel's features: rows of records in a
-// DeviceList, ticks, and cell texts. setRowStatus (any thread) keeps the texts in call order.
-#include "devices/DeviceRowsAccess.h"
+// DeviceRecordList, ticks, and cell texts. setRowStatus (any thread) keeps the texts in call order.
+#include "devices/DeviceTable.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-class FakeDeviceRows : public DeviceRowsAccess {
+class FakeDeviceTable : public DeviceTable {
 public:
     // Appends a row holding a copy of record; returns its row.
     int addRow(const DEV_INFO &record, bool checked = false);
@@ -24,13 +24,13 @@ public:
     bool copyRowRecord(int row, DEV_INFO *out) const override;
     void storeRecord(const DEV_INFO &record) override;
     void setRowStatus(int row, int column, const QString &text) override;
-    DeviceList &deviceList() override { return devices; }
+    DeviceRecordList &records() override { return devices; }
 
     // "row,column:text" of every setRowStatus call so far, in call order.
     QStringList statusCalls() const;
 
 private:
-    DeviceList devices;
+    DeviceRecordList devices;
     QSet<int> ticked;
     QSet<int> withoutRecord;
     QHash<QPair<int, int>, QString> cells;
