@@ -7,7 +7,7 @@
 #include "devices/HeadlessDeviceTable.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "support/DeviceSimProcess.h"
-#include "upgrade/UpgradeJobs.h"
+#include "upgrade/FileUpgradeDriver.h"
 #include "upgrade/UpgradeWorker.h"
 
 #include <QCoreApplication>
@@ -76,11 +76,11 @@ Run upgradeDevices(const DeviceSimProcess &sim, int first, int count, const QStr
     }
     Run run;
     UpgradeWorker worker(table);
-    UpgradeJobs jobs(worker);
+    FileUpgradeDriver jobs(worker);
     run.baseKiB = memoryKiB("VmRSS:");
     clearPeak();
     const Clock::time_point start = Clock::now();
-    if (jobs.start(program, rows) != UpgradeJobs::Start::Started)
+    if (jobs.start(program, rows) != FileUpgradeDriver::Start::Started)
         return run;
     jobs.waitForDriver();
     worker.waitUntilIdle(-1);

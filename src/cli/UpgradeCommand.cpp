@@ -2,7 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
 #include "cli/UpgradeRun.h"
-#include "upgrade/UpgradeJobs.h"
+#include "upgrade/FileUpgradeDriver.h"
 
 namespace {
 
@@ -37,11 +37,11 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
         return kUsageError;
 
     UpgradeWorker worker(table);
-    UpgradeJobs jobs(worker);
+    FileUpgradeDriver jobs(worker);
     switch (jobs.start(program, table.checkedRows())) {
-    case UpgradeJobs::Start::Started:
+    case FileUpgradeDriver::Start::Started:
         break;
-    case UpgradeJobs::Start::ProgramUnreadable:
+    case FileUpgradeDriver::Start::ProgramUnreadable:
         cliErr(QStringLiteral("quillmark-cli upgrade: cannot read %1\n").arg(quotedInput(program)));
         return kUsageError;
     default:

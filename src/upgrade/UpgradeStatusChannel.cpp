@@ -3,7 +3,7 @@
 #include "devices/DeviceTable.h"
 #include "base/Socket.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "upgrade/RowUpgrade.h"
+#include "upgrade/RowUpgradeTracker.h"
 #include "upgrade/UpgradeStatusScan.h"
 #include "upgrade/UpgradeTexts.h"
 
@@ -16,7 +16,7 @@ constexpr size_t kReceiveSize = 2048;
 
 // Connects to the device's status channel; an invalid socket with the last attempt's error code
 // in *error, or when the stop flag was raised meanwhile.
-proto::Socket connectToDevice(RowUpgrade &job, const DEV_INFO &record,
+proto::Socket connectToDevice(RowUpgradeTracker &job, const DEV_INFO &record,
                               const StatusChannelSettings &settings, int *error)
 {
     *error = EINVAL;
@@ -36,7 +36,7 @@ proto::Socket connectToDevice(RowUpgrade &job, const DEV_INFO &record,
 }
 
 // The device reported its outcome on the channel.
-void finish(RowUpgrade &job, DeviceTable &rows, const DEV_INFO &record, int finalStatus)
+void finish(RowUpgradeTracker &job, DeviceTable &rows, const DEV_INFO &record, int finalStatus)
 {
     // The SDK's side ends first, so that no callback runs on the session logged out below.
     job.endSdkUpgrade();
@@ -57,7 +57,7 @@ void finish(RowUpgrade &job, DeviceTable &rows, const DEV_INFO &record, int fina
 }
 
 // Follows the channel until the outcome, the stop flag or a failure.
-void follow(RowUpgrade &job, DeviceTable &rows, const DEV_INFO &record,
+void follow(RowUpgradeTracker &job, DeviceTable &rows, const DEV_INFO &record,
             const proto::Socket &socket, const StatusChannelSettings &settings)
 {
     UpgradeStatusReader reader;
@@ -117,7 +117,7 @@ void logoutRowSession(DeviceTable &rows, int row, int loginId)
         deviceSdk().SdkLogout(loginId);
 }
 
-void watchUpgradeStatus(RowUpgrade &job, DeviceTable &rows, const StatusChannelSettings &settings)
+void watchUpgradeStatus(RowUpgradeTracker &job, DeviceTable &rows, const StatusChannelSettings &settings)
 {
     job.wakeUpEvent().wait();
     job.wakeUpEvent().reset();

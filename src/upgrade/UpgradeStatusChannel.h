@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class DeviceTable;
-class RowUpgrade;
+class RowUpgradeTracker;
 
 constexpr uint16_t kDefaultUpgradeStatusPort = 34560;
 
@@ -24,7 +24,7 @@ struct StatusChannelSettings {
 // Twice" for a device that was sent the patch firmware) or "Upgrade Fail". A failed
 // wait shows "select Failed: <code>", a failed receive "recv Error: <code>", a channel the
 // device closes "Upgrade status connection closed"; each ends the watcher.
-void watchUpgradeStatus(RowUpgrade &job, DeviceTable &rows, const StatusChannelSettings &settings);
+void watchUpgradeStatus(RowUpgradeTracker &job, DeviceTable &rows, const StatusChannelSettings &settings);
 
 // Logs the session loginId out when the row's record still holds it, and marks the record logged
 // out.

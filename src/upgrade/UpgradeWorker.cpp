@@ -153,8 +153,8 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
     }
 
     // The row's watcher, then the upgrade.
-    auto job = std::make_shared<RowUpgrade>(row, record.lLoginID, record.bPatch == 1, m_rows,
-                                            [this](RowUpgrade &ended) { rowEnded(ended); });
+    auto job = std::make_shared<RowUpgradeTracker>(row, record.lLoginID, record.bPatch == 1, m_rows,
+                                            [this](RowUpgradeTracker &ended) { rowEnded(ended); });
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_active.count(row)) {
@@ -167,7 +167,7 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
     m_rows.records().beginJob();
     const StatusChannelSettings channel = m_settings.statusChannel;
     DeviceTable &rows = m_rows;
-    job->startWatcher([&rows, channel](RowUpgrade &self) { watchUpgradeStatus(self, rows, channel); });
+    job->startWatcher([&rows, channel](RowUpgradeTracker &self) { watchUpgradeStatus(self, rows, channel); });
 
     const QByteArray localPath = file.toLocal8Bit();
     const int started = deviceSdk().SdkBeginUpgrade(record.lLoginID, localPath.constData(), 0,
@@ -192,7 +192,7 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
 namespace {
 
 // One callback for the row's upgrade: the first matching case of the table of the callback.
-void showProgress(RowUpgrade &job, int total, int position)
+void showProgress(RowUpgradeTracker &job, int total, int position)
 {
     DeviceTable &rows = job.rows();
     DEV_INFO copy{};
@@ -237,11 +237,11 @@ void showProgress(RowUpgrade &job, int total, int position)
 
 void UpgradeWorker::onUpgradeProgress(int, int upgradeHandle, int total, int position, void *user)
 {
-    auto *job = static_cast<RowUpgrade *>(user);
+    auto *job = static_cast<RowUpgradeTracker *>(user);
     if (!job)
         return;
     // Kept alive until this call returns, even if the row's upgrade ends meanwhile.
-    const std::shared_ptr<RowUpgrade> keep = job->shared_from_this();
+    const std::shared_ptr<RowUpgradeTracker> keep = job->shared_from_this();
     job->setUpgradeHandle(upgradeHandle);
     job->waitForStartDecision();
     showProgress(*job, total, position);
@@ -249,7 +249,7 @@ void UpgradeWorker::onUpgradeProgress(int, int upgradeHandle, int total, int pos
 
 // ---- the end of a row's upgrade, and of everything ----
 
-void UpgradeWorker::rowEnded(RowUpgrade &job)
+void UpgradeWorker::rowEnded(RowUpgradeTracker &job)
 {
     const UpgradeOutcome outcome = job.outcome();
     m_rows.records().endJob();
@@ -319,7 +319,7 @@ UpgradeOutcome UpgradeWorker::outcome(int row) const
 
 void UpgradeWorker::reapFinished()
 {
-    std::vector<std::shared_ptr<RowUpgrade>> finished;
+    std::vector<std::shared_ptr<RowUpgradeTracker>> finished;
     std::vector<std::pair<int, int>> logouts;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -328,8 +328,8 @@ void UpgradeWorker::reapFinished()
     }
     for (const auto &[row, loginId] : logouts)
         logoutRowSession(m_rows, row, loginId);
-    std::vector<std::shared_ptr<RowUpgrade>> keep;
-    for (const std::shared_ptr<RowUpgrade> &job : finished) {
+    std::vector<std::shared_ptr<RowUpgradeTracker>> keep;
+    for (const std::shared_ptr<RowUpgradeTracker> &job : finished) {
         if (!job->joinWatcher())
             keep.push_back(job);   // asked from that very watcher: joined next time
     }
@@ -341,7 +341,7 @@ void UpgradeWorker::reapFinished()
 
 void UpgradeWorker::stopAll()
 {
-    std::vector<std::shared_ptr<RowUpgrade>> running;
+    std::vector<std::shared_ptr<RowUpgradeTracker>> running;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_stopping = true;
@@ -350,7 +350,7 @@ void UpgradeWorker::stopAll()
         for (const auto &entry : m_active)
             running.push_back(entry.second);
     }
-    for (const std::shared_ptr<RowUpgrade> &job : running) {
+    for (const std::shared_ptr<RowUpgradeTracker> &job : running) {
         job->stopWatcher();
         job->endSdkUpgrade();   // no callback comes after this
         job->callbacksOver();

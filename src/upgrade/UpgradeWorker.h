@@ -1,6 +1,6 @@
 #pragma once
 // The per-device upgrade worker and the state of every row's upgrade, shared by the upgrade from
-// a file (UpgradeJobs: the device panel's Upgrade button, quillmark-cli upgrade) and the online
+// a file (FileUpgradeDriver: the device panel's Upgrade button, quillmark-cli upgrade) and the online
 // upgrade.
 //
 // One run at a time. A run (the local driver, or an online upgrade's install pass) owns the
@@ -13,7 +13,7 @@
 // Status texts go to the row's status column through DeviceTable::setRowStatus.
 #include "devices/DeviceTable.h"
 #include "devices/FirmwareInstaller.h"
-#include "upgrade/RowUpgrade.h"
+#include "upgrade/RowUpgradeTracker.h"
 #include "upgrade/UpgradeStatusChannel.h"
 
 #include <QString>
@@ -70,11 +70,11 @@ public:
     // every row's upgrade is ended through the SDK, every watcher is stopped and joined.
     void stopAll();
 
-    // The SDK's progress callback (user: the row's RowUpgrade).
+    // The SDK's progress callback (user: the row's RowUpgradeTracker).
     static void onUpgradeProgress(int reserved, int upgradeHandle, int total, int position, void *user);
 
 private:
-    void rowEnded(RowUpgrade &job);
+    void rowEnded(RowUpgradeTracker &job);
     void failBeforeStart(int row, const QString &text);
     void notifyChange();
     bool idleLocked() const { return !m_runActive && m_active.empty(); }
@@ -87,8 +87,8 @@ private:
     std::condition_variable m_changed;
     bool m_runActive = false;
     bool m_stopping = false;
-    std::map<int, std::shared_ptr<RowUpgrade>> m_active;     // by row: upgrades not ended
-    std::vector<std::shared_ptr<RowUpgrade>> m_finished;     // ended, watcher not yet joined
+    std::map<int, std::shared_ptr<RowUpgradeTracker>> m_active;     // by row: upgrades not ended
+    std::vector<std::shared_ptr<RowUpgradeTracker>> m_finished;     // ended, watcher not yet joined
     std::map<int, UpgradeOutcome> m_outcomes;                // by row, for the current run
     std::vector<std::pair<int, int>> m_pendingLogouts;       // (row, session) of restarted devices
     std::function<void()> m_changeHandler;

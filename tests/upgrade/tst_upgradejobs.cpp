@@ -6,8 +6,8 @@
 #include "base/Socket.h"
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceTable.h"
-#include "upgrade/RowUpgrade.h"
-#include "upgrade/UpgradeJobs.h"
+#include "upgrade/RowUpgradeTracker.h"
+#include "upgrade/FileUpgradeDriver.h"
 #include "upgrade/UpgradeStatusChannel.h"
 #include "upgrade/UpgradeWorker.h"
 
@@ -132,8 +132,8 @@ private slots:
         QVERIFY(!program.isEmpty());
         {
             UpgradeWorker worker(rows, settingsIn(dir.path()));
-            UpgradeJobs jobs(worker);
-            QCOMPARE(jobs.start(program, all), UpgradeJobs::Start::Started);
+            FileUpgradeDriver jobs(worker);
+            QCOMPARE(jobs.start(program, all), FileUpgradeDriver::Start::Started);
             QVERIFY(rows.records().jobsRunning());
             jobs.waitForDriver();
             QVERIFY(worker.waitUntilIdle(60000));
@@ -223,7 +223,7 @@ private slots:
         record.bPatch = patch ? 1 : 0;
         const int row = rows.addRow(record, true);
         std::atomic<bool> ended{false};
-        auto job = std::make_shared<RowUpgrade>(row, 0, patch, rows, [&ended](RowUpgrade &) { ended = true; });
+        auto job = std::make_shared<RowUpgradeTracker>(row, 0, patch, rows, [&ended](RowUpgradeTracker &) { ended = true; });
         job->callbacksOver();   // only the watcher's part is left
 
         StatusChannelSettings settings;
@@ -235,7 +235,7 @@ private slots:
             proto::Socket unused = proto::tcpListen(proto::Endpoint{0x7f000001, 0});
             settings.port = unused.localEndpoint().port;   // closed again below: nothing listens
         }
-        job->startWatcher([&rows, settings](RowUpgrade &self) { watchUpgradeStatus(self, rows, settings); });
+        job->startWatcher([&rows, settings](RowUpgradeTracker &self) { watchUpgradeStatus(self, rows, settings); });
         job->wakeWatcher();
         QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 20000);
         QVERIFY(job->joinWatcher());
@@ -258,7 +258,7 @@ private slots:
             record.nPort = 34567;
             const int row = rows.addRow(record, true);
             std::atomic<bool> ended{false};
-            auto job = std::make_shared<RowUpgrade>(row, 0, false, rows, [&ended](RowUpgrade &) { ended = true; });
+            auto job = std::make_shared<RowUpgradeTracker>(row, 0, false, rows, [&ended](RowUpgradeTracker &) { ended = true; });
             std::atomic<bool> release{false};
             std::atomic<bool> connected{false};
             ScriptedChannel channel([&](proto::Socket &) {
@@ -268,7 +268,7 @@ private slots:
             });
             StatusChannelSettings settings;
             settings.port = channel.port();
-            job->startWatcher([&rows, settings](RowUpgrade &self) { watchUpgradeStatus(self, rows, settings); });
+            job->startWatcher([&rows, settings](RowUpgradeTracker &self) { watchUpgradeStatus(self, rows, settings); });
             if (following) {
                 job->wakeWatcher();
                 // Connected, it waits on the silent socket (10 s per wait).
@@ -298,14 +298,14 @@ private slots:
         const QList<int> all = addDevices(rows, fleet.sim, 2);
         const QString program = upgradeProgram(dir.path());
         UpgradeWorker worker(rows, settingsIn(dir.path()));
-        UpgradeJobs jobs(worker);
+        FileUpgradeDriver jobs(worker);
 
         QVERIFY(worker.tryBeginRun());   // another run holds the worker
-        QCOMPARE(jobs.start(program, all), UpgradeJobs::Start::Busy);
+        QCOMPARE(jobs.start(program, all), FileUpgradeDriver::Start::Busy);
         worker.endRun();
 
-        QCOMPARE(jobs.start(program, all), UpgradeJobs::Start::Started);
-        QCOMPARE(jobs.start(program, all), UpgradeJobs::Start::Busy);
+        QCOMPARE(jobs.start(program, all), FileUpgradeDriver::Start::Started);
+        QCOMPARE(jobs.start(program, all), FileUpgradeDriver::Start::Busy);
         QVERIFY(!worker.tryBeginRun());
         jobs.waitForDriver();
         QVERIFY(worker.busy());          // the devices still burn
@@ -321,13 +321,13 @@ private slots:
         FakeDeviceTable rows;
         rows.addRow(DEV_INFO{}, true);
         UpgradeWorker worker(rows, settingsIn(dir.path()));
-        UpgradeJobs jobs(worker);
+        FileUpgradeDriver jobs(worker);
         const int threads = threadCount();
         const QString program = upgradeProgram(dir.path(), 1000);
-        QCOMPARE(jobs.start(QString(), {0}), UpgradeJobs::Start::NoProgram);
-        QCOMPARE(jobs.start(program, {}), UpgradeJobs::Start::NoDevice);
-        QCOMPARE(jobs.start(dir.path() + "/missing.bin", {0}), UpgradeJobs::Start::ProgramUnreadable);
-        QCOMPARE(jobs.start(dir.path(), {0}), UpgradeJobs::Start::ProgramUnreadable);
+        QCOMPARE(jobs.start(QString(), {0}), FileUpgradeDriver::Start::NoProgram);
+        QCOMPARE(jobs.start(program, {}), FileUpgradeDriver::Start::NoDevice);
+        QCOMPARE(jobs.start(dir.path() + "/missing.bin", {0}), FileUpgradeDriver::Start::ProgramUnreadable);
+        QCOMPARE(jobs.start(dir.path(), {0}), FileUpgradeDriver::Start::ProgramUnreadable);
         QCOMPARE(threadCount(), threads);
         QVERIFY(!worker.busy());
         QVERIFY(!rows.records().jobsRunning());
@@ -345,8 +345,8 @@ private slots:
         const QList<int> all = addDevices(rows, fleet.sim, 4);
         const QString program = upgradeProgram(dir.path(), 2 * 1024 * 1024);
         auto worker = std::make_unique<UpgradeWorker>(rows, settingsIn(dir.path()));
-        auto jobs = std::make_unique<UpgradeJobs>(*worker);
-        QCOMPARE(jobs->start(program, all), UpgradeJobs::Start::Started);
+        auto jobs = std::make_unique<FileUpgradeDriver>(*worker);
+        QCOMPARE(jobs->start(program, all), FileUpgradeDriver::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(rows.statusCalls().filter("Upgrade Progress:").size() >= 2, 30000);
         QElapsedTimer clock;
         clock.start();

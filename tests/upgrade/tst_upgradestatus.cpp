@@ -4,7 +4,7 @@
 #include "devices/DeviceRowCells.h"
 #include "support/FakeDeviceTable.h"
 #include "upgrade/PatchRule.h"
-#include "upgrade/RowUpgrade.h"
+#include "upgrade/RowUpgradeTracker.h"
 #include "upgrade/UpgradeStatusScan.h"
 #include "upgrade/UpgradeTexts.h"
 #include "upgrade/UpgradeWorker.h"
@@ -250,7 +250,7 @@ private slots:
         DEV_INFO record{};
         record.bPatch = uint8_t(patch);
         const int row = rows.addRow(record, true);
-        auto job = std::make_shared<RowUpgrade>(row, 0, patch == 1, rows, RowUpgrade::Ended());
+        auto job = std::make_shared<RowUpgradeTracker>(row, 0, patch == 1, rows, RowUpgradeTracker::Ended());
         job->startDecided();
         UpgradeWorker::onUpgradeProgress(0, 0, total, position, job.get());
         QCOMPARE(rows.statusCalls(), text.isEmpty() ? QStringList() : QStringList{QStringLiteral("0,3:") + text});
@@ -266,7 +266,7 @@ private slots:
     {
         FakeDeviceTable rows;
         const int row = rows.addRow(DEV_INFO{}, true);
-        RowUpgrade job(row, 0, false, rows, RowUpgrade::Ended());
+        RowUpgradeTracker job(row, 0, false, rows, RowUpgradeTracker::Ended());
         job.show("Upgrade Progress: 80");
         job.show("Upgrade Progress: 80");
         job.showOutcome("Upgrade Success", UpgradeOutcome::Succeeded);

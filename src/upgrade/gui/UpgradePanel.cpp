@@ -50,18 +50,18 @@ void UpgradePanel::upgrade()
 {
     const QString programPath = fileLine->text();
     switch (jobs.start(programPath, rows.checkedRows())) {
-    case UpgradeJobs::Start::Started:
+    case FileUpgradeDriver::Start::Started:
         break;
-    case UpgradeJobs::Start::NoProgram:
+    case FileUpgradeDriver::Start::NoProgram:
         warn(upgradeText(kSelectProgramText));
         break;
-    case UpgradeJobs::Start::NoDevice:
+    case FileUpgradeDriver::Start::NoDevice:
         warn(upgradeText(kSelectDeviceText));
         break;
-    case UpgradeJobs::Start::ProgramUnreadable:
+    case FileUpgradeDriver::Start::ProgramUnreadable:
         warn(QStringLiteral("%1 %2").arg(upgradeText(kProgramUnreadableText), programPath));
         break;
-    case UpgradeJobs::Start::Busy:
+    case FileUpgradeDriver::Start::Busy:
         warn(upgradeText(kUpgradeBusyText));
         break;
     }

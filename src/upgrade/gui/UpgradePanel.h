@@ -1,9 +1,9 @@
 #pragma once
 // The device panel's firmware upgrade from a file: Browse chooses the file, Upgrade upgrades the
-// ticked devices. The work (UpgradeJobs, UpgradeWorker) is core; this part asks for the file,
+// ticked devices. The work (FileUpgradeDriver, UpgradeWorker) is core; this part asks for the file,
 // shows the "Prompt" boxes, draws the progress bars of the status column and asks before the
 // program quits in the middle of an upgrade.
-#include "upgrade/UpgradeJobs.h"
+#include "upgrade/FileUpgradeDriver.h"
 #include "upgrade/UpgradeWorker.h"
 
 #include <QObject>
@@ -39,5 +39,5 @@ private:
     QWidget *panel;
     QLineEdit *fileLine;
     UpgradeWorker worker;
-    UpgradeJobs jobs;
+    FileUpgradeDriver jobs;
 };

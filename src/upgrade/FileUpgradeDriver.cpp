@@ -1,13 +1,13 @@
-#include "upgrade/UpgradeJobs.h"
+#include "upgrade/FileUpgradeDriver.h"
 
 #include <QFileInfo>
 
-UpgradeJobs::~UpgradeJobs()
+FileUpgradeDriver::~FileUpgradeDriver()
 {
     stop();
 }
 
-UpgradeJobs::Start UpgradeJobs::start(const QString &programPath, const QList<int> &rows)
+FileUpgradeDriver::Start FileUpgradeDriver::start(const QString &programPath, const QList<int> &rows)
 {
     if (programPath.isEmpty())
         return Start::NoProgram;
@@ -31,13 +31,13 @@ UpgradeJobs::Start UpgradeJobs::start(const QString &programPath, const QList<in
     return Start::Started;
 }
 
-void UpgradeJobs::waitForDriver()
+void FileUpgradeDriver::waitForDriver()
 {
     if (m_driver.joinable())
         m_driver.join();
 }
 
-void UpgradeJobs::stop()
+void FileUpgradeDriver::stop()
 {
     m_cancelled = true;
     waitForDriver();

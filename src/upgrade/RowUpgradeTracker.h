@@ -28,14 +28,14 @@ enum class UpgradeOutcome {
     Failed,
 };
 
-class RowUpgrade : public std::enable_shared_from_this<RowUpgrade> {
+class RowUpgradeTracker : public std::enable_shared_from_this<RowUpgradeTracker> {
 public:
-    using Ended = std::function<void(RowUpgrade &)>;
+    using Ended = std::function<void(RowUpgradeTracker &)>;
     // sendsPatch: the device is sent the patch firmware (its record's bPatch was 1).
-    RowUpgrade(int row, int loginId, bool sendsPatch, DeviceTable &rows, Ended ended);
-    ~RowUpgrade();   // joins the watcher thread
-    RowUpgrade(const RowUpgrade &) = delete;
-    RowUpgrade &operator=(const RowUpgrade &) = delete;
+    RowUpgradeTracker(int row, int loginId, bool sendsPatch, DeviceTable &rows, Ended ended);
+    ~RowUpgradeTracker();   // joins the watcher thread
+    RowUpgradeTracker(const RowUpgradeTracker &) = delete;
+    RowUpgradeTracker &operator=(const RowUpgradeTracker &) = delete;
 
     const int row;
     const int loginId;   // the session the upgrade runs on
@@ -47,7 +47,7 @@ public:
     // ---- the watcher ----
     // Starts the watcher thread running routine(*this); the upgrade counts as ended only once
     // it has returned.
-    void startWatcher(const std::function<void(RowUpgrade &)> &routine);
+    void startWatcher(const std::function<void(RowUpgradeTracker &)> &routine);
     // Joins the watcher thread unless called on it. True when it is joined (or never ran).
     bool joinWatcher();
     ManualResetEvent &wakeUpEvent() { return m_wakeUp; }

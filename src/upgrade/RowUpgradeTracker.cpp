@@ -1,4 +1,4 @@
-#include "upgrade/RowUpgrade.h"
+#include "upgrade/RowUpgradeTracker.h"
 
 #include "devices/DeviceRowCells.h"
 #include "devices/sdk/DeviceSdk.h"
@@ -12,18 +12,18 @@ constexpr auto kStartDecisionWait = std::chrono::seconds(30);
 
 } // namespace
 
-RowUpgrade::RowUpgrade(int row_, int loginId_, bool sendsPatch_, DeviceTable &rows, Ended ended)
+RowUpgradeTracker::RowUpgradeTracker(int row_, int loginId_, bool sendsPatch_, DeviceTable &rows, Ended ended)
     : row(row_), loginId(loginId_), sendsPatch(sendsPatch_), m_rows(rows), m_ended(std::move(ended))
 {
 }
 
-RowUpgrade::~RowUpgrade()
+RowUpgradeTracker::~RowUpgradeTracker()
 {
     stopWatcher();
     joinWatcher();
 }
 
-void RowUpgrade::startWatcher(const std::function<void(RowUpgrade &)> &routine)
+void RowUpgradeTracker::startWatcher(const std::function<void(RowUpgradeTracker &)> &routine)
 {
     m_watcher = std::thread([this, routine] {
         routine(*this);
@@ -31,7 +31,7 @@ void RowUpgrade::startWatcher(const std::function<void(RowUpgrade &)> &routine)
     });
 }
 
-bool RowUpgrade::joinWatcher()
+bool RowUpgradeTracker::joinWatcher()
 {
     if (!m_watcher.joinable())
         return true;
@@ -41,27 +41,27 @@ bool RowUpgrade::joinWatcher()
     return true;
 }
 
-void RowUpgrade::stopWatcher()
+void RowUpgradeTracker::stopWatcher()
 {
     m_stop = true;
     m_socketWaker.wake();
     m_wakeUp.set();
 }
 
-void RowUpgrade::setUpgradeHandle(int handle)
+void RowUpgradeTracker::setUpgradeHandle(int handle)
 {
     if (handle > 0)
         m_upgradeHandle = handle;
 }
 
-void RowUpgrade::endSdkUpgrade()
+void RowUpgradeTracker::endSdkUpgrade()
 {
     const int handle = m_upgradeHandle.load();
     if (handle > 0 && !m_sdkEnded.exchange(true))
         deviceSdk().SdkEndUpgrade(handle);
 }
 
-void RowUpgrade::startDecided()
+void RowUpgradeTracker::startDecided()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -70,13 +70,13 @@ void RowUpgrade::startDecided()
     m_decided.notify_all();
 }
 
-void RowUpgrade::waitForStartDecision()
+void RowUpgradeTracker::waitForStartDecision()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_decided.wait_for(lock, kStartDecisionWait, [this] { return m_startDecided; });
 }
 
-void RowUpgrade::show(const QString &text)
+void RowUpgradeTracker::show(const QString &text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_outcomeShown || text == m_lastText)
@@ -85,7 +85,7 @@ void RowUpgrade::show(const QString &text)
     m_rows.setRowStatus(row, COL_STATUS, text);
 }
 
-void RowUpgrade::showDeviceProgress(int percent)
+void RowUpgradeTracker::showDeviceProgress(int percent)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -96,7 +96,7 @@ void RowUpgrade::showDeviceProgress(int percent)
     show(upgradeProgressText(percent));
 }
 
-void RowUpgrade::showOutcome(const QString &text, UpgradeOutcome outcome)
+void RowUpgradeTracker::showOutcome(const QString &text, UpgradeOutcome outcome)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_outcomeShown = true;
@@ -107,23 +107,23 @@ void RowUpgrade::showOutcome(const QString &text, UpgradeOutcome outcome)
     m_rows.setRowStatus(row, COL_STATUS, text);
 }
 
-UpgradeOutcome RowUpgrade::outcome() const
+UpgradeOutcome RowUpgradeTracker::outcome() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_outcome;
 }
 
-void RowUpgrade::callbacksOver()
+void RowUpgradeTracker::callbacksOver()
 {
     partOver(true);
 }
 
-void RowUpgrade::watcherOver()
+void RowUpgradeTracker::watcherOver()
 {
     partOver(false);
 }
 
-void RowUpgrade::partOver(bool callbacks)
+void RowUpgradeTracker::partOver(bool callbacks)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);

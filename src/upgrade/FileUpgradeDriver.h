@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-class UpgradeJobs {
+class FileUpgradeDriver {
 public:
     enum class Start {
         Started,
@@ -21,8 +21,8 @@ public:
         Busy,                // an upgrade (this one's or an online upgrade's) is still under way
     };
 
-    explicit UpgradeJobs(UpgradeWorker &worker) : m_worker(worker) {}
-    ~UpgradeJobs();   // stop()
+    explicit FileUpgradeDriver(UpgradeWorker &worker) : m_worker(worker) {}
+    ~FileUpgradeDriver();   // stop()
 
     // Upgrades rows (in the order given) with the program file; returns at once.
     Start start(const QString &programPath, const QList<int> &rows);
