@@ -2,7 +2,7 @@
 #include "cli/DeviceAccess.h"
 #include "cli/UpgradeRun.h"
 #include "devices/session/LoginLogout.h"
-#include "online/OnlineTexts.h"
+#include "online/OnlineMessages.h"
 #include "online/RequestValues.h"
 #include "online/UpdateServerClient.h"
 #include "online/VersionOffer.h"

@@ -5,7 +5,7 @@
 #include "cli/TerminalPassword.h"
 #include "devices/session/LoginLogout.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
 #include "cli/UpgradeRun.h"
-#include "online/OnlineTexts.h"
+#include "online/OnlineMessages.h"
 #include "online/OnlineUpgradeJobs.h"
 
 #include <QDir>

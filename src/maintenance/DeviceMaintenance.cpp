@@ -4,7 +4,7 @@
 #include "maintenance/CResetConfigThread.h"
 #include "devices/session/LoginLogout.h"
 #include "maintenance/DeviceOperations.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 
 #include <QHostAddress>
 

@@ -3,9 +3,9 @@
 #include "app/AppConfig.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/session/LoginLogout.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "online/DownloadFirmware.h"
-#include "online/OnlineTexts.h"
+#include "online/OnlineMessages.h"
 #include "online/ProgramsFolder.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "devices/DeviceRowCells.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "upgrade/UpgradeTexts.h"
+#include "upgrade/UpgradeMessages.h"
 
 namespace {
 

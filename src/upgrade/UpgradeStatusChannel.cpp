@@ -5,7 +5,7 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "upgrade/RowUpgradeTracker.h"
 #include "upgrade/UpgradeStatusScan.h"
-#include "upgrade/UpgradeTexts.h"
+#include "upgrade/UpgradeMessages.h"
 
 #include <cerrno>
 

@@ -6,9 +6,9 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/SdkSettings.h"
 #include "devices/session/LoginLogout.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "upgrade/PatchRule.h"
-#include "upgrade/UpgradeTexts.h"
+#include "upgrade/UpgradeMessages.h"
 #include "upgrade/logo/LogoProgram.h"
 
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 // Every text each subsystem's code passes through Qt translation, as lupdate extracts it from
 // src/<subsystem>/ (core, gui/ and forms), has a finished translation in each language's .ts
 // files, and the compiled language file gives it.
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "support/ProcessRun.h"
 
 #include <QDir>
@@ -131,7 +131,7 @@ private slots:
 
     // The log-in error texts come from a table of codes rather than from tr() calls; they must
     // still be among the texts extracted above, or nothing would check their translations.
-    // (test_loginerrors checks them in every context that shows them.)
+    // (test_loginmessages checks them in every context that shows them.)
     void loginErrorTextsAreExtracted()
     {
         QTemporaryDir dir;

@@ -2,7 +2,7 @@
 // values a device record gives, the request bodies, the version answer as JSON, the file names
 // accepted from the server, and the result texts.
 #include "OnlineTestSupport.h"
-#include "online/OnlineTexts.h"
+#include "online/OnlineMessages.h"
 #include "online/ProgramsFolder.h"
 #include "online/RequestValues.h"
 #include "online/UpdateRequests.h"

@@ -6,7 +6,7 @@
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceTable.h"
 
-#include "online/OnlineTexts.h"
+#include "online/OnlineMessages.h"
 #include "online/OnlineUpgradeJobs.h"
 #include "upgrade/UpgradeWorker.h"
 

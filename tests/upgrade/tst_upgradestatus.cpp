@@ -6,7 +6,7 @@
 #include "upgrade/PatchRule.h"
 #include "upgrade/RowUpgradeTracker.h"
 #include "upgrade/UpgradeStatusScan.h"
-#include "upgrade/UpgradeTexts.h"
+#include "upgrade/UpgradeMessages.h"
 #include "upgrade/UpgradeWorker.h"
 
 #include <QTest>

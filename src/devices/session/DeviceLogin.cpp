@@ -3,7 +3,7 @@
 #include "base/LocalText.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/session/LoginLogout.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 
 bool DeviceLogin::loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn)
 {

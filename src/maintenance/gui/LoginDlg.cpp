@@ -4,7 +4,7 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/DeviceTrust.h"
 #include "devices/session/LoginLogout.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "widgets/CMessageBox.h"
 
 #include <QFrame>

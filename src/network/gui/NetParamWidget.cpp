@@ -2,7 +2,7 @@
 
 #include "base/LocalText.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "network/addressing/AddressProposal.h"
 #include "network/NetRecordWrite.h"
 #include "network/addressing/PcInterface.h"

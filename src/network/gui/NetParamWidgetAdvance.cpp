@@ -4,7 +4,7 @@
 
 #include "base/LocalText.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "network/gui/CAdvanceDlg.h"
 #include "widgets/CMessageBox.h"
 

@@ -2,7 +2,7 @@
 
 #include "devices/DeviceRowCells.h"
 #include "devices/session/LoginLogout.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "network/settings/AdvancedRecords.h"
 
 #include <QStringList>

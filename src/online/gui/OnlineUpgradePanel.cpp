@@ -1,7 +1,7 @@
 #include "online/gui/OnlineUpgradePanel.h"
 
 #include "devices/DeviceTable.h"
-#include "online/OnlineTexts.h"
+#include "online/OnlineMessages.h"
 #include "widgets/CMessageBox.h"
 
 #include <QDir>

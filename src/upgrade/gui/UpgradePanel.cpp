@@ -3,7 +3,7 @@
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceTable.h"
 #include "widgets/CMessageBox.h"
-#include "upgrade/UpgradeTexts.h"
+#include "upgrade/UpgradeMessages.h"
 #include "upgrade/gui/UpgradeProgressDelegate.h"
 
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "upgrade/gui/UpgradeProgressDelegate.h"
 
-#include "upgrade/UpgradeTexts.h"
+#include "upgrade/UpgradeMessages.h"
 
 #include <QPainter>
 

@@ -10,7 +10,7 @@
 #include "devices/sdk/DeviceTrust.h"
 #include "devices/sdk/KeptConnections.h"
 #include "devices/sdk/KnownDevices.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "support/ProcessRun.h"
 #include "support/ScopedEnvironment.h"
 

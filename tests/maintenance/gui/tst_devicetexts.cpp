@@ -2,9 +2,9 @@
 // translations is test_translations' work).
 #include "ui/LeftWidget.h"
 #include "maintenance/gui/LoginDlg.h"
-#include "devices/session/LoginErrors.h"
-#include "online/OnlineTexts.h"
-#include "upgrade/UpgradeTexts.h"
+#include "devices/session/LoginMessages.h"
+#include "online/OnlineMessages.h"
+#include "upgrade/UpgradeMessages.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>

@@ -4,7 +4,7 @@
 #include "SettingsTestSupport.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsCopy.h"
 #include "support/DeviceSimProcess.h"

@@ -1,6 +1,6 @@
 // Every text of the online upgrade, as lupdate extracts it from src/online, has a finished
 // translation in each language's online.ts, and the compiled language files give it.
-#include "online/OnlineTexts.h"
+#include "online/OnlineMessages.h"
 
 #include <QDir>
 #include <QProcess>
@@ -52,7 +52,7 @@ QList<Message> readTs(const QString &path)
 
 } // namespace
 
-class TestOnlineTexts : public QObject {
+class TestOnlineMessages : public QObject {
     Q_OBJECT
 private slots:
     void everyTextIsTranslated_data()
@@ -104,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOnlineTexts)
-#include "tst_onlinetexts.moc"
+QTEST_GUILESS_MAIN(TestOnlineMessages)
+#include "tst_onlinemessages.moc"

@@ -1,4 +1,4 @@
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/DeviceSession.h"

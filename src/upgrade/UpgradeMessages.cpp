@@ -1,4 +1,4 @@
-#include "upgrade/UpgradeTexts.h"
+#include "upgrade/UpgradeMessages.h"
 
 #include <QCoreApplication>
 

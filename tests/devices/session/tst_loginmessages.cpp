@@ -2,7 +2,7 @@
 // dialog's wording, and its translation in each language in every class that shows it: the
 // device panel, the log-in dialog and the network panel.
 #include "devices/sdk/DeviceSdk.h"
-#include "devices/session/LoginErrors.h"
+#include "devices/session/LoginMessages.h"
 
 #include <QTranslator>
 #include <QtTest>
@@ -26,7 +26,7 @@ const int ALL_CODES[] = {SDK_NETWORK_ERROR,      SDK_SYSTEM_BUSY,       SDK_TIME
 
 } // namespace
 
-class TestLoginErrors : public QObject {
+class TestLoginMessages : public QObject {
     Q_OBJECT
 private slots:
     void everyCodeHasItsText_data()
@@ -92,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLoginErrors)
-#include "tst_loginerrors.moc"
+QTEST_GUILESS_MAIN(TestLoginMessages)
+#include "tst_loginmessages.moc"

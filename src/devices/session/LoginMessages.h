@@ -1,5 +1,6 @@
 #pragma once
-// The text shown for a failed log-in, by the SDK's error code.
+// The texts of a log-in: its success in a row, and the text shown for a failed log-in by the
+// SDK's error code.
 #include <QString>
 
 // A row's status after its device logged in (translated in the device panel's context).

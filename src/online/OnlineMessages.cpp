@@ -1,4 +1,4 @@
-#include "online/OnlineTexts.h"
+#include "online/OnlineMessages.h"
 
 #include <QCoreApplication>
 
