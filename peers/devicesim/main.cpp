@@ -1,5 +1,5 @@
 // devicesim: a fleet of simulated devices speaking the Quillmark device protocol.
-#include "CommandLine.h"
+#include "SimulatorOptions.h"
 #include "EventLoop.h"
 #include "Fleet.h"
 #include "SimLog.h"

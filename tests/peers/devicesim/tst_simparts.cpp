@@ -1,6 +1,6 @@
 // devicesim's parts without the process: fleet options and files, and the checks a device
 // makes on an upgrade file (fixtures from mkfs.cramfs, mkimage and zip).
-#include "CommandLine.h"
+#include "SimulatorOptions.h"
 #include "FleetConfig.h"
 #include "UpgradeCheck.h"
 #include "UpgradeFixtures.h"

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "SimulatorOptions.h"
 
 #include <QCommandLineParser>
 #include <QFile>
