@@ -203,8 +203,8 @@ bool runOurs(const QString &src, const QString &image, int threads, double &ms, 
 {
     const double cpuBefore = cpuMs(RUSAGE_SELF);
     CramfsOptions options;
-    options.nThreads = threads;
-    options.nLevel = level;
+    options.threads = threads;
+    options.level = level;
     QElapsedTimer timer;
     timer.start();
     const bool ok = makeCramfs(src, image, options) == 0;

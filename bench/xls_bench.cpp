@@ -72,7 +72,7 @@ double libreOfficeMs(const QTemporaryDir &dir, const QString &name, const QVecto
         return -1;
     f.write("IP,NETIP Port,MAC,CloudID,HW,FW Release Date\n");
     for (const DeviceExportRow &r : rows)
-        f.write(QStringList{r.strIP, r.strPort, r.strMac, r.strCloudID, r.strVersion, r.strDate}.join(u',').toUtf8() + "\n");
+        f.write(QStringList{r.ip, r.port, r.mac, r.cloudId, r.version, r.date}.join(u',').toUtf8() + "\n");
     f.close();
     QProcess p;
     QElapsedTimer t;

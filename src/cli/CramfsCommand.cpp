@@ -25,7 +25,7 @@ static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMA
             return line.usageError(QStringLiteral("--threads takes a number from 0 (one per core) to %1, not %2")
                                        .arg(BlockCompressor::kMaxThreads)
                                        .arg(quotedInput(line.value(QStringLiteral("threads")))));
-        options.nThreads = int(threads);
+        options.threads = int(threads);
     }
     QString error;
     if (makeCramfs(line.argument(0), line.argument(1), options, &error) != 0) {

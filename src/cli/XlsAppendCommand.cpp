@@ -27,11 +27,11 @@ static CliCommand xlsAppendCommand(
         const DeviceExportResult result = exportDevices(line.argument(0), {row});
         if (!result.succeeded()) {
             QString text = deviceExportMessage(result);
-            if (!result.strDetail.isEmpty() && result.status != DeviceExportResult::SaveFailed)
-                text += QStringLiteral(" (%1)").arg(result.strDetail);
+            if (!result.detail.isEmpty() && result.status != DeviceExportResult::SaveFailed)
+                text += QStringLiteral(" (%1)").arg(result.detail);
             cliErr(text + QLatin1Char('\n'));
             return 1;
         }
-        cliOut(QStringLiteral("row %1\n").arg(result.nFirstRow));
+        cliOut(QStringLiteral("row %1\n").arg(result.firstRow));
         return 0;
     });

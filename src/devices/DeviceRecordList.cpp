@@ -37,7 +37,7 @@ DeviceRecordList::Record DeviceRecordList::remove(int row)
 std::vector<DeviceRecordList::Record> DeviceRecordList::takeAll()
 {
     std::lock_guard<std::mutex> lock(hListLock);
-    ++nGeneration;
+    ++listGeneration;
     std::vector<Record> taken;
     taken.swap(records);
     return taken;
@@ -78,26 +78,26 @@ bool DeviceRecordList::modifyRow(int row, const std::function<void(DEV_INFO &)> 
 uint64_t DeviceRecordList::generation() const
 {
     std::lock_guard<std::mutex> lock(hListLock);
-    return nGeneration;
+    return listGeneration;
 }
 
 void DeviceRecordList::withListLock(const std::function<void(uint64_t generation)> &action) const
 {
     std::lock_guard<std::mutex> lock(hListLock);
-    action(nGeneration);
+    action(listGeneration);
 }
 
 void DeviceRecordList::beginJob()
 {
-    nJobs.fetch_add(1);
+    runningJobs.fetch_add(1);
 }
 
 void DeviceRecordList::endJob()
 {
-    nJobs.fetch_sub(1);
+    runningJobs.fetch_sub(1);
 }
 
 bool DeviceRecordList::jobsRunning() const
 {
-    return nJobs.load() > 0;
+    return runningJobs.load() > 0;
 }

@@ -54,6 +54,6 @@ public:
 private:
     mutable std::mutex hListLock;
     std::vector<Record> records;
-    uint64_t nGeneration = 0;
-    std::atomic<int> nJobs{0};
+    uint64_t listGeneration = 0;
+    std::atomic<int> runningJobs{0};
 };

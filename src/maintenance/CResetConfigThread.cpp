@@ -9,7 +9,7 @@ CResetConfigThread::CResetConfigThread(QObject *parent)
 
 void CResetConfigThread::setTimeout(int timeoutMs)
 {
-    nTimeout = timeoutMs;
+    timeout = timeoutMs;
 }
 
 void CResetConfigThread::setDevInfo(const DEV_INFO &info)
@@ -19,5 +19,5 @@ void CResetConfigThread::setDevInfo(const DEV_INFO &info)
 
 void CResetConfigThread::run()
 {
-    emit stop(writeFactoryReset(devInfo.lLoginID, nTimeout), devInfo.nIndex);
+    emit stop(writeFactoryReset(devInfo.lLoginID, timeout), devInfo.nIndex);
 }

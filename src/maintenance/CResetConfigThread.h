@@ -21,6 +21,6 @@ protected:
     void run() override;
 
 private:
-    int nTimeout = 8000;
+    int timeout = 8000;
     DEV_INFO devInfo{};
 };

@@ -31,8 +31,8 @@ QByteArray deviceCsvText(const QVector<DeviceExportRow> &rows)
 {
     QString text = csvRecord(deviceCsvHeaders());
     for (const DeviceExportRow &row : rows) {
-        text += csvRecord({cellText(row.strIP), cellText(row.strPort), cellText(row.strMac),
-                           cellText(row.strCloudID), cellText(row.strVersion), cellText(row.strDate)});
+        text += csvRecord({cellText(row.ip), cellText(row.port), cellText(row.mac),
+                           cellText(row.cloudId), cellText(row.version), cellText(row.date)});
     }
     return text.toUtf8();
 }

@@ -24,7 +24,7 @@ const QStringList &deviceExportHeaders()
 
 static QStringList columnsOf(const DeviceExportRow &row)
 {
-    return {row.strIP, row.strPort, row.strMac, row.strCloudID, row.strVersion, row.strDate};
+    return {row.ip, row.port, row.mac, row.cloudId, row.version, row.date};
 }
 
 namespace {
@@ -49,7 +49,7 @@ bool save(const QString &path, const QByteArray &file, DeviceExportResult *resul
     AtomicFile out(path);
     if (!out.open() || !out.write(file) || !out.commit()) {
         result->status = DeviceExportResult::SaveFailed;
-        result->strDetail = out.errorReason();
+        result->detail = out.errorReason();
         return false;
     }
     result->status = DeviceExportResult::Saved;
@@ -69,30 +69,30 @@ void exportToNewWorkbook(const QVector<DeviceExportRow> &rows, DeviceExportResul
         for (int c = 0; c < values.size(); ++c) {
             if (!sheet->setText(1 + i, c, values.at(c))) {
                 result->status = DeviceExportResult::RowRejected;
-                result->nBadRow = i;
+                result->badRow = i;
                 return;
             }
         }
     }
-    if (!book.save(result->strPath, &result->strDetail)) {
+    if (!book.save(result->path, &result->detail)) {
         result->status = DeviceExportResult::SaveFailed;
         return;
     }
     result->status = DeviceExportResult::Saved;
-    result->nFirstRow = 1;
+    result->firstRow = 1;
 }
 
 void appendToWorkbook(const QVector<DeviceExportRow> &rows, DeviceExportResult *result)
 {
-    QFile file(result->strPath);
+    QFile file(result->path);
     if (file.size() > kMaxCompoundFileSize) {
         result->status = DeviceExportResult::NotAWorkbook;
-        result->strDetail = QStringLiteral("larger than %1 MiB").arg(kMaxCompoundFileSize >> 20);
+        result->detail = QStringLiteral("larger than %1 MiB").arg(kMaxCompoundFileSize >> 20);
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         result->status = DeviceExportResult::NotAWorkbook;
-        result->strDetail = file.errorString();
+        result->detail = file.errorString();
         return;
     }
     const QByteArray workbook = file.read(kMaxCompoundFileSize + 1);
@@ -104,10 +104,10 @@ void appendToWorkbook(const QVector<DeviceExportRow> &rows, DeviceExportResult *
     QByteArray appended;
     const XlsAppendResult edit = appendRowsToWorkbook(workbook, deviceExportHeaders(), table, &appended);
     result->status = statusOf(edit.status);
-    result->strDetail = edit.strDetail;
-    result->nBadRow = edit.nBadRow;
-    if (edit.status == XlsAppendResult::Appended && save(result->strPath, appended, result))
-        result->nFirstRow = edit.nFirstRow;
+    result->detail = edit.detail;
+    result->badRow = edit.badRow;
+    if (edit.status == XlsAppendResult::Appended && save(result->path, appended, result))
+        result->firstRow = edit.firstRow;
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void appendToWorkbook(const QVector<DeviceExportRow> &rows, DeviceExportResult *
 DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExportRow> &rows)
 {
     DeviceExportResult result;
-    result.strPath = path;
+    result.path = path;
     if (rows.isEmpty()) {
         result.status = DeviceExportResult::NothingToExport;
         return result;
@@ -125,7 +125,7 @@ DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExport
         exportToNewWorkbook(rows, &result);
     } else if (!info.isFile()) {
         result.status = DeviceExportResult::NotAWorkbook;
-        result.strDetail = QStringLiteral("not a file");
+        result.detail = QStringLiteral("not a file");
     } else {
         appendToWorkbook(rows, &result);
     }
@@ -155,7 +155,7 @@ bool exportDeviceRow(const QString &path, const DeviceTable &rows, int row)
 
 QString deviceExportMessage(const DeviceExportResult &result)
 {
-    const QString file = QDir::toNativeSeparators(result.strPath);
+    const QString file = QDir::toNativeSeparators(result.path);
     switch (result.status) {
     case DeviceExportResult::Saved:
     case DeviceExportResult::NothingToExport:
@@ -186,11 +186,11 @@ QString deviceExportMessage(const DeviceExportResult &result)
     case DeviceExportResult::RowRejected:
         return QCoreApplication::translate("LeftWidget",
             "Cannot export to %1: row %2 holds a text longer than %3 characters. "
-            "The file was left unchanged.").arg(file).arg(result.nBadRow + 1).arg(XlsSheet::kMaxTextLength);
+            "The file was left unchanged.").arg(file).arg(result.badRow + 1).arg(XlsSheet::kMaxTextLength);
     case DeviceExportResult::SaveFailed:
         return QCoreApplication::translate("LeftWidget",
             "Cannot save %1: %2. The devices were not exported; an existing file was left "
-            "unchanged.").arg(file, result.strDetail);
+            "unchanged.").arg(file, result.detail);
     }
     return QString();
 }

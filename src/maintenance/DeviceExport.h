@@ -8,12 +8,12 @@ class DeviceTable;
 
 // The exported texts of one device-table row, in sheet column order.
 struct DeviceExportRow {
-    QString strIP;
-    QString strPort;
-    QString strMac;
-    QString strCloudID;
-    QString strVersion;
-    QString strDate;
+    QString ip;
+    QString port;
+    QString mac;
+    QString cloudId;
+    QString version;
+    QString date;
 };
 
 // The header row: "IP", "NETIP Port", "MAC", "CloudID", "HW", "FW Release Date".
@@ -33,10 +33,10 @@ struct DeviceExportResult {
         SaveFailed,      // the file could not be written; an existing one is left unchanged
     };
     Status status = Saved;
-    QString strPath;
-    int nFirstRow = -1; // sheet row of the first appended device (Saved)
-    int nBadRow = -1;   // index of the rejected row (RowRejected)
-    QString strDetail;  // why reading or saving failed, for diagnostics (not translated)
+    QString path;
+    int firstRow = -1; // sheet row of the first appended device (Saved)
+    int badRow = -1;   // index of the rejected row (RowRejected)
+    QString detail;    // why reading or saving failed, for diagnostics (not translated)
 
     // True when the user may be told the export succeeded.
     bool succeeded() const { return status == Saved || status == NothingToExport; }

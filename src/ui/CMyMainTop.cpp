@@ -22,7 +22,7 @@ CMyMainTop::CMyMainTop(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildPlainBar();
-    layout->addWidget(pPlainBar);
+    layout->addWidget(m_plainBar);
 
     pTitleLabel = new QLabel(tr("Quillmark"), this);
     pTitleLabel->setObjectName(QStringLiteral("TitleName"));
@@ -39,20 +39,20 @@ CMyMainTop::~CMyMainTop()
 // three window buttons on the right. Presses on its empty part reach this frame: they drag.
 void CMyMainTop::buildPlainBar()
 {
-    pPlainBar = new QFrame(this);
-    pPlainBar->setObjectName(QStringLiteral("PlainTitleBar"));
-    pPlainBar->setStyleSheet(QStringLiteral(
+    m_plainBar = new QFrame(this);
+    m_plainBar->setObjectName(QStringLiteral("PlainTitleBar"));
+    m_plainBar->setStyleSheet(QStringLiteral(
         "#PlainTitleBar { background: #3a3f47; }"
         "#PlainTitleBar QToolButton { color: #e8e8e8; background: transparent; border: none;"
         " min-width: 36px; min-height: 30px; font-size: 14px; }"
         "#PlainTitleBar QToolButton:hover { background: #50565f; }"
         "#PlainTitleBar QToolButton#PlainCloseButton:hover { background: #c42b1c; }"));
-    auto *row = new QHBoxLayout(pPlainBar);
+    auto *row = new QHBoxLayout(m_plainBar);
     row->setContentsMargins(0, 0, 4, 0);
     row->setSpacing(0);
     row->addStretch();
     auto button = [&](const char *name, const QString &glyph, const QString &tip) {
-        auto *b = new QToolButton(pPlainBar);
+        auto *b = new QToolButton(m_plainBar);
         b->setObjectName(QLatin1String(name));
         b->setText(glyph);
         b->setToolTip(tip);
@@ -60,12 +60,12 @@ void CMyMainTop::buildPlainBar()
         row->addWidget(b, 0, Qt::AlignTop);
         return b;
     };
-    pMinButton = button("PlainMinButton", QStringLiteral("\u2013"), tr("Minimize"));
-    pMaxButton = button("PlainMaxButton", QStringLiteral("\u25a1"), tr("Maximize"));
-    pCloseButton = button("PlainCloseButton", QStringLiteral("\u2715"), tr("Close"));
-    connect(pMinButton, &QToolButton::clicked, this, &CMyMainTop::onMinimal);
-    connect(pMaxButton, &QToolButton::clicked, this, &CMyMainTop::onMaxNormal);
-    connect(pCloseButton, &QToolButton::clicked, this, &CMyMainTop::onClose);
+    m_minButton = button("PlainMinButton", QStringLiteral("\u2013"), tr("Minimize"));
+    m_maxButton = button("PlainMaxButton", QStringLiteral("\u25a1"), tr("Maximize"));
+    m_closeButton = button("PlainCloseButton", QStringLiteral("\u2715"), tr("Close"));
+    connect(m_minButton, &QToolButton::clicked, this, &CMyMainTop::onMinimal);
+    connect(m_maxButton, &QToolButton::clicked, this, &CMyMainTop::onMaxNormal);
+    connect(m_closeButton, &QToolButton::clicked, this, &CMyMainTop::onClose);
 }
 
 bool CMyMainTop::webBarShown() const
@@ -96,7 +96,7 @@ void CMyMainTop::loadPage(const QString &pageFile)
     if (!pWebView && !createWebView())
         return;
     m_pageFile = pageFile;
-    pWebBar->load(pageFile);
+    m_webBar->load(pageFile);
 }
 
 // The view waits hidden behind the plain bar until its page has loaded.
@@ -108,15 +108,15 @@ bool CMyMainTop::createWebView()
         keepPlainBar(reason);
         return false;
     }
-    pBridge = new TitleBarBridge(this);
+    m_bridge = new TitleBarBridge(this);
     WebTitleBarEvents events;
     events.loadFinished = [this](bool ok) { pageLoaded(ok); };
     events.pageStopped = [this](int code) {
         keepPlainBar(QStringLiteral("the web title bar's page stopped (status %1); "
                                     "the plain title bar takes its place").arg(code));
     };
-    pWebBar = factory->create(this, pBridge, std::move(events));
-    pWebView = pWebBar->widget();
+    m_webBar = factory->create(this, m_bridge, std::move(events));
+    pWebView = m_webBar->widget();
     // The view hands its input to a child widget that renders the page: watch both.
     pWebView->installEventFilter(this);
     static_cast<QHBoxLayout *>(layout())->insertWidget(0, pWebView);
@@ -131,7 +131,7 @@ void CMyMainTop::pageLoaded(bool ok)
         return;
     }
     pWebView->show();
-    pPlainBar->hide();
+    m_plainBar->hide();
     pTitleLabel->raise();
     emit webTitleBarSettled(true);
 }
@@ -140,7 +140,7 @@ void CMyMainTop::keepPlainBar(const QString &why)
 {
     if (pWebView)
         pWebView->hide();
-    pPlainBar->show();
+    m_plainBar->show();
     pTitleLabel->raise();
     printStartupProblems({why});
     emit webTitleBarSettled(false);
@@ -198,10 +198,10 @@ void CMyMainTop::onMaxNormal()
     else
         top->showMaximized();
     const bool normal = !top->isMaximized();
-    pMaxButton->setText(normal ? QStringLiteral("\u25a1") : QStringLiteral("\u2750"));
-    pMaxButton->setToolTip(normal ? tr("Maximize") : tr("Restore"));
-    if (pWebBar)
-        pWebBar->runJavaScript(QStringLiteral("changeMaxNormalPix(\"%1\")").arg(normal ? 1 : 0));
+    m_maxButton->setText(normal ? QStringLiteral("\u25a1") : QStringLiteral("\u2750"));
+    m_maxButton->setToolTip(normal ? tr("Maximize") : tr("Restore"));
+    if (m_webBar)
+        m_webBar->runJavaScript(QStringLiteral("changeMaxNormalPix(\"%1\")").arg(normal ? 1 : 0));
 }
 
 void CMyMainTop::onMinimal()

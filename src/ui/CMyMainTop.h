@@ -32,7 +32,7 @@ public:
     void loadPage(const QString &pageFile);
 
     QWidget *webView() const { return pWebView; }   // a QWebEngineView; null until a page is loaded
-    QWidget *plainBar() const { return pPlainBar; }
+    QWidget *plainBar() const { return m_plainBar; }
     bool webBarShown() const;
     QLabel *titleLabel() const { return pTitleLabel; }
     bool isButtonPressed() const { return bButtonPress; }
@@ -59,15 +59,15 @@ private:
     void pageLoaded(bool ok);
     void keepPlainBar(const QString &why);
 
-    QWidget *pPlainBar = nullptr;
-    QToolButton *pMinButton = nullptr;
-    QToolButton *pMaxButton = nullptr;
-    QToolButton *pCloseButton = nullptr;
+    QWidget *m_plainBar = nullptr;
+    QToolButton *m_minButton = nullptr;
+    QToolButton *m_maxButton = nullptr;
+    QToolButton *m_closeButton = nullptr;
     QWidget *pWebView = nullptr;
-    WebTitleBarView *pWebBar = nullptr;   // the library's side of pWebView (page, scripts)
+    WebTitleBarView *m_webBar = nullptr;   // the library's side of pWebView (page, scripts)
     QString m_pageFile;
     bool m_loadWhenShown = false;
     bool bButtonPress = false;
     QLabel *pTitleLabel;
-    TitleBarBridge *pBridge = nullptr;
+    TitleBarBridge *m_bridge = nullptr;
 };

@@ -115,10 +115,10 @@ void LeftWidget::setupTable()
     for (int column = 0; column < COLUMN_COUNT; ++column)
         pModel->setHeaderData(column, Qt::Horizontal, QObject::tr(headers[column]), Qt::EditRole);
     // The view shows the rows sorted and filtered; the rows themselves stay in pModel's order.
-    pSortFilter = new DeviceSortFilter(this);
-    pSortFilter->setSourceModel(pModel);
-    pSortFilter->setRowColours(EVEN_ROW_COLOUR, ODD_ROW_COLOUR);
-    ui->tableView->setModel(pSortFilter);
+    sortFilterModel = new DeviceSortFilter(this);
+    sortFilterModel->setSourceModel(pModel);
+    sortFilterModel->setRowColours(EVEN_ROW_COLOUR, ODD_ROW_COLOUR);
+    ui->tableView->setModel(sortFilterModel);
     ui->tableView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->tableView->setSortingEnabled(true);
 
@@ -151,12 +151,12 @@ void LeftWidget::setupPlanButtons()
     ui->horizontalLayout->insertWidget(at, planButton);
     connect(planButton, &QPushButton::clicked, this, [this] {
         settleRows();
-        if (commission->planTicked(strAdminPassword))
+        if (commission->planTicked(rememberedAdminPassword))
             on_SearchButton_clicked();
     });
     connect(importButton, &QPushButton::clicked, this, [this] {
         settleRows();
-        if (commission->importPlan(strAdminPassword))
+        if (commission->importPlan(rememberedAdminPassword))
             on_SearchButton_clicked();
     });
 }
@@ -168,19 +168,19 @@ void LeftWidget::setupFilterAndCopy()
     filterLine->setClearButtonEnabled(true);
     filterLine->setPlaceholderText(tr("Filter by address, MAC, cloud ID, version or date"));
     ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableView), filterLine);
-    connect(filterLine, &QLineEdit::textChanged, pSortFilter, &DeviceSortFilter::setFilterText);
+    connect(filterLine, &QLineEdit::textChanged, sortFilterModel, &DeviceSortFilter::setFilterText);
 
-    pCopyAction = new QAction(tr("Copy"), this);
-    pCopyAction->setShortcut(QKeySequence::Copy);
-    pCopyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    ui->tableView->addAction(pCopyAction);
-    connect(pCopyAction, &QAction::triggered, this, &LeftWidget::copySelectedRows);
+    copyAction = new QAction(tr("Copy"), this);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ui->tableView->addAction(copyAction);
+    connect(copyAction, &QAction::triggered, this, &LeftWidget::copySelectedRows);
 }
 
 int LeftWidget::sourceRowOf(const QModelIndex &index) const
 {
-    if (index.model() == pSortFilter)
-        return pSortFilter->mapToSource(index).row();
+    if (index.model() == sortFilterModel)
+        return sortFilterModel->mapToSource(index).row();
     return index.row();
 }
 
@@ -583,7 +583,7 @@ void LeftWidget::on_AddButton_clicked()
     QList<QString> cells = addedRowCells(record, row);
     cells[COL_TYPE] = deviceTypeText(true, false);
     record = *appendRow(cells, record);
-    ui->tableView->selectRow(pSortFilter->mapFromSource(pModel->index(row, 0)).row());
+    ui->tableView->selectRow(sortFilterModel->mapFromSource(pModel->index(row, 0)).row());
     emit sendloginSignal(record);
 }
 
@@ -620,7 +620,7 @@ void LeftWidget::updateNetParam(DEV_INFO &devinfo)
 
 void LeftWidget::RecvpasswordInfo(QString PasswordInfo)
 {
-    strAdminPassword = PasswordInfo;
+    rememberedAdminPassword = PasswordInfo;
 }
 
 // ---- the features' buttons ----
@@ -662,7 +662,7 @@ void LeftWidget::on_AutoconfigIP_clicked()
 {
     settleRows();
     // A written batch is searched again, so that the table shows the new addresses.
-    if (batchAddresses->run(strAdminPassword))
+    if (batchAddresses->run(rememberedAdminPassword))
         on_SearchButton_clicked();
 }
 
@@ -732,7 +732,7 @@ void LeftWidget::slotCustomContextMenu(QPoint CurPoint)
         return;
     pMenu->addAction(pSelectAllAction);
     pMenu->addAction(pUnSelectAllAction);
-    pMenu->addAction(pCopyAction);
+    pMenu->addAction(copyAction);
     pMenu->popup(QCursor::pos());
 }
 

@@ -71,7 +71,7 @@ public:
     bool isSearching() const { return searching; }
     QStandardItemModel *model() const { return pModel; }
     // What the view shows: pModel sorted and filtered. Its indexes map to rows with sourceRowOf.
-    DeviceSortFilter *sortFilter() const { return pSortFilter; }
+    DeviceSortFilter *sortFilter() const { return sortFilterModel; }
     int sourceRowOf(const QModelIndex &index) const;
     // The selected rows, in the view's order, as tab-separated lines (what Copy puts on the clipboard).
     QString selectedRowsText() const;
@@ -80,7 +80,7 @@ public:
     // The record whose address row's column-0 cell holds; user-interface thread only.
     DEV_INFO *rowRecord(int row) const;
     bool isRowChecked(int row) const;
-    QString adminPassword() const { return strAdminPassword; }
+    QString adminPassword() const { return rememberedAdminPassword; }
     CSearchDeviceThread *searchThread() const { return pSearchThread; }
     // The firmware upgrade worker; the online upgrade runs its installs through it.
     UpgradeWorker &upgradeWorker();
@@ -151,9 +151,9 @@ private:
     void logoutAndClearList();
 
     QStandardItemModel *pModel = nullptr;
-    DeviceSortFilter *pSortFilter = nullptr;
+    DeviceSortFilter *sortFilterModel = nullptr;
     QLineEdit *filterLine = nullptr;
-    QAction *pCopyAction = nullptr;
+    QAction *copyAction = nullptr;
     CSearchDeviceThread *pSearchThread = nullptr;
     std::unique_ptr<LiveSearchOrder> liveOrder;   // where the running search's rows go
     bool searching = false;
@@ -167,8 +167,8 @@ private:
     QMenu *pMenu = nullptr;
     QAction *pSelectAllAction = nullptr;
     QAction *pUnSelectAllAction = nullptr;
-    DeviceRecordList devices;          // the records of the rows, guarded by the device-list lock
-    QString strAdminPassword;    // the network panel's password field, for batch assignment
+    DeviceRecordList devices;   // the records of the rows, guarded by the device-list lock
+    QString rememberedAdminPassword;   // the network panel's password field, for batch assignment
     Ui::LeftWidget *ui;
 
     // The features behind the buttons; they go before the rows they work on.

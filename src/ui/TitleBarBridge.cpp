@@ -4,26 +4,26 @@
 
 TitleBarBridge::TitleBarBridge(CMyMainTop *titleBar)
     : QObject(titleBar)
-    , pTitleBar(titleBar)
+    , m_titleBar(titleBar)
 {
 }
 
 void TitleBarBridge::onClose()
 {
-    pTitleBar->onClose();
+    m_titleBar->onClose();
 }
 
 void TitleBarBridge::onMaxNormal()
 {
-    pTitleBar->onMaxNormal();
+    m_titleBar->onMaxNormal();
 }
 
 void TitleBarBridge::onMinimal()
 {
-    pTitleBar->onMinimal();
+    m_titleBar->onMinimal();
 }
 
 void TitleBarBridge::onButtonPress()
 {
-    pTitleBar->onButtonPress();
+    m_titleBar->onButtonPress();
 }

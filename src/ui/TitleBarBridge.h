@@ -17,5 +17,5 @@ public slots:
     void onButtonPress();
 
 private:
-    CMyMainTop *pTitleBar;
+    CMyMainTop *m_titleBar;
 };

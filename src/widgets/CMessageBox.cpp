@@ -51,60 +51,60 @@ CMessageBox::CMessageBox(QMessageBox::Icon icon, const QString &title, const QSt
     pFrame->installEventFilter(this);
     pFrame->setMinimumWidth(250);
 
-    pLabel = new QLabel(pFrame);
-    pLabel->setObjectName(QStringLiteral("qt_msgbox_label"));
-    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pLabel->setOpenExternalLinks(true);
-    pLabel->setContentsMargins(2, 0, 30, 0);
-    pLabel->setIndent(9);
+    m_label = new QLabel(pFrame);
+    m_label->setObjectName(QStringLiteral("qt_msgbox_label"));
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setOpenExternalLinks(true);
+    m_label->setContentsMargins(2, 0, 30, 0);
+    m_label->setIndent(9);
 
-    pIconLabel = new QLabel(pFrame);
-    pIconLabel->setObjectName(QStringLiteral("msgboxex_icon_label"));
-    pIconLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_iconLabel = new QLabel(pFrame);
+    m_iconLabel->setObjectName(QStringLiteral("msgboxex_icon_label"));
+    m_iconLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    pButtonBox = new QDialogButtonBox(pFrame);
-    pButtonBox->setObjectName(QStringLiteral("msgbox_buttonbox"));
-    pButtonBox->setCenterButtons(true);
-    connect(pButtonBox, &QDialogButtonBox::clicked, this, &CMessageBox::_q_buttonClicked);
+    m_buttonBox = new QDialogButtonBox(pFrame);
+    m_buttonBox->setObjectName(QStringLiteral("msgbox_buttonbox"));
+    m_buttonBox->setCenterButtons(true);
+    connect(m_buttonBox, &QDialogButtonBox::clicked, this, &CMessageBox::_q_buttonClicked);
 
     auto *line = new QFrame(pFrame);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
     auto *grid = new QGridLayout(pFrame);
-    grid->addWidget(pIconLabel, 0, 0, Qt::AlignTop);
-    grid->addWidget(pLabel, 0, 1);
+    grid->addWidget(m_iconLabel, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_label, 0, 1);
     grid->setRowStretch(1, 100);
     grid->addWidget(line, 2, 0, 1, 2);
-    grid->addWidget(pButtonBox, 3, 0, 1, 2);
+    grid->addWidget(m_buttonBox, 3, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetNoConstraint);
 
     if (!title.isEmpty() || !text.isEmpty()) {
         setWindowTitle(title);
-        pLabel->setText(text);
-        const bool rich = pLabel->textFormat() == Qt::RichText
-            || (pLabel->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-        pLabel->setWordWrap(rich);
+        m_label->setText(text);
+        const bool rich = m_label->textFormat() == Qt::RichText
+            || (m_label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        m_label->setWordWrap(rich);
     }
 
     setModal(true);
     setWindowOpacity(0.5);
-    pIconLabel->setPixmap(standardIcon(icon, this));
+    m_iconLabel->setPixmap(standardIcon(icon, this));
 }
 
 QPushButton *CMessageBox::addButton(const QString &text)
 {
     auto *button = new QPushButton(text);
     customButtonList.append(button);
-    pButtonBox->addButton(button, QDialogButtonBox::ActionRole);
+    m_buttonBox->addButton(button, QDialogButtonBox::ActionRole);
     return button;
 }
 
 void CMessageBox::_q_buttonClicked(QAbstractButton *button)
 {
     pFrame->hide();
-    pClickedButton = button;
-    int result = pButtonBox->standardButton(button);
+    m_clickedButton = button;
+    int result = m_buttonBox->standardButton(button);
     if (result == QDialogButtonBox::NoButton)
         result = int(customButtonList.indexOf(button));
     done(result);

@@ -33,7 +33,7 @@ public:
                         const QString &button2 = QString());
 
     QPushButton *addButton(const QString &text);
-    QAbstractButton *clickedButton() const { return pClickedButton; }
+    QAbstractButton *clickedButton() const { return m_clickedButton; }
     QFrame *frame() const { return pFrame; }
 
 private slots:
@@ -53,9 +53,9 @@ private:
     void reject() override;
 
     QFrame *pFrame;
-    QLabel *pLabel;
-    QLabel *pIconLabel;
-    QDialogButtonBox *pButtonBox;
+    QLabel *m_label;
+    QLabel *m_iconLabel;
+    QDialogButtonBox *m_buttonBox;
     QList<QAbstractButton *> customButtonList;
-    QAbstractButton *pClickedButton = nullptr;
+    QAbstractButton *m_clickedButton = nullptr;
 };

@@ -9,18 +9,18 @@ CMyIpAddrEdit::CMyIpAddrEdit(QWidget *parent)
     : QWidget(parent)
 {
     for (int i = 0; i < 4; ++i)
-        pIpPart[i] = new CMyIpPartLineEdit(this, i);
-    for (QLabel *&dot : pDotLabel) {
+        m_parts[i] = new CMyIpPartLineEdit(this, i);
+    for (QLabel *&dot : m_dots) {
         dot = new QLabel(QStringLiteral(" ."), this);
         dot->setAlignment(Qt::AlignCenter);
     }
 
     for (int i = 0; i < 3; ++i) {
-        QWidget::setTabOrder(pIpPart[i], pIpPart[i + 1]);
-        pIpPart[i]->setNextEdit(pIpPart[i + 1]);
+        QWidget::setTabOrder(m_parts[i], m_parts[i + 1]);
+        m_parts[i]->setNextEdit(m_parts[i + 1]);
     }
 
-    for (CMyIpPartLineEdit *part : pIpPart) {
+    for (CMyIpPartLineEdit *part : m_parts) {
         connect(part, &QLineEdit::textChanged, this, &CMyIpAddrEdit::textchangedslot);
         connect(part, &QLineEdit::textEdited, this, &CMyIpAddrEdit::texteditedslot);
         connect(part, &CMyIpPartLineEdit::keyPressLeftOrRight, this,
@@ -38,20 +38,20 @@ void CMyIpAddrEdit::setText(const QString &address)
     else
         octets = QStringList(4, QString());
     for (int i = 0; i < 4; ++i)
-        pIpPart[i]->setText(octets[i]);
+        m_parts[i]->setText(octets[i]);
 }
 
 QString CMyIpAddrEdit::text() const
 {
     return QStringLiteral("%1.%2.%3.%4")
-        .arg(pIpPart[0]->text(), pIpPart[1]->text(), pIpPart[2]->text(), pIpPart[3]->text());
+        .arg(m_parts[0]->text(), m_parts[1]->text(), m_parts[2]->text(), m_parts[3]->text());
 }
 
 void CMyIpAddrEdit::onKeyPressLeftOrRight(int key, int index)
 {
     if (index < 0 || index > 3)
         return;
-    CMyIpPartLineEdit *part = pIpPart[index];
+    CMyIpPartLineEdit *part = m_parts[index];
     part->setFocus();
     part->setCursorPosition(key == Qt::Key_Left ? int(part->text().size()) : 0);
 }
@@ -72,10 +72,10 @@ void CMyIpAddrEdit::resizeEvent(QResizeEvent *event)
     const int w = width();
     const int h = height();
     const int q = w / 4;
-    pIpPart[0]->setGeometry(0, 0, q, h);
-    pIpPart[1]->setGeometry(q, 0, q, h);
-    pIpPart[2]->setGeometry(2 * q, 0, q, h);
-    pIpPart[3]->setGeometry(3 * q, 0, w - 3 * q, h);
+    m_parts[0]->setGeometry(0, 0, q, h);
+    m_parts[1]->setGeometry(q, 0, q, h);
+    m_parts[2]->setGeometry(2 * q, 0, q, h);
+    m_parts[3]->setGeometry(3 * q, 0, w - 3 * q, h);
     for (int i = 0; i < 3; ++i)
-        pDotLabel[i]->setGeometry((i + 1) * q - 3, 1, 6, h - 2);
+        m_dots[i]->setGeometry((i + 1) * q - 3, 1, 6, h - 2);
 }

@@ -16,7 +16,7 @@ public:
     // The four octet texts joined by "." (empty octets give, for example, "...").
     QString text() const;
 
-    CMyIpPartLineEdit *part(int index) const { return pIpPart[index]; }
+    CMyIpPartLineEdit *part(int index) const { return m_parts[index]; }
 
 signals:
     void textchanged(QString text);
@@ -33,6 +33,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    CMyIpPartLineEdit *pIpPart[4];
-    QLabel *pDotLabel[3];
+    CMyIpPartLineEdit *m_parts[4];
+    QLabel *m_dots[3];
 };

@@ -15,28 +15,28 @@ Titlebar::Titlebar(QWidget *parent)
     initWidgetResources();
     setFixedHeight(30);
 
-    pIconLabel = new QLabel(this);
-    pIconLabel->setObjectName(QStringLiteral("m_pIconLabel"));
-    pIconLabel->setFixedSize(10, 10);
-    pIconLabel->setScaledContents(true);
-    pIconLabel->hide();
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setObjectName(QStringLiteral("m_pIconLabel"));
+    m_iconLabel->setFixedSize(10, 10);
+    m_iconLabel->setScaledContents(true);
+    m_iconLabel->hide();
 
-    pTitleLabel = new QLabel(tr("Setup"), this);
-    pTitleLabel->setObjectName(QStringLiteral("whiteLabel"));
-    pTitleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_titleLabel = new QLabel(tr("Setup"), this);
+    m_titleLabel->setObjectName(QStringLiteral("whiteLabel"));
+    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    pCloseButton = new QToolButton(this);
-    pCloseButton->setObjectName(QStringLiteral("closeButton"));
-    pCloseButton->setFixedSize(15, 15);
-    pCloseButton->setToolTip(tr("Close"));
-    pCloseButton->setStyleSheet(
+    m_closeButton = new QToolButton(this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setFixedSize(15, 15);
+    m_closeButton->setToolTip(tr("Close"));
+    m_closeButton->setStyleSheet(
         QStringLiteral("QToolButton#closeButton{border-image:url(:/Tolvane/Res/sys_cls.png)}"));
 
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(pIconLabel);
+    layout->addWidget(m_iconLabel);
     layout->addSpacing(5);
-    layout->addWidget(pTitleLabel);
-    layout->addWidget(pCloseButton);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_closeButton);
     layout->setSpacing(0);
     layout->setContentsMargins(10, 0, 10, 0);
 
@@ -44,7 +44,7 @@ Titlebar::Titlebar(QWidget *parent)
     setStyleSheet(QStringLiteral("QWidget#hello{background:#505050}\t\t\t\t  "
                                  "QLabel#whiteLabel{color:#fff;font-weight:bold;}"));
 
-    connect(pCloseButton, &QToolButton::clicked, this, &Titlebar::onClicked);
+    connect(m_closeButton, &QToolButton::clicked, this, &Titlebar::onClicked);
 }
 
 void Titlebar::onClicked()
@@ -66,21 +66,21 @@ void Titlebar::mousePressEvent(QMouseEvent *event)
     if (top->windowHandle() && top->windowHandle()->startSystemMove())
         return;
     if (event->button() == Qt::LeftButton) {
-        bManualMove = true;
-        ptGrab = event->globalPosition().toPoint() - top->pos();
+        m_manualMove = true;
+        m_grabOffset = event->globalPosition().toPoint() - top->pos();
     }
 }
 
 void Titlebar::mouseMoveEvent(QMouseEvent *event)
 {
-    if (bManualMove)
-        window()->move(event->globalPosition().toPoint() - ptGrab);
+    if (m_manualMove)
+        window()->move(event->globalPosition().toPoint() - m_grabOffset);
 }
 
 void Titlebar::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        bManualMove = false;
+        m_manualMove = false;
 }
 
 void Titlebar::closeEvent(QCloseEvent *event)

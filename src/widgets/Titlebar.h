@@ -10,9 +10,9 @@ class Titlebar : public QFrame {
 public:
     explicit Titlebar(QWidget *parent = nullptr);
 
-    QLabel *iconLabel() const { return pIconLabel; }
-    QLabel *titleLabel() const { return pTitleLabel; }
-    QToolButton *closeButton() const { return pCloseButton; }
+    QLabel *iconLabel() const { return m_iconLabel; }
+    QLabel *titleLabel() const { return m_titleLabel; }
+    QToolButton *closeButton() const { return m_closeButton; }
 
 private slots:
     void onClicked();
@@ -25,11 +25,11 @@ protected:
 
 private:
     // Where the window was grabbed, when the window system offers no interactive move.
-    bool bManualMove = false;
-    QPoint ptGrab;
-    QLabel *pIconLabel;
-    QLabel *pTitleLabel;
-    QToolButton *pCloseButton;
+    bool m_manualMove = false;
+    QPoint m_grabOffset;
+    QLabel *m_iconLabel;
+    QLabel *m_titleLabel;
+    QToolButton *m_closeButton;
 };
 
 // The title bar that Dialog uses.

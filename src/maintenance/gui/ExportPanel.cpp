@@ -20,17 +20,17 @@ void ExportPanel::exportTable()
     const QString excel = tr("Excel (*.xls)");
     const QString csv = tr("CSV (*.csv)");
     QString chosenFilter;
-    const QString strPath = QFileDialog::getSaveFileName(panel, tr("Save File"), defaultExportPath(),
+    const QString path = QFileDialog::getSaveFileName(panel, tr("Save File"), defaultExportPath(),
                                                          excel + QLatin1String(";;") + csv, &chosenFilter,
                                                          QFileDialog::DontConfirmOverwrite);
-    if (strPath.isEmpty())
+    if (path.isEmpty())
         return;
-    if (chosenFilter == csv || strPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        exportCsv(strPath);
+    if (chosenFilter == csv || path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        exportCsv(path);
         return;
     }
 
-    const DeviceExportResult result = exportDeviceTable(strPath, rows);
+    const DeviceExportResult result = exportDeviceTable(path, rows);
     if (result.succeeded())
         CMessageBox::information(panel->window(), tr("Prompt"), deviceExportMessage(result), tr("OK"));
     else

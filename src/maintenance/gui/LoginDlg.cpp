@@ -51,18 +51,18 @@ LoginDlg::LoginDlg(QWidget *parent)
     grid->setContentsMargins(30, 10, 30, 10);
     grid->setSpacing(10);
     const QString labels[] = {tr("IP Address"), tr("Port"), tr("User Name"), tr("Password")};
-    QLineEdit **edits[] = {&pIPEdit, &pPortEdit, &pUserEdit, &pPasswordEdit};
+    QLineEdit **edits[] = {&m_ipEdit, &m_portEdit, &m_userEdit, &m_passwordEdit};
     for (int row = 0; row < 4; ++row) {
         grid->addWidget(new QLabel(labels[row], content), row, 0);
         *edits[row] = new QLineEdit(content);
         grid->addWidget(*edits[row], row, 1);
     }
-    pPasswordEdit->setEchoMode(QLineEdit::Password);
-    pIPEdit->setValidator(
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_ipEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(IP_PATTERN)), this));
-    pIPEdit->setText(QStringLiteral("192.168.1.10"));
-    pPortEdit->setText(QStringLiteral("34567"));
-    pUserEdit->setText(QStringLiteral("admin"));
+    m_ipEdit->setText(QStringLiteral("192.168.1.10"));
+    m_portEdit->setText(QStringLiteral("34567"));
+    m_userEdit->setText(QStringLiteral("admin"));
     layout->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
@@ -84,16 +84,16 @@ LoginDlg::LoginDlg(QWidget *parent)
 
 void LoginDlg::setLoginMode(bool loginMode)
 {
-    bLoginMode = loginMode;
+    m_loginMode = loginMode;
 }
 
 void LoginDlg::setDevInfo(const DEV_INFO &record)
 {
     devInfoCopy = record;
-    pIPEdit->setText(fromLocalText(record.szIP, sizeof record.szIP));
-    pPortEdit->setText(QString::number(uint32_t(record.nPort)));
-    pUserEdit->setText(fromLocalText(record.szUserName, sizeof record.szUserName));
-    pPasswordEdit->setText(fromLocalText(record.szPassword, sizeof record.szPassword));
+    m_ipEdit->setText(fromLocalText(record.szIP, sizeof record.szIP));
+    m_portEdit->setText(QString::number(uint32_t(record.nPort)));
+    m_userEdit->setText(fromLocalText(record.szUserName, sizeof record.szUserName));
+    m_passwordEdit->setText(fromLocalText(record.szPassword, sizeof record.szPassword));
 }
 
 void LoginDlg::refuse(const QString &message)
@@ -105,9 +105,9 @@ void LoginDlg::refuse(const QString &message)
 // fit its field.
 bool LoginDlg::takeCredentials()
 {
-    const QByteArray user = toLocalText(pUserEdit->text());
-    strPassword = pPasswordEdit->text();
-    const QByteArray password = toLocalText(strPassword);
+    const QByteArray user = toLocalText(m_userEdit->text());
+    m_password = m_passwordEdit->text();
+    const QByteArray password = toLocalText(m_password);
     if (user.size() >= qsizetype(sizeof devInfoCopy.szUserName)) {
         refuse(tr("The user name may have at most %1 characters.")
                    .arg(sizeof devInfoCopy.szUserName - 1));
@@ -125,13 +125,13 @@ bool LoginDlg::takeCredentials()
 
 bool LoginDlg::takeAddressAndPort()
 {
-    const QByteArray address = toLocalText(resolvedAddress(pIPEdit->text()));
+    const QByteArray address = toLocalText(resolvedAddress(m_ipEdit->text()));
     if (address.size() >= qsizetype(sizeof devInfoCopy.szIP)) {
         refuse(tr("The address may have at most %1 characters.").arg(sizeof devInfoCopy.szIP - 1));
         return false;
     }
     bool isNumber = false;
-    const uint port = pPortEdit->text().toUInt(&isNumber);
+    const uint port = m_portEdit->text().toUInt(&isNumber);
     if (isNumber && port > 65535) {
         refuse(tr("The port must be a number from 0 to 65535."));
         return false;
@@ -143,7 +143,7 @@ bool LoginDlg::takeAddressAndPort()
 
 void LoginDlg::OnClickedOk()
 {
-    if (bLoginMode) {
+    if (m_loginMode) {
         if (takeCredentials())
             accept();
         return;

@@ -17,10 +17,10 @@ public:
     void setDevInfo(const DEV_INFO &record);
     const DEV_INFO &devInfo() const { return devInfoCopy; }
 
-    QLineEdit *ipEdit() const { return pIPEdit; }
-    QLineEdit *portEdit() const { return pPortEdit; }
-    QLineEdit *userEdit() const { return pUserEdit; }
-    QLineEdit *passwordEdit() const { return pPasswordEdit; }
+    QLineEdit *ipEdit() const { return m_ipEdit; }
+    QLineEdit *portEdit() const { return m_portEdit; }
+    QLineEdit *userEdit() const { return m_userEdit; }
+    QLineEdit *passwordEdit() const { return m_passwordEdit; }
 
 public slots:
     void OnClickedOk();
@@ -32,11 +32,11 @@ private:
     bool takeAddressAndPort();
     void refuse(const QString &message);
 
-    QLineEdit *pIPEdit;
-    QLineEdit *pPortEdit;
-    QLineEdit *pUserEdit;
-    QLineEdit *pPasswordEdit;
-    bool bLoginMode = false;
+    QLineEdit *m_ipEdit;
+    QLineEdit *m_portEdit;
+    QLineEdit *m_userEdit;
+    QLineEdit *m_passwordEdit;
+    bool m_loginMode = false;
     DEV_INFO devInfoCopy{};
-    QString strPassword;
+    QString m_password;
 };

@@ -82,7 +82,7 @@ class StringTable {
 public:
     quint32 indexOf(const QString &s)
     {
-        ++nUses;
+        ++totalUses;
         auto it = index.constFind(s);
         if (it != index.constEnd())
             return *it;
@@ -97,7 +97,7 @@ public:
     {
         QByteArray header;
         Bytes w(header);
-        w.u32(nUses);
+        w.u32(totalUses);
         w.u32(quint32(strings.size()));
         SstChain chain({header});
         std::vector<SstPlace> places;
@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    quint32 nUses = 0;
+    quint32 totalUses = 0;
     QHash<QString, quint32> index;
     std::vector<QString> strings;
 };

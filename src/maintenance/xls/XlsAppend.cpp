@@ -14,7 +14,7 @@ XlsAppendResult refusal(XlsAppendResult::Status status, const QString &detail)
 {
     XlsAppendResult r;
     r.status = status;
-    r.strDetail = detail;
+    r.detail = detail;
     return r;
 }
 
@@ -132,13 +132,13 @@ XlsAppendResult appendRowsToWorkbook(const QByteArray &file, const QStringList &
     int badRow = -1;
     if (!layOutCells(firstRow, newRows, sst, &cells, &badRow)) {
         XlsAppendResult r = refusal(S::TextTooLong, QString());
-        r.nBadRow = badRow - (needsHeader ? 1 : 0);
+        r.badRow = badRow - (needsHeader ? 1 : 0);
         return r;
     }
 
     XlsAppendResult result;
     result.status = S::Appended;
-    result.nFirstRow = firstRow + (needsHeader ? 1 : 0);
+    result.firstRow = firstRow + (needsHeader ? 1 : 0);
     if (cells.rows.empty()) { // nothing but empty texts: the file stays as it is
         *out = file;
         return result;

@@ -22,9 +22,9 @@ struct XlsAppendResult {
         TextTooLong,   // a text longer than a cell may hold (XlsSheet::textFits)
     };
     Status status = Damaged;
-    int nFirstRow = -1; // sheet row of the first of the rows (Appended)
-    int nBadRow = -1;   // index of the row holding the text (TextTooLong)
-    QString strDetail;  // why, for diagnostics (not translated)
+    int firstRow = -1; // sheet row of the first of the rows (Appended)
+    int badRow = -1;   // index of the row holding the text (TextTooLong)
+    QString detail;    // why, for diagnostics (not translated)
 };
 
 // Appends rows to the first sheet of the workbook file `file` (its whole contents), after the

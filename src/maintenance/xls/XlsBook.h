@@ -27,9 +27,9 @@ public:
     static constexpr int kMaxTextLength = 8000;
     static bool textFits(const QString &text);
 
-    explicit XlsSheet(const QString &name) : strName(name) {}
+    explicit XlsSheet(const QString &name) : sheetName(name) {}
 
-    const QString &name() const { return strName; }
+    const QString &name() const { return sheetName; }
 
     // Setting a cell replaces its value. An empty text clears the cell; a lone surrogate in a
     // text becomes U+FFFD. They return false (and change nothing) outside the sheet's limits
@@ -44,7 +44,7 @@ public:
     const std::map<int, Row> &rows() const { return cells; }
 
 private:
-    QString strName;
+    QString sheetName;
     std::map<int, Row> cells; // by row
 };
 

@@ -65,11 +65,11 @@ ModifyIP::ModifyIP(QWidget *parent)
     ModifyIPButton = new QPushButton(formText("ModifyIP"), layoutWidget1);
     ModifyIPButton->setObjectName(QStringLiteral("ModifyIPButton"));
     ModifyIPButton->setFixedSize(75, 23);
-    pCancelButton = new QPushButton(formText(QT_TRANSLATE_NOOP("ModifyIP", "Cancel")), layoutWidget1);
-    pCancelButton->setObjectName(QStringLiteral("CancelButton"));
-    pCancelButton->setFixedSize(75, 23);
+    m_cancelButton = new QPushButton(formText(QT_TRANSLATE_NOOP("ModifyIP", "Cancel")), layoutWidget1);
+    m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
+    m_cancelButton->setFixedSize(75, 23);
     horizontalLayout->addWidget(ModifyIPButton);
-    horizontalLayout->addWidget(pCancelButton);
+    horizontalLayout->addWidget(m_cancelButton);
 
     addContent(form);
     resize(291, 296);
@@ -77,7 +77,7 @@ ModifyIP::ModifyIP(QWidget *parent)
     setMaximumSize(600, 700);
 
     connect(ModifyIPButton, &QPushButton::clicked, this, &ModifyIP::ModifyIPButtonOK);
-    connect(pCancelButton, &QPushButton::clicked, this, &ModifyIP::CancelButton);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ModifyIP::CancelButton);
 }
 
 // The same four integers serve all three fields, as the network panel reads its form.

@@ -30,7 +30,7 @@ private:
     CMyIpAddrEdit *MaskEditline;
     CMyIpAddrEdit *GatewayEditline;
     QPushButton *ModifyIPButton;
-    QPushButton *pCancelButton;
+    QPushButton *m_cancelButton;
     Ipv4Word m_begin = 0;
     Ipv4Word m_mask = 0;
     Ipv4Word m_gateway = 0;

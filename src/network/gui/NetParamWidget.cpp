@@ -33,7 +33,7 @@ QString formText(const char *source)
 } // namespace
 
 NetParamWidget::NetParamWidget(QWidget *parent)
-    : QWidget(parent), pDevInfo(std::make_unique<DEV_INFO>())
+    : QWidget(parent), m_device(std::make_unique<DEV_INFO>())
 {
     buildForm();
     MacAddressLine->setReadOnly(true);
@@ -155,10 +155,10 @@ void NetParamWidget::InputChanged(QString text)
 void NetParamWidget::showDevice(const DEV_INFO &devinfo)
 {
     releaseOwnLogin(devinfo.lLoginID);
-    *pDevInfo = devinfo;
-    const NET_COMMON_CONFIG &net = pDevInfo->NetCommon;
+    *m_device = devinfo;
+    const NET_COMMON_CONFIG &net = m_device->NetCommon;
     MacAddressLine->setText(fromLocalText(net.Mac));
-    CloudIDLine->setText(fromLocalText(pDevInfo->szCloudID));
+    CloudIDLine->setText(fromLocalText(m_device->szCloudID));
     TcpPortLine->setText(QString::number(net.TCPPort));
     HttpPortLine->setText(QString::number(net.HttpPort));
     IpAddressLine->setText(ipv4Text(net.HostIP));
@@ -166,9 +166,9 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
     GatewayLine->setText(ipv4Text(net.Gateway));
     ModifyINetButton->setEnabled(true);
     AdvanceButton->setEnabled(true);
-    if (pDevInfo->DeviceInfo.SoftwareVersion[0] != '\0') {
-        softVersionLine->setText(fromLocalText(pDevInfo->DeviceInfo.SoftwareVersion));
-        dateLine->setText(BuildDateText(pDevInfo->DeviceInfo.BuildTime));
+    if (m_device->DeviceInfo.SoftwareVersion[0] != '\0') {
+        softVersionLine->setText(fromLocalText(m_device->DeviceInfo.SoftwareVersion));
+        dateLine->setText(BuildDateText(m_device->DeviceInfo.BuildTime));
     } else {
         softVersionLine->clear();
         dateLine->clear();
@@ -178,7 +178,7 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
 // A cloud ID that cannot be encoded (an empty one) leaves the previous picture.
 void NetParamWidget::drawQrCode()
 {
-    const QImage image = cloudIdQrImage(fieldText(pDevInfo->szCloudID));
+    const QImage image = cloudIdQrImage(fieldText(m_device->szCloudID));
     if (!image.isNull())
         QR_Label->setPixmap(QPixmap::fromImage(image));
 }
@@ -187,7 +187,7 @@ void NetParamWidget::on_ModifyINetButton_clicked()
 {
     const std::optional<PcInterface> pc = pcInterface();
     const NET_COMMON_CONFIG working = modifiedNetRecord(
-        pDevInfo->NetCommon,
+        m_device->NetCommon,
         {IpAddressLine->text(), SubMaskLine->text(), GatewayLine->text(), HttpPortLine->text(),
          TcpPortLine->text()},
         AdminPswLine->text().toLocal8Bit(), pc ? pc->hardwareAddress.toLatin1() : QByteArray());
@@ -204,8 +204,8 @@ void NetParamWidget::on_ModifyINetButton_clicked()
     case 0:
     case 1:
         CMessageBox::information(this, tr("Prompt"), tr("Save Success"));
-        deviceSdk().SdkLogout(pDevInfo->lLoginID);
-        pDevInfo->lLoginID = 0;
+        deviceSdk().SdkLogout(m_device->lLoginID);
+        m_device->lLoginID = 0;
         apply(working);
         break;
     case SDK_SAVED_RESTART_NEEDED:
@@ -229,34 +229,34 @@ void NetParamWidget::on_ModifyINetButton_clicked()
 void NetParamWidget::restartAfterSave(const NET_COMMON_CONFIG &working)
 {
     DeviceSdk &sdk = deviceSdk();
-    if (pDevInfo->lLoginID <= 0) {
-        copyField(pDevInfo->szPassword, AdminPswLine->text().toLocal8Bit());
+    if (m_device->lLoginID <= 0) {
+        copyField(m_device->szPassword, AdminPswLine->text().toLocal8Bit());
         int error = 0;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        pDevInfo->lLoginID = sdk.SdkLogin(pDevInfo->szIP, uint16_t(pDevInfo->nPort),
-                                          pDevInfo->szUserName, pDevInfo->szPassword,
-                                          &pDevInfo->DeviceInfo, 1, &error);
+        m_device->lLoginID = sdk.SdkLogin(m_device->szIP, uint16_t(m_device->nPort),
+                                          m_device->szUserName, m_device->szPassword,
+                                          &m_device->DeviceInfo, 1, &error);
         QApplication::restoreOverrideCursor();
-        if (pDevInfo->lLoginID < 1) {
-            pDevInfo->lLoginID = 0;
+        if (m_device->lLoginID < 1) {
+            m_device->lLoginID = 0;
             CMessageBox::critical(this, tr("Prompt"), loginErrorText(error, "NetParamWidget"));
             return;
         }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    sdk.SdkReboot(pDevInfo->lLoginID, 0, kRebootTimeoutMs);
-    sdk.SdkLogout(pDevInfo->lLoginID);   // the restart ends the session; free its handle
+    sdk.SdkReboot(m_device->lLoginID, 0, kRebootTimeoutMs);
+    sdk.SdkLogout(m_device->lLoginID);   // the restart ends the session; free its handle
     QApplication::restoreOverrideCursor();
-    pDevInfo->lLoginID = 0;
+    m_device->lLoginID = 0;
     apply(working);
 }
 
 void NetParamWidget::apply(const NET_COMMON_CONFIG &working)
 {
-    pDevInfo->NetCommon = working;
-    copyField(pDevInfo->szIP, ipv4Text(working.HostIP).toLatin1());
-    pDevInfo->nPort = working.TCPPort;
-    emit sendUpdateDataSingal(*pDevInfo);
+    m_device->NetCommon = working;
+    copyField(m_device->szIP, ipv4Text(working.HostIP).toLatin1());
+    m_device->nPort = working.TCPPort;
+    emit sendUpdateDataSingal(*m_device);
 }
 
 void NetParamWidget::on_SamePcButton_clicked()
@@ -279,42 +279,42 @@ void NetParamWidget::on_SamePcButton_clicked()
 void NetParamWidget::on_AdvanceButton_clicked()
 {
     CAdvanceDlg dialog;
-    if (pDevInfo->lLoginID > 0) {
-        if (AdminPswLine->text() != fromLocalText(pDevInfo->szPassword)) {
+    if (m_device->lLoginID > 0) {
+        if (AdminPswLine->text() != fromLocalText(m_device->szPassword)) {
             CMessageBox::critical(this, tr("Prompt"), tr("Admin Password is error"));
             return;
         }
     } else {
-        copyField(pDevInfo->szPassword, toLocalText(AdminPswLine->text()));
+        copyField(m_device->szPassword, toLocalText(AdminPswLine->text()));
         int error = 0;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const int handle = deviceSdk().SdkLogin(pDevInfo->szIP, uint16_t(pDevInfo->nPort),
-                                                pDevInfo->szUserName, pDevInfo->szPassword,
-                                                &pDevInfo->DeviceInfo, 1, &error);
+        const int handle = deviceSdk().SdkLogin(m_device->szIP, uint16_t(m_device->nPort),
+                                                m_device->szUserName, m_device->szPassword,
+                                                &m_device->DeviceInfo, 1, &error);
         QApplication::restoreOverrideCursor();
         if (handle < 1) {
-            pDevInfo->lLoginID = 0;
+            m_device->lLoginID = 0;
             CMessageBox::critical(this, tr("Prompt"), loginErrorText(error, "NetParamWidget"));
             return;
         }
-        pDevInfo->lLoginID = handle;
+        m_device->lLoginID = handle;
         m_ownLoginId = handle;
     }
-    dialog.setDevInfo(*pDevInfo);
+    dialog.setDevInfo(*m_device);
     dialog.setDeviceTable(m_rows);
     if (dialog.loadConfig())
         dialog.exec();
     if (dialog.rebooted()) {
         // The restart ended the session: free its handle, as Modify's restart does.
-        deviceSdk().SdkLogout(pDevInfo->lLoginID);
-        pDevInfo->lLoginID = 0;
+        deviceSdk().SdkLogout(m_device->lLoginID);
+        m_device->lLoginID = 0;
         m_ownLoginId = 0;
     }
 }
 
 void NetParamWidget::releaseOwnLogin(int keptHandle)
 {
-    if (m_ownLoginId > 0 && m_ownLoginId == pDevInfo->lLoginID && m_ownLoginId != keptHandle)
+    if (m_ownLoginId > 0 && m_ownLoginId == m_device->lLoginID && m_ownLoginId != keptHandle)
         deviceSdk().SdkLogout(m_ownLoginId);
     m_ownLoginId = 0;
 }

@@ -20,7 +20,7 @@ public:
     ~NetParamWidget() override;
 
     // The panel's own copy of the device shown.
-    const DEV_INFO &record() const { return *pDevInfo; }
+    const DEV_INFO &record() const { return *m_device; }
     // The device table the advanced settings copy to (its ticked devices).
     void setDeviceTable(DeviceTable *rows) { m_rows = rows; }
 
@@ -51,7 +51,7 @@ private:
     // keptHandle (the record about to replace it carries the same session).
     void releaseOwnLogin(int keptHandle);
 
-    std::unique_ptr<DEV_INFO> pDevInfo;
+    std::unique_ptr<DEV_INFO> m_device;
     DeviceTable *m_rows = nullptr;
     int m_ownLoginId = 0;             // the session Advance logged in with, while the panel holds it
     QLineEdit *IpAddressLine;

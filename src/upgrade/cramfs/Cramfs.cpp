@@ -53,7 +53,7 @@ void putInode(uint8_t *at, const CramfsNode &node, uint32_t nameUnits, uint32_t 
 class ImageBuilder {
 public:
     ImageBuilder(CramfsTree &tree, const CramfsOptions &options, QString &error)
-        : tree(tree), nodes(tree.nodes), options(options), error(error), compressor(options.nThreads, options.nLevel)
+        : tree(tree), nodes(tree.nodes), options(options), error(error), compressor(options.threads, options.level)
     {
     }
 

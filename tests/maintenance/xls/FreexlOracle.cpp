@@ -49,7 +49,7 @@ QVector<ReadSheet> readWithFreexl(const QString &file, QString *error)
             return {};
         }
         ReadSheet sheet;
-        sheet.strName = QString::fromUtf8(name);
+        sheet.name = QString::fromUtf8(name);
         for (unsigned int r = 0; r < rows; ++r) {
             QStringList row;
             for (unsigned short c = 0; c < columns; ++c) {

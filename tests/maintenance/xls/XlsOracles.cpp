@@ -95,7 +95,7 @@ QVector<ReadSheet> readWithXlrd(const QString &file, QString *error)
     QVector<ReadSheet> sheets;
     for (const QJsonValue &s : book.value("sheets").toArray()) {
         ReadSheet sheet;
-        sheet.strName = s["name"].toString();
+        sheet.name = s["name"].toString();
         for (const QJsonValue &cell : s["cells"].toArray()) {
             const QJsonArray c = cell.toArray();
             const int row = c[0].toInt();

@@ -10,7 +10,7 @@
 // One sheet as read by an independent reader: texts by row and column; from xlrd, numbers as
 // "#" and dates as "@" followed by the value with 15 significant digits; empty cells as "".
 struct ReadSheet {
-    QString strName;
+    QString name;
     QVector<QStringList> rows;
 };
 

@@ -31,7 +31,7 @@ QVector<DeviceExportRow> twoDevices()
 
 QStringList columnsOf(const DeviceExportRow &r)
 {
-    return {r.strIP, r.strPort, r.strMac, r.strCloudID, r.strVersion, r.strDate};
+    return {r.ip, r.port, r.mac, r.cloudId, r.version, r.date};
 }
 
 QByteArray fileBytes(const QString &path)
@@ -248,7 +248,7 @@ class TestXlsAppend : public QObject {
     Q_OBJECT
 
     QTemporaryDir work;
-    QString strProfile;
+    QString profileFolder;
 
     QString path(const QString &name) const { return work.filePath(name); }
     QString fixture(const QString &name) const { return path(QStringLiteral("fixtures/") + name + QStringLiteral(".xls")); }
@@ -271,7 +271,7 @@ private slots:
     {
         QVERIFY(work.isValid());
         QVERIFY(QDir(work.path()).mkpath(QStringLiteral("fixtures/profile")));
-        strProfile = path(QStringLiteral("fixtures/profile"));
+        profileFolder = path(QStringLiteral("fixtures/profile"));
         const QList<std::pair<QString, const char *>> sources = {
             {QStringLiteral("sites"), kSiteList},
             {QStringLiteral("formula-last"), kFormulaLast},
@@ -284,14 +284,14 @@ private slots:
             QVERIFY(writeFile(fods.last(), QByteArray(kFodsHead) + body + kFodsTail));
         }
         QString error;
-        QVERIFY2(convertWithLibreOffice(fods, QStringLiteral("xls"), path(QStringLiteral("fixtures")), strProfile, &error),
+        QVERIFY2(convertWithLibreOffice(fods, QStringLiteral("xls"), path(QStringLiteral("fixtures")), profileFolder, &error),
                  qPrintable(error));
         for (const auto &[name, body] : sources)
             QVERIFY2(QFile::exists(fixture(name)), qPrintable(name));
 
         // The site list again, encrypted by LibreOffice with a password.
         QVERIFY2(saveEncryptedWithLibreOffice(fods.first(), fixture(QStringLiteral("encrypted")), QStringLiteral("secret"),
-                                              strProfile, &error), qPrintable(error));
+                                              profileFolder, &error), qPrintable(error));
 
         XlsBook indexed;
         XlsSheet *first = indexed.addSheet(QStringLiteral("Indexed"));
@@ -315,8 +315,8 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         DeviceExportResult result;
         const QString file = appendedCopy(QStringLiteral("sites"), &result);
-        QVERIFY2(!file.isEmpty(), qPrintable(deviceExportMessage(result) + result.strDetail));
-        QCOMPARE(result.nFirstRow, 3);
+        QVERIFY2(!file.isEmpty(), qPrintable(deviceExportMessage(result) + result.detail));
+        QCOMPARE(result.firstRow, 3);
 
         // xlrd: every cell as it was (value, font weight, number format), the devices below
         // them, the merged cells, the column width, the second sheet and the other streams.
@@ -363,13 +363,13 @@ private slots:
         // LibreOffice: the formulas are still formulas, with their values, and the cells and the
         // second sheet read back as before.
         QTemporaryDir out;
-        QVERIFY(convertWithLibreOffice(file, QStringLiteral("fods"), out.path(), strProfile, &error));
+        QVERIFY(convertWithLibreOffice(file, QStringLiteral("fods"), out.path(), profileFolder, &error));
         const QByteArray flat = fileBytes(out.filePath(QStringLiteral("sites-appended.fods")));
         QVERIFY(flat.contains(R"x(table:formula="of:=[.B2]*2+1")x"));
         QVERIFY(flat.contains(R"x(table:formula="of:=SUM([.B2])")x"));
         QVERIFY(flat.contains(R"(fo:font-weight="bold")"));
         QVERIFY(flat.contains(R"(table:number-columns-spanned="2")"));
-        const auto csv = readWithLibreOffice({file}, out.filePath(QStringLiteral("csv")), strProfile, &error);
+        const auto csv = readWithLibreOffice({file}, out.filePath(QStringLiteral("csv")), profileFolder, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QVector<QStringList> lo = csv.value(QStringLiteral("sites-appended-Sites"));
         QCOMPARE(lo.size(), 5);
@@ -451,7 +451,7 @@ private slots:
         const QVector<ReadSheet> freexl = readWithFreexl(file, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QTemporaryDir out;
-        const auto lo = readWithLibreOffice({file}, out.path(), strProfile, &error);
+        const auto lo = readWithLibreOffice({file}, out.path(), profileFolder, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QVector<QStringList> loFirst = lo.value(QStringLiteral("indexed-appended-Indexed"));
         QCOMPARE(xlrd.size(), 2);
@@ -492,7 +492,7 @@ private slots:
         DeviceExportResult result;
         const QString file = appendedCopy(name, &result);
         QVERIFY(!file.isEmpty());
-        QCOMPARE(result.nFirstRow, firstRow);
+        QCOMPARE(result.firstRow, firstRow);
         QString error;
         const QVector<ReadSheet> book = readWithXlrd(file, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -564,7 +564,7 @@ private slots:
 
         const DeviceExportResult result = exportDevices(file, twoDevices());
         QCOMPARE(int(result.status), status);
-        QVERIFY2(result.strDetail.contains(detail, Qt::CaseInsensitive), qPrintable(result.strDetail));
+        QVERIFY2(result.detail.contains(detail, Qt::CaseInsensitive), qPrintable(result.detail));
         QVERIFY(deviceExportMessage(result).contains(QDir::toNativeSeparators(file)));
         QCOMPARE(sha256(fileBytes(file)), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Data.xls")});
@@ -574,7 +574,7 @@ private slots:
         QVERIFY(p.finished);
         QCOMPARE(p.exitCode, 1);
         const QString err = QString::fromUtf8(p.err);
-        QVERIFY2(err.contains(file) && err.contains(result.strDetail), qPrintable(err));
+        QVERIFY2(err.contains(file) && err.contains(result.detail), qPrintable(err));
         QCOMPARE(sha256(fileBytes(file)), before);
     }
 };

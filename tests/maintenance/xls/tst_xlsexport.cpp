@@ -36,13 +36,13 @@ QVector<DeviceExportRow> longTable(int count)
                           QString::fromUtf8("设备%1号").arg(i), QStringLiteral("V4.%1").arg(i % 3 ? i : 0),
                           QStringLiteral("2016-01-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))};
         if (i == 1)
-            r.strCloudID = QString::fromUtf8("摄像机").repeated(2666);
+            r.cloudId = QString::fromUtf8("摄像机").repeated(2666);
         if (i == 2)
-            r.strCloudID = emoji;
+            r.cloudId = emoji;
         if (i == 3)
-            r.strCloudID = QString::fromUtf8("中") + emoji;
+            r.cloudId = QString::fromUtf8("中") + emoji;
         if (i == 4)
-            r.strCloudID = QString::fromUtf8("é").repeated(2 * XlsSheet::kMaxTextLength);
+            r.cloudId = QString::fromUtf8("é").repeated(2 * XlsSheet::kMaxTextLength);
         rows.append(r);
     }
     return rows;
@@ -50,7 +50,7 @@ QVector<DeviceExportRow> longTable(int count)
 
 QStringList columnsOf(const DeviceExportRow &r)
 {
-    return {r.strIP, r.strPort, r.strMac, r.strCloudID, r.strVersion, r.strDate};
+    return {r.ip, r.port, r.mac, r.cloudId, r.version, r.date};
 }
 
 // Rows as an exported sheet should read: the header, then the devices of every export.
@@ -122,7 +122,7 @@ class TestXlsExport : public QObject {
     Q_OBJECT
 
     QTemporaryDir work;
-    QString strOfficeBook; // made by LibreOffice in initTestCase
+    QString officeBook; // made by LibreOffice in initTestCase
 
     QString path(const QString &name) const { return work.filePath(name); }
 
@@ -141,7 +141,7 @@ class TestXlsExport : public QObject {
     {
         const QString file = path(name);
         QFile::remove(file);
-        if (!QFile::copy(strOfficeBook, file) || exportDevices(file, sampleDevices()).status != DeviceExportResult::Saved)
+        if (!QFile::copy(officeBook, file) || exportDevices(file, sampleDevices()).status != DeviceExportResult::Saved)
             return QString();
         return file;
     }
@@ -156,8 +156,8 @@ private slots:
         QString error;
         QVERIFY2(convertWithLibreOffice(fods, QStringLiteral("xls"), path(QStringLiteral("office")),
                                         path(QStringLiteral("office/profile")), &error), qPrintable(error));
-        strOfficeBook = path(QStringLiteral("office/Site list.xls"));
-        QVERIFY(QFile::exists(strOfficeBook));
+        officeBook = path(QStringLiteral("office/Site list.xls"));
+        QVERIFY(QFile::exists(officeBook));
     }
 
     void exportingTwiceKeepsOneHeader()
@@ -169,18 +169,18 @@ private slots:
 
         DeviceExportResult result = exportDevices(file, sampleDevices());
         QCOMPARE(result.status, DeviceExportResult::Saved);
-        QCOMPARE(result.nFirstRow, 1);
+        QCOMPARE(result.firstRow, 1);
         QCOMPARE(deviceExportMessage(result), QStringLiteral("Export Data Successful"));
         QString error;
         QVector<ReadSheet> book = readWithXlrd(file, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(book.size(), 1);
-        QCOMPARE(book[0].strName, QStringLiteral("Sheet1"));
+        QCOMPARE(book[0].name, QStringLiteral("Sheet1"));
         QCOMPARE(trimmed(book[0].rows), trimmed(expectedSheet({sampleDevices()})));
 
         result = exportDevices(file, sampleDevices());
         QCOMPARE(result.status, DeviceExportResult::Saved);
-        QCOMPARE(result.nFirstRow, 4);
+        QCOMPARE(result.firstRow, 4);
         book = readWithXlrd(file, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(book.size(), 1);
@@ -215,7 +215,7 @@ private slots:
     {
         // Readers reject unpaired UTF-16 surrogates; one must not make the file unreadable.
         QVector<DeviceExportRow> rows = sampleDevices();
-        rows[0].strCloudID = QStringLiteral("ab") + QChar(0xD83D) + QStringLiteral("cd");
+        rows[0].cloudId = QStringLiteral("ab") + QChar(0xD83D) + QStringLiteral("cd");
         const QString file = path(QStringLiteral("surrogate.xls"));
         QCOMPARE(exportDevices(file, rows).status, DeviceExportResult::Saved);
         QCOMPARE(exportDevices(file, rows).status, DeviceExportResult::Saved);
@@ -230,7 +230,7 @@ private slots:
     void officeWorkbookKeepsEveryCell()
     {
         QString error;
-        const QVector<ReadSheet> before = readWithXlrd(strOfficeBook, &error);
+        const QVector<ReadSheet> before = readWithXlrd(officeBook, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(before.size(), 2);
         QCOMPARE(before[0].rows.value(1).value(2), QStringLiteral("@45351")); // read as a date
@@ -240,8 +240,8 @@ private slots:
         const QVector<ReadSheet> after = readWithXlrd(file, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(after.size(), 2);
-        QCOMPARE(after[0].strName, before[0].strName);
-        QCOMPARE(after[1].strName, before[1].strName);
+        QCOMPARE(after[0].name, before[0].name);
+        QCOMPARE(after[1].name, before[1].name);
 
         // The devices follow the last used row, without a header; nothing else changes.
         QVector<QStringList> expected = before[0].rows;
@@ -293,7 +293,7 @@ private slots:
             return buildCompoundFile(QStringLiteral("Workbook"), stream);
         }();
         QVector<DeviceExportRow> tooLong = sampleDevices();
-        tooLong[1].strCloudID = QString(XlsSheet::kMaxTextLength + 1, QChar(0x6587));
+        tooLong[1].cloudId = QString(XlsSheet::kMaxTextLength + 1, QChar(0x6587));
 
         QTest::newRow("text file") << QByteArray("IP,Port\n192.168.1.10,34567\n") << sampleDevices()
                                    << int(DeviceExportResult::NotAWorkbook);
@@ -339,7 +339,7 @@ private slots:
         result = exportDevices(missing, sampleDevices());
         QCOMPARE(result.status, DeviceExportResult::SaveFailed);
         QVERIFY(deviceExportMessage(result).contains(QDir::toNativeSeparators(missing)));
-        QVERIFY(!result.strDetail.isEmpty());
+        QVERIFY(!result.detail.isEmpty());
         QVERIFY(!QFile::exists(missing));
     }
 
@@ -404,7 +404,7 @@ private slots:
         const QString appended = appendToOfficeBook(QStringLiteral("lo-appended.xls"));
         const QString original = path(QStringLiteral("lo-original.xls"));
         QFile::remove(original);
-        QVERIFY(QFile::copy(strOfficeBook, original));
+        QVERIFY(QFile::copy(officeBook, original));
         const QString longFile = path(QStringLiteral("lo-long.xls"));
         const QVector<DeviceExportRow> rows = longTable(300);
         QCOMPARE(exportDevices(longFile, rows).status, DeviceExportResult::Saved);

@@ -354,7 +354,7 @@ private slots:
         QByteArray first;
         for (int threads : {1, 2, 3}) {
             CramfsOptions options;
-            options.nThreads = threads;
+            options.threads = threads;
             const QString image = dir.filePath(QStringLiteral("image%1").arg(threads));
             QCOMPARE(makeCramfs(src, image, options), 0);
             if (first.isEmpty()) {
