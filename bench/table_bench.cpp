@@ -6,9 +6,9 @@
 // timed, up to the last row in the table and up to the last row painted (the view scrolled to the
 // end). Prints the fastest and the median of a few runs per size and the ratio 4096/1000, which
 // is about 4.1 when the fill is linear (the fastest run is the least disturbed by other load).
-#include "ui/LeftWidget.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
+#include "ui/LeftWidget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -6,11 +6,11 @@
 #include "EventLoop.h"
 #include "Listener.h"
 #include "TcpConnection.h"
-#include "devices/records/DeviceRecords.h"
+#include "base/Socket.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
-#include "base/Socket.h"
 #include "devices/protocol/Tls.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <functional>
 #include <map>

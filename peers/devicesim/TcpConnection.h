@@ -14,8 +14,8 @@
 // none can be. Every open connection is known process-wide, so when descriptors run out the
 // quietest one can make room for a new one (closeQuietest()).
 #include "EventLoop.h"
-#include "devices/protocol/Frame.h"
 #include "base/Socket.h"
+#include "devices/protocol/Frame.h"
 #include "devices/protocol/Tls.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 // devicesim: a fleet of simulated devices speaking the Quillmark device protocol.
-#include "SimulatorOptions.h"
 #include "EventLoop.h"
 #include "Fleet.h"
 #include "SimLog.h"
+#include "SimulatorOptions.h"
 
 #include <csignal>
 #include <cstdio>

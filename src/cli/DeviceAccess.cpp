@@ -3,8 +3,8 @@
 #include "base/InputText.h"
 #include "cli/CliCommand.h"
 #include "cli/TerminalPassword.h"
-#include "devices/session/LoginLogout.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/session/LoginLogout.h"
 #include "devices/session/LoginMessages.h"
 
 #include <QCoreApplication>

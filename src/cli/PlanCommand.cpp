@@ -1,7 +1,7 @@
+#include "base/CsvText.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/SearchOptions.h"
-#include "base/CsvText.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "network/CommissionPlan.h"
 

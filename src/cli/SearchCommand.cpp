@@ -1,16 +1,16 @@
+#include "base/Ipv4Address.h"
+#include "base/LocalText.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/SearchOptions.h"
-#include "devices/search/CSearchDeviceThread.h"
 #include "devices/DeviceRowCells.h"
+#include "devices/onvif/WsDiscovery.h"
 #include "devices/sdk/SdkSettings.h"
 #include "devices/sdk/SearchRanges.h"
-#include "devices/onvif/WsDiscovery.h"
+#include "devices/search/CSearchDeviceThread.h"
 #include "devices/search/OnvifMerge.h"
 #include "devices/search/SearchMarks.h"
 #include "maintenance/DeviceCsvExport.h"
-#include "base/LocalText.h"
-#include "base/Ipv4Address.h"
 
 #include <thread>
 

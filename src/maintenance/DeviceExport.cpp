@@ -1,8 +1,8 @@
 #include "maintenance/DeviceExport.h"
 
+#include "base/AtomicFile.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceTable.h"
-#include "base/AtomicFile.h"
 #include "maintenance/xls/CompoundFile.h"
 #include "maintenance/xls/XlsAppend.h"
 #include "maintenance/xls/XlsBook.h"

@@ -1,10 +1,10 @@
 #include "maintenance/DeviceMaintenance.h"
 
 #include "devices/DeviceRowCells.h"
-#include "maintenance/CResetConfigThread.h"
 #include "devices/session/LoginLogout.h"
-#include "maintenance/DeviceOperations.h"
 #include "devices/session/LoginMessages.h"
+#include "maintenance/CResetConfigThread.h"
+#include "maintenance/DeviceOperations.h"
 
 #include <QHostAddress>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Building and sending a device's network record (command 20) with the write without log-in,
 // as the network panel's Modify and the batch assignment do.
-#include "devices/records/DeviceRecords.h"
 #include "base/Ipv4Address.h"
+#include "devices/records/DeviceRecords.h"
 
 #include <QByteArray>
 #include <QString>

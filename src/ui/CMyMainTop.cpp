@@ -2,10 +2,10 @@
 
 #include "app/AppConfig.h"
 #include "app/Startup.h"
-#include "widgets/CMessageBox.h"
 #include "ui/TitleBarBridge.h"
 #include "ui/WebEngineSetup.h"
 #include "ui/WebTitleBar.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QChildEvent>

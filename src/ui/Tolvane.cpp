@@ -1,8 +1,8 @@
 #include "ui/Tolvane.h"
 
-#include "ui/LeftWidget.h"
 #include "network/gui/NetParamWidget.h"
 #include "ui/CMyMainTop.h"
+#include "ui/LeftWidget.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -8,8 +8,8 @@
 // channel. The upgrade has ended once both are over: the SDK will call back no more (a final
 // callback came, or the upgrade was ended through the SDK) and the watcher thread has returned.
 // Then the owner's `ended` handler runs, once, on whichever thread finished last.
-#include "devices/DeviceTable.h"
 #include "base/Socket.h"
+#include "devices/DeviceTable.h"
 #include "upgrade/ManualResetEvent.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 #include "upgrade/UpgradeStatusChannel.h"
 
-#include "devices/DeviceTable.h"
 #include "base/Socket.h"
+#include "devices/DeviceTable.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "upgrade/RowUpgradeTracker.h"
-#include "upgrade/UpgradeStatusScan.h"
 #include "upgrade/UpgradeMessages.h"
+#include "upgrade/UpgradeStatusScan.h"
 
 #include <cerrno>
 

@@ -1,10 +1,10 @@
 // The device table sorted, filtered and copied, against a simulated fleet on loopback: the view's
 // order and filter never change which device a row, a tick or a feature reaches.
-#include "support/gui/PanelDriver.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "support/DeviceSimProcess.h"
+#include "support/gui/PanelDriver.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
 // The device panel against a running simulated fleet on loopback: search, the table's cells,
 // double-click log-in, Add device, reboot, factory reset, the Web button and quitting.
-#include "support/gui/PanelDriver.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
-#include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/KnownDevices.h"
-#include "support/gui/MessageBoxAnswer.h"
+#include "devices/search/CSearchDeviceThread.h"
 #include "support/DeviceSimProcess.h"
 #include "support/ScopedEnvironment.h"
+#include "support/gui/MessageBoxAnswer.h"
+#include "support/gui/PanelDriver.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,13 +1,13 @@
 // The device table filling while a search runs, against a simulated fleet of 1,000 devices on
 // loopback: how soon the first row shows after the first answer, the final table against a
 // waited search, Stop, ticks that follow their device, and row colours under a sort.
-#include "support/gui/PanelDriver.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/search/SearchResults.h"
 #include "support/DeviceSimProcess.h"
+#include "support/gui/PanelDriver.h"
 
 #include <QHeaderView>
 #include <QImage>

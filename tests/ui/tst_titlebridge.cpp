@@ -1,8 +1,8 @@
 // The title bar with the shipped page in a real web engine: the page's buttons reach the
 // program, the program reaches the page, and drags on the page move the window.
+#include "app/Startup.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/SendMouse.h"
-#include "app/Startup.h"
 #include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"
 #include "ui/WebEngineSetup.h"

@@ -6,8 +6,8 @@
 #include "base/Socket.h"
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceTable.h"
-#include "upgrade/RowUpgradeTracker.h"
 #include "upgrade/FileUpgradeDriver.h"
+#include "upgrade/RowUpgradeTracker.h"
 #include "upgrade/UpgradeStatusChannel.h"
 #include "upgrade/UpgradeWorker.h"
 

@@ -5,8 +5,8 @@
 #include "support/FakeDeviceTable.h"
 #include "upgrade/PatchRule.h"
 #include "upgrade/RowUpgradeTracker.h"
-#include "upgrade/UpgradeStatusScan.h"
 #include "upgrade/UpgradeMessages.h"
+#include "upgrade/UpgradeStatusScan.h"
 #include "upgrade/UpgradeWorker.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 // ONVIF discovery: one WS-Discovery Probe, and the ProbeMatches that answer it.
-#include "devices/onvif/ProbeMatches.h"
 #include "base/Socket.h"
+#include "devices/onvif/ProbeMatches.h"
 
 #include <atomic>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "devices/sdk/KnownDevices.h"
 
 #include "base/AtomicFile.h"
+#include "base/Ipv4Address.h"
 #include "base/PosixFile.h"
 #include "devices/sdk/SdkSettings.h"
-#include "base/Ipv4Address.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "devices/sdk/LanDiscovery.h"
 
-#include "devices/sdk/DeviceSdk.h"
+#include "base/Ipv4Address.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
-#include "base/Ipv4Address.h"
+#include "devices/sdk/DeviceSdk.h"
 
 #include <QHash>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 #pragma once
 // The UDP side of the device protocol: LAN search and the write without log-in, sent to every
 // search destination (docs/device-protocol.md, "Discovery and the write without log-in").
+#include "base/Socket.h"
 #include "devices/records/DeviceRecords.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "base/Socket.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "devices/sdk/SearchRanges.h"
 
-#include "devices/sdk/SdkSettings.h"
 #include "base/Ipv4Address.h"
+#include "devices/sdk/SdkSettings.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "devices/search/LiveSearchOrder.h"
 
+#include "base/Ipv4Address.h"
 #include "base/LocalText.h"
 #include "devices/search/SearchResults.h"
-#include "base/Ipv4Address.h"
 
 #include <algorithm>
 

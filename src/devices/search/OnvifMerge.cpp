@@ -1,7 +1,7 @@
 #include "devices/search/OnvifMerge.h"
 
-#include "base/LocalText.h"
 #include "base/Ipv4Address.h"
+#include "base/LocalText.h"
 
 #include <QCoreApplication>
 #include <QHash>

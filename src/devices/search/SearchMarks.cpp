@@ -1,8 +1,8 @@
 #include "devices/search/SearchMarks.h"
 
+#include "base/Ipv4Address.h"
 #include "base/LocalText.h"
 #include "devices/sdk/KnownDevices.h"
-#include "base/Ipv4Address.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "devices/search/SearchResults.h"
 
-#include "base/LocalText.h"
 #include "base/Ipv4Address.h"
+#include "base/LocalText.h"
 
 #include <QMap>
 #include <QString>

@@ -7,8 +7,8 @@
 #include "network/settings/PcDnsServers.h"
 #include "network/settings/SettingsCopy.h"
 #include "network/settings/SettingsValues.h"
-#include "widgets/CMessageBox.h"
 #include "ui_AdvanceDlg.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

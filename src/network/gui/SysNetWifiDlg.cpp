@@ -4,8 +4,8 @@
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsValues.h"
 #include "network/settings/WifiSettings.h"
-#include "widgets/CMessageBox.h"
 #include "ui_SysNetWifiDlg.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QFrame>

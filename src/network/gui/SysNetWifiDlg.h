@@ -3,9 +3,9 @@
 // security, key, and a fixed address for the wireless interface; a scan lists the access points
 // in reach and picking one takes its identity and security. Never writes to the device: the
 // caller takes the edited record back when the dialog is accepted.
+#include "base/Ipv4Address.h"
 #include "devices/records/ConfigRecords.h"
 #include "devices/records/DeviceRecords.h"
-#include "base/Ipv4Address.h"
 #include "widgets/Dialog.h"
 
 #include <QModelIndex>

@@ -2,8 +2,8 @@
 // Reading and writing the fields of the advanced settings records (commands 9, 15, 37, 38,
 // 43, 60, 66, 67; layouts in devices/records/ConfigRecords.h). Counts that come from a device
 // are bounded by the record's room; texts are cut to their field's width.
-#include "devices/records/ConfigRecords.h"
 #include "base/Ipv4Address.h"
+#include "devices/records/ConfigRecords.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 // The WiFi client record (command 66) as the WiFi dialog and `quillmark-cli config` edit it,
 // and the device's access-point scan (command 67).
-#include "devices/records/ConfigRecords.h"
 #include "base/Ipv4Address.h"
+#include "devices/records/ConfigRecords.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
 #include "upgrade/cramfs/Cramfs.h"
 
 #include "base/AtomicFile.h"
+#include "base/PosixFile.h"
 #include "upgrade/cramfs/BlockCompressor.h"
 #include "upgrade/cramfs/CramfsSameFiles.h"
 #include "upgrade/cramfs/CramfsTree.h"
-#include "base/PosixFile.h"
 
 #include <QFile>
 #include <QtEndian>

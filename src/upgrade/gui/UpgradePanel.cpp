@@ -2,9 +2,9 @@
 
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceTable.h"
-#include "widgets/CMessageBox.h"
 #include "upgrade/UpgradeMessages.h"
 #include "upgrade/gui/UpgradeProgressDelegate.h"
+#include "widgets/CMessageBox.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

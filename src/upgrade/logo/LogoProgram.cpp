@@ -2,9 +2,9 @@
 
 #include "app/AppConfig.h"
 #include "base/AtomicFile.h"
-#include "upgrade/logo/BootImage.h"
 #include "upgrade/cramfs/Cramfs.h"
 #include "upgrade/cramfs/CramfsTree.h"
+#include "upgrade/logo/BootImage.h"
 #include "upgrade/logo/ZipDirectory.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // ProbeMatches answers and the devices each gives, written as the WS-Discovery texts describe
 // them; and the Probe we send, read back as those texts describe it.
-#include "devices/onvif/ProbeMatches.h"
 #include "base/Ipv4Address.h"
+#include "devices/onvif/ProbeMatches.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>

@@ -1,11 +1,11 @@
 // Frames, proofs and the socket layer of the device protocol, and how a session reads them.
-#include "devices/sdk/DeviceSdk.h"
-#include "devices/sdk/DeviceSession.h"
+#include "base/Socket.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
-#include "base/Socket.h"
 #include "devices/protocol/Tls.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "devices/sdk/DeviceSession.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // contact, and a host answering with a pinned device's MAC but another key is refused.
 // Loopback only.
 #include "SdkTestSupport.h"
-#include "devices/records/ConfigRecords.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
+#include "devices/records/ConfigRecords.h"
 #include "devices/sdk/DeviceTrust.h"
 #include "devices/sdk/KeptConnections.h"
 #include "devices/sdk/KnownDevices.h"

@@ -1,6 +1,6 @@
 // Reading search ranges: the addresses each list gives, and the lists refused with their reason.
-#include "devices/sdk/SearchRanges.h"
 #include "base/Ipv4Address.h"
+#include "devices/sdk/SearchRanges.h"
 
 #include <QtTest>
 

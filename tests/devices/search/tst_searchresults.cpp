@@ -1,7 +1,7 @@
 // Ordering and de-duplication of raw search answers, on hand-made answer buffers.
-#include "devices/search/SearchResults.h"
-#include "devices/search/LiveSearchOrder.h"
 #include "devices/DeviceRowCells.h"
+#include "devices/search/LiveSearchOrder.h"
+#include "devices/search/SearchResults.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

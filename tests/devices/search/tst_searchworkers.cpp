@@ -1,8 +1,8 @@
 // The search and reset workers and the shared device list, with a scripted SDK in place of the
 // network: what each worker hands back, and the list's behaviour under concurrent use.
-#include "devices/search/CSearchDeviceThread.h"
 #include "devices/DeviceRecordList.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/search/CSearchDeviceThread.h"
 #include "maintenance/CResetConfigThread.h"
 
 #include <QSignalSpy>

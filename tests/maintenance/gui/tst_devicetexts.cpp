@@ -1,9 +1,9 @@
 // The device panel and the log-in dialog show the language loaded (that every text has its
 // translations is test_translations' work).
-#include "ui/LeftWidget.h"
-#include "maintenance/gui/LoginDlg.h"
 #include "devices/session/LoginMessages.h"
+#include "maintenance/gui/LoginDlg.h"
 #include "online/OnlineMessages.h"
+#include "ui/LeftWidget.h"
 #include "upgrade/UpgradeMessages.h"
 
 #include <QPushButton>

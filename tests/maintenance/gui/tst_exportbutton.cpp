@@ -1,10 +1,10 @@
 // The device panel's Export button and writeToExcel: the table's cells reach the workbook (read
 // back with xlrd), cancelling writes nothing, and a failure says so instead of "Export Data
 // Successful".
-#include "maintenance/xls/XlsOracles.h"
 #include "devices/DeviceRowCells.h"
-#include "support/gui/PanelDriver.h"
 #include "maintenance/DeviceExport.h"
+#include "maintenance/xls/XlsOracles.h"
+#include "support/gui/PanelDriver.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>

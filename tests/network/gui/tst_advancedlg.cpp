@@ -3,18 +3,18 @@
 // writing only what changed (the simulator's log is the witness), the restart question, failed
 // reads, refused values, SameToPC, Register and the WiFi settings.
 #include "RecordingSdk.h"
+#include "devices/DeviceRowCells.h"
 #include "network/gui/CAdvanceDlg.h"
 #include "network/gui/NetParamWidget.h"
 #include "network/gui/SysNetWifiDlg.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/AdvancedSettings.h"
 #include "network/settings/SettingsCopy.h"
-#include "devices/DeviceRowCells.h"
 #include "network/settings/SettingsTestSupport.h"
 #include "support/DeviceSimProcess.h"
+#include "support/FakeDeviceTable.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/ModalDialog.h"
-#include "support/FakeDeviceTable.h"
 #include "support/gui/PanelDriver.h"
 
 #include <QCheckBox>

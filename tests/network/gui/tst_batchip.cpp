@@ -1,13 +1,13 @@
 // The batch IP assignment of the device panel against devicesim: consecutive addresses in row
 // order around the addresses of unchecked devices, the refusals, and the search that follows.
-#include "ui/LeftWidget.h"
-#include "support/gui/PanelDriver.h"
-#include "devices/search/CSearchDeviceThread.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
+#include "devices/search/CSearchDeviceThread.h"
 #include "network/gui/ModifyIP.h"
 #include "support/DeviceSimProcess.h"
-#include "widgets/CMyIpAddrEdit.h"
 #include "support/gui/MessageBoxAnswer.h"
+#include "support/gui/PanelDriver.h"
+#include "ui/LeftWidget.h"
+#include "widgets/CMyIpAddrEdit.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>

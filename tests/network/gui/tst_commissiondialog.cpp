@@ -2,11 +2,11 @@
 // listed devices and around an address that answers the probe (a probe table here; the real
 // probe in a network namespace is commission_netns.sh), edits checked as typed, nothing written
 // before the confirmation, the outcome and verify columns, and an unusable plan file.
-#include "ui/LeftWidget.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "network/gui/CommissionPanel.h"
 #include "support/DeviceSimProcess.h"
 #include "support/gui/MessageBoxAnswer.h"
+#include "ui/LeftWidget.h"
 
 #include <QLabel>
 #include <QLineEdit>

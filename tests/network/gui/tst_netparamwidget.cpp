@@ -1,15 +1,15 @@
 // The network panel against devicesim: showing a device, the QR label, Modify with every
 // result of the write without log-in, and the main window's wiring to the device table.
 #include "RecordingSdk.h"
-#include "network/qr/QrTestSupport.h"
-#include "ui/LeftWidget.h"
-#include "devices/search/CSearchDeviceThread.h"
 #include "base/Ipv4Address.h"
-#include "network/gui/NetParamWidget.h"
+#include "devices/search/CSearchDeviceThread.h"
 #include "network/addressing/PcInterface.h"
+#include "network/gui/NetParamWidget.h"
 #include "network/qr/QrCodeImage.h"
+#include "network/qr/QrTestSupport.h"
 #include "support/DeviceSimProcess.h"
 #include "support/gui/MessageBoxAnswer.h"
+#include "ui/LeftWidget.h"
 #include "ui/Tolvane.h"
 
 #include <QLabel>

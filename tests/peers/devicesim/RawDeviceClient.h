@@ -1,8 +1,8 @@
 #pragma once
 // A bare client of the device protocol for testing devicesim: frames built and read with the
 // shared codec, no SDK logic in between.
-#include "devices/protocol/Frame.h"
 #include "base/Socket.h"
+#include "devices/protocol/Frame.h"
 #include "devices/protocol/Tls.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // devicesim's parts without the process: fleet options and files, and the checks a device
 // makes on an upgrade file (fixtures from mkfs.cramfs, mkimage and zip).
-#include "SimulatorOptions.h"
 #include "FleetConfig.h"
+#include "SimulatorOptions.h"
 #include "UpgradeCheck.h"
 #include "UpgradeFixtures.h"
 #include "devices/records/ConfigRecords.h"

@@ -1,8 +1,8 @@
 #pragma once
 // For widget tests of the device panel: answering its modal dialogs and message boxes, ticking
 // rows, reading cells.
-#include "ui/LeftWidget.h"
 #include "maintenance/gui/LoginDlg.h"
+#include "ui/LeftWidget.h"
 #include "widgets/CMessageBox.h"
 
 #include <QApplication>

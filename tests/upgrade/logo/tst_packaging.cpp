@@ -1,9 +1,9 @@
 // The boot image header (read by mkimage -l), the zip archive (read by unzip and zipinfo) and
 // the folder clearing used by the logo program builder.
-#include "upgrade/OracleTools.h"
-#include "upgrade/logo/BootImage.h"
 #include "base/ClearDirectory.h"
+#include "upgrade/OracleTools.h"
 #include "upgrade/cramfs/Cramfs.h"
+#include "upgrade/logo/BootImage.h"
 #include "upgrade/logo/ZipDirectory.h"
 
 #include <QDateTime>
