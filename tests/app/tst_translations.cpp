@@ -137,7 +137,7 @@ private slots:
         QTemporaryDir dir;
         Catalogue texts;
         QByteArray error;
-        QVERIFY2(extractTexts("maintenance", dir, &texts, &error), error.constData());
+        QVERIFY2(extractTexts("devices", dir, &texts, &error), error.constData());
         const int codes[] = {0, 7, -10005, -11301, -11302, -11303, -11304, -11305, -11307, 1};
         for (int code : codes) {
             const QString table = QStringLiteral("LeftWidget|") + loginErrorSource(code);

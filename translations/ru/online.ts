@@ -75,5 +75,13 @@
         <source>The folder for downloaded programs cannot be emptied or created:</source>
         <translation>Не удалось очистить или создать папку для загруженных программ:</translation>
     </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
 </context>
 </TS>

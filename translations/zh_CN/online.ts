@@ -75,5 +75,13 @@
         <source>The folder for downloaded programs cannot be emptied or created:</source>
         <translation>无法清空或创建存放下载程序的文件夹：</translation>
     </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
 </context>
 </TS>

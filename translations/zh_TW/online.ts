@@ -75,5 +75,13 @@
         <source>The folder for downloaded programs cannot be emptied or created:</source>
         <translation>無法清空或建立存放下載程式的資料夾：</translation>
     </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
 </context>
 </TS>
