@@ -17,6 +17,8 @@ packages=(
   libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
   # packaging: cpack -G DEB needs dpkg-shlibdeps (dpkg-dev); the desktop entry checked with desktop-file-validate
   dpkg-dev desktop-file-utils
+  # scripts/format.sh
+  clang-format
 )
 
 missing=()
