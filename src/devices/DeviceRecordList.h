@@ -1,5 +1,5 @@
 #pragma once
-// The device list behind the device table: one record per row, in row order.
+// The records behind the device table (the device list): one record per row, in row order.
 //
 // Records are shared: a worker that needs a row's live record (an upgrade callback) holds its
 // own reference, so clearing the list never frees a record a job can still reach. Every access

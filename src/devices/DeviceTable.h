@@ -1,7 +1,8 @@
 #pragma once
 // The device table as the device panel's features see it: numbered rows (counted from 0), each
 // holding one device's record and the texts of its cells (DeviceColumn). The device panel
-// (LeftWidget) implements it; tests use tests/support/FakeDeviceTable.h, without widgets.
+// (LeftWidget) implements it, HeadlessDeviceTable without widgets for quillmark-cli; tests use
+// tests/support/FakeDeviceTable.h.
 //
 // A record's nIndex is its row.
 #include "devices/DeviceRecordList.h"
