@@ -1,0 +1,66 @@
+"""Each module of quillmark.devices run by ansible-playbook (tests/ansible/modules.yml, whose
+asserts check the results) against a simulated fleet and an update server in a network namespace
+of its own; here, that secrets (the device password, the DDNS password, the WiFi key) never reach
+quillmark-cli's command line nor Ansible's report.
+
+    modules_netns.py QUILLMARK_CLI DEVICESIM UPDATESERVER
+"""
+import json
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, '..', 'support'))
+import playbooks  # noqa: E402
+import programs  # noqa: E402
+import simnet  # noqa: E402
+
+cli, devicesim, updateserver = (os.path.abspath(p) for p in sys.argv[1:4])
+simnet.enter_netns()
+simnet.setup_loopback()
+work = simnet.work_folder()
+
+PASSWORD = 'Lab-Secret-3k'
+SECRETS = (PASSWORD, 'ddns-secret-9', 'wifi-secret-9')
+SEARCH = '127.43.0.1:34569'
+
+fleet = os.path.join(work, 'fleet.json')
+with open(fleet, 'w') as f:
+    json.dump({'count': 6, 'base': '127.43.1.10',
+               'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200}}, f)
+sim = simnet.Sim(devicesim, work, 'lab', ['--fleet', fleet, '--search', SEARCH, '--search-rate', '0'],
+                 admin_password=PASSWORD)
+served = os.path.join(work, 'served')
+os.makedirs(served)
+programs.write_program(os.path.join(served, 'IPC.bin'), 'V4.02.R12.34500140.10010.131800', '2024-05-01')
+with open(os.path.join(served, 'catalogue.json'), 'w') as f:
+    json.dump({'3450014010010131800': {'FileName': 'IPC.bin', 'Date': '2024-05-01'}}, f)
+simnet.start_peer(updateserver, ['--folder', served, '--listen', '127.43.0.2:8083'], 'updateserver ready',
+                  os.path.join(work, 'updateserver.out'))
+program = programs.write_program(os.path.join(work, 'NVR.bin'), 'V2.20.R07.00000000.10000.000000')
+
+ansible = playbooks.Ansible(work, cli)
+rc, report, output = ansible.play(
+    os.path.join(here, 'lab-inventory.yml'), os.path.join(here, 'modules.yml'),
+    dict(quillmark_cli=ansible.cli, quillmark_password=PASSWORD, sim_log=sim.log_path, search=SEARCH,
+         firmware_file=program),
+    environment=dict(QUILLMARK_UPDATESERVER='127.43.0.2:8083', QUILLMARK_DATAFOLDER=os.path.join(work, 'data')))
+failed = []
+if report:
+    for play in report['plays']:
+        for task in play['tasks']:
+            for host, result in task['hosts'].items():
+                if result.get('failed') and not result.get('ignore_errors') and task['task']['name']:
+                    failed.append('%s: %s' % (task['task']['name'], result.get('msg') or result))
+simnet.check('every task of modules.yml passes, its asserts included', rc == 0 and report is not None and not failed,
+             '\n'.join(failed) or output[-4000:])
+
+lines = ansible.command_lines()
+simnet.check('quillmark-cli ran (%d command lines)' % len(lines), len(lines) > 10, lines)
+for secret in SECRETS:
+    simnet.check('%s is never on quillmark-cli\'s command line' % secret,
+                 not any(secret in word for words, _ in lines for word in words), lines)
+    simnet.check('%s never shows in Ansible\'s report' % secret, secret not in output)
+simnet.check('every command had the password in its environment', all(env for _, env in lines), lines)
+
+sys.exit(simnet.finish())
