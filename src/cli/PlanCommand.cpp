@@ -10,7 +10,9 @@
 // "plan" prints an address plan as CSV that "apply-plan" reads back (its extra columns, the
 // present address and the check, are ignored there).
 static CliCommand planCommand(
-    "plan", "plan START [--mask M] [--gateway G] [--count N] [--probe-timeout MS] [--target ADDR[:PORT]] [--wait MS]",
+    "plan",
+    "plan START [--mask M] [--gateway G] [--count N] [--probe-timeout MS] [--target ADDR[:PORT]] [--range SPEC] "
+    "[--wait MS]",
     [](const QStringList &args) {
         CommandLine line("plan", QStringLiteral(
             "Searches for devices and plans one new address for each, counting up from START within the "

@@ -20,13 +20,13 @@ simnet.enter_netns()
 simnet.setup_loopback()
 work = simnet.work_folder()
 
-PASSWORD = 'Lab-Secret-3k'
+PASSWORD = 'Lab-Sec-3k'
 SECRETS = (PASSWORD, 'ddns-secret-9', 'wifi-secret-9')
 SEARCH = '127.43.0.1:34569'
 
 fleet = os.path.join(work, 'fleet.json')
 with open(fleet, 'w') as f:
-    json.dump({'count': 6, 'base': '127.43.1.10',
+    json.dump({'count': 6, 'password': PASSWORD, 'base': '127.43.1.10',
                'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200}}, f)
 sim = simnet.Sim(devicesim, work, 'lab', ['--fleet', fleet, '--search', SEARCH, '--search-rate', '0'],
                  admin_password=PASSWORD)
@@ -45,13 +45,11 @@ rc, report, output = ansible.play(
     dict(quillmark_cli=ansible.cli, quillmark_password=PASSWORD, sim_log=sim.log_path, search=SEARCH,
          firmware_file=program),
     environment=dict(QUILLMARK_UPDATESERVER='127.43.0.2:8083', QUILLMARK_DATAFOLDER=os.path.join(work, 'data')))
-failed = []
-if report:
-    for play in report['plays']:
-        for task in play['tasks']:
-            for host, result in task['hosts'].items():
-                if result.get('failed') and not result.get('ignore_errors') and task['task']['name']:
-                    failed.append('%s: %s' % (task['task']['name'], result.get('msg') or result))
+failed = ['%s: %s %s' % (task['task'], task['result'].get('msg') or task['result'], task['result'].get('assertion', ''))
+          for task in (report or {}).get('tasks', []) if task['status'] == 'failed']
+# What the failures the playbook provokes said, for a failed assert.
+failed += ['  (%s: %s)' % (task['task'], task['result'].get('msg'))
+           for task in (report or {}).get('tasks', []) if failed and task['status'] == 'ignored']
 simnet.check('every task of modules.yml passes, its asserts included', rc == 0 and report is not None and not failed,
              '\n'.join(failed) or output[-4000:])
 

@@ -6,8 +6,8 @@ import json
 import os
 import subprocess
 
-SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
-COLLECTIONS = os.path.join(SOURCE, 'ansible')
+HERE = os.path.dirname(os.path.abspath(__file__))
+COLLECTIONS = os.path.normpath(os.path.join(HERE, '..', '..', 'ansible'))
 
 
 class Ansible:
@@ -27,8 +27,10 @@ class Ansible:
         with open(config, 'w') as cfg:
             cfg.write('[defaults]\ncollections_path = %s\nlocal_tmp = %s/ansible-local\nremote_tmp = %s/ansible-remote\n'
                       'retry_files_enabled = false\nhost_key_checking = false\nforks = 5\n'
-                      'interpreter_python = /usr/bin/python3\n' % (COLLECTIONS, work, work))
-        self.environment = dict(os.environ, ANSIBLE_CONFIG=config, ANSIBLE_STDOUT_CALLBACK='json',
+                      'interpreter_python = /usr/bin/python3\ncallback_plugins = %s\n'
+                      'callbacks_enabled = record_results\n' % (COLLECTIONS, work, work, os.path.join(HERE, 'callback_plugins')))
+        self.results = os.path.join(work, 'results.json')
+        self.environment = dict(os.environ, ANSIBLE_CONFIG=config, QUILLMARK_TEST_RESULTS=self.results,
                                 ANSIBLE_NOCOLOR='1', HOME=work, LC_ALL='C.UTF-8', LANG='C.UTF-8',
                                 QUILLMARK_KNOWNDEVICESFILE=os.path.join(work, 'known-devices'),
                                 QUILLMARK_ONVIFDESTINATION='off')
@@ -36,17 +38,19 @@ class Ansible:
             self.environment.pop(name, None)
 
     def play(self, inventory, playbook, extra_vars, check=False, environment=None):
-        """Runs the playbook; returns (exit status, Ansible's JSON report or None, its output)."""
-        command = ['ansible-playbook', '-i', inventory, playbook, '-e', json.dumps(extra_vars)]
+        """Runs the playbook; returns (exit status, the results it recorded or None, its output)."""
+        command = ['ansible-playbook', '-i', inventory, playbook, '-e', json.dumps(extra_vars), '--diff']
         if check:
             command.append('--check')
+        if os.path.exists(self.results):
+            os.unlink(self.results)
         process = subprocess.run(command, capture_output=True, text=True, timeout=900,
                                  env=dict(self.environment, **(environment or {})), cwd=self.work)
         output = process.stdout + process.stderr
-        try:
-            report = json.loads(process.stdout[process.stdout.index('{'):])
-        except ValueError:
-            report = None
+        report = None
+        if os.path.exists(self.results):
+            with open(self.results) as results:
+                report = json.load(results)
         return process.returncode, report, output
 
     def command_lines(self):
@@ -69,9 +73,5 @@ def totals(report):
 
 
 def task_results(report, name):
-    """{host: result} of the task named name (the last play that has it)."""
-    for play in reversed(report['plays']):
-        for task in play['tasks']:
-            if task['task']['name'] == name:
-                return task['hosts']
-    return {}
+    """{host: result} of the task named name."""
+    return dict((task['host'], task['result']) for task in report['tasks'] if task['task'] == name)

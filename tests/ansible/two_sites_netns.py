@@ -23,7 +23,7 @@ simnet.enter_netns()
 simnet.setup_loopback()
 work = simnet.work_folder()
 
-PASSWORD = 'Site-Secret-7q'
+PASSWORD = 'Site-7q-pw'
 SITES = {
     'north': dict(search='127.41.0.1:34569', base='127.41.1.10', macs=['00:12:34:56:00:0%d' % i for i in range(4)],
                   moved={'00:12:34:56:00:00': '127.41.2.21', '00:12:34:56:00:01': '127.41.2.22',
@@ -37,7 +37,7 @@ sims = {}
 for name, site in SITES.items():
     fleet = os.path.join(work, name + '.json')
     with open(fleet, 'w') as f:
-        json.dump({'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200},
+        json.dump({'password': PASSWORD, 'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200},
                    'devices': [{'address': site['base'], 'mac': site['macs'][0]}]
                    + [{'mac': mac} for mac in site['macs'][1:]]}, f)
     sims[name] = simnet.Sim(devicesim, work, name, ['--fleet', fleet, '--search', site['search'],
@@ -73,7 +73,7 @@ def run(description, check=False):
 
 
 # ---- check mode on the fresh sites: changes reported, nothing written ---------------------------
-totals, new, report, output = run('check mode')
+totals, new, report, output = run('check mode', check=True)
 simnet.check('check mode reports the moves (changed)', totals['changed'] > 0, totals)
 simnet.check('check mode: the simulators logged no write', not any(new.values()), new)
 moves = playbooks.task_results(report, 'Give each camera its planned address')
@@ -88,9 +88,6 @@ for name, sim in sims.items():
                  any('NOLOGIN_WRITE from' in line for line in new[name])
                  and any('CONFIG_SET command=43' in line for line in new[name])
                  and any('UPGRADE_BEGIN' in line for line in new[name]), new[name])
-for sim in sims.values():
-    sim.wait_for_log('new firmware')
-    sim.wait_for_log('up at', count=2)
 for name, site in SITES.items():
     found = search(name)
     for mac, address in site['moved'].items():
@@ -110,6 +107,7 @@ simnet.check('south: lobby has the site\'s DNS servers',
 
 # ---- again: nothing to change --------------------------------------------------------------------
 totals, new, report, output = run('second run')
+print(output[output.rfind('PLAY RECAP'):].rstrip())
 simnet.check('the second run changes nothing (changed 0, every task ok)',
              totals['changed'] == 0 and totals['failures'] == 0, totals)
 simnet.check('the second run: the simulators logged no write', not any(new.values()), new)

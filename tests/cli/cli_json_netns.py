@@ -28,7 +28,7 @@ DEVICE = [BASE + str(10 + i) for i in range(6)]
 # ---- the fleet, the update server, the ONVIF responder -------------------------------------
 fleet = os.path.join(work, 'fleet.json')
 with open(fleet, 'w') as f:
-    json.dump({'count': 6, 'base': DEVICE[0],
+    json.dump({'count': 6, 'password': PASSWORD, 'base': DEVICE[0],
                'defaults': {'burnMs': 200, 'rebootMs': 300, 'statusLingerMs': 200}}, f)
 sim = simnet.Sim(devicesim, work, 'sim', ['--fleet', fleet, '--search', SEARCH, '--search-rate', '0'],
                  admin_password=PASSWORD)

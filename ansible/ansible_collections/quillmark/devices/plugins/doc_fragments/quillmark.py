@@ -1,4 +1,6 @@
 # -*- coding: utf-8 -*-
+# Copyright: Quillmark
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 """Options shared by the modules of quillmark.devices."""
 
 from __future__ import absolute_import, division, print_function
@@ -13,7 +15,7 @@ options:
   cli:
     description:
       - The C(quillmark-cli) program on the managed host, a path or a name looked up on C(PATH).
-      - Falls back to the environment variable E(QUILLMARK_CLI).
+      - Falls back to the environment variable C(QUILLMARK_CLI).
     type: str
     default: quillmark-cli
   user:
@@ -24,8 +26,8 @@ options:
   password:
     description:
       - The device user's password. It reaches C(quillmark-cli) through its environment
-        (E(QUILLMARK_PASSWORD)), never its command line.
-      - Falls back to the environment variable E(QUILLMARK_PASSWORD); empty when neither is given.
+        (C(QUILLMARK_PASSWORD)), never its command line.
+      - Falls back to the environment variable C(QUILLMARK_PASSWORD); empty when neither is given.
     type: str
     default: ''
 requirements:

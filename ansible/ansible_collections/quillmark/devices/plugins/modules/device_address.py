@@ -1,5 +1,7 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: Quillmark
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -14,7 +16,7 @@ description:
     plan of this one device), which first checks that no other device holds the address and that
     nothing answers there, then searches again until the device answers at its new address.
 version_added: 0.1.0
-author: Quillmark
+author: Quillmark (!UNKNOWN)
 extends_documentation_fragment:
   - quillmark.devices.quillmark
   - quillmark.devices.quillmark.search
@@ -51,8 +53,10 @@ options:
     default: 500
 attributes:
   check_mode:
+    description: Compares and reports what it would change, writing nothing to any device.
     support: full
   diff_mode:
+    description: Shows the device's address, mask and gateway before and after.
     support: full
 '''
 

@@ -1,5 +1,7 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: Quillmark
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -8,13 +10,13 @@ DOCUMENTATION = r'''
 module: device_config
 short_description: Sets a device's DNS servers, mobile port, DDNS and WiFi
 description:
-  - Logs in to the device and changes the settings given, with C(quillmark-cli config set --json):
-    only the records that differ from what the device has are written, so a device that already
+  - Logs in to the device and changes the settings given with C(quillmark-cli config set --json).
+    Only the records that differ from what the device has are written, so a device that already
     has them is not written to and the result is not changed.
   - In check mode the same comparison runs (C(--dry-run)) and nothing is written.
   - Settings not given stay as the device has them, also the members of a group that are left out.
 version_added: 0.1.0
-author: Quillmark
+author: Quillmark (!UNKNOWN)
 extends_documentation_fragment:
   - quillmark.devices.quillmark
 options:
@@ -114,6 +116,7 @@ options:
     type: str
 attributes:
   check_mode:
+    description: Compares and reports what it would change, writing nothing to any device.
     support: full
 '''
 

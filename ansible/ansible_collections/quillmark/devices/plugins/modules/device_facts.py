@@ -1,5 +1,7 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: Quillmark
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -13,7 +15,7 @@ description:
     C(quillmark_devices).
   - Reads only; never changes a device.
 version_added: 0.1.0
-author: Quillmark
+author: Quillmark (!UNKNOWN)
 extends_documentation_fragment:
   - quillmark.devices.quillmark
   - quillmark.devices.quillmark.search
@@ -25,6 +27,7 @@ options:
     default: false
 attributes:
   check_mode:
+    description: Compares and reports what it would change, writing nothing to any device.
     support: full
 '''
 
@@ -48,8 +51,8 @@ ansible_facts:
     quillmark_devices:
       description:
         - One entry per device, in address order, as C(quillmark-cli search --json) lists them
-          (docs/cli-json.md): C(address), C(port), C(httpPort), C(mac), C(cloudId), C(version),
-          C(date), C(mask), C(gateway), C(hostName), C(type), C(native), C(onvif), C(marks).
+          (see docs/cli-json.md) with C(address), C(port), C(httpPort), C(mac), C(cloudId), C(version),
+          C(date), C(mask), C(gateway), C(hostName), C(type), C(native), C(onvif) and C(marks).
       type: list
       elements: dict
       sample:

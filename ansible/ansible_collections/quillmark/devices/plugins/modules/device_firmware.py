@@ -1,5 +1,7 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: Quillmark
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -14,14 +16,14 @@ description:
   - With I(latest), asks the update server what it offers the device (C(quillmark-cli
     check-update --json)); "Newest" is not changed, an offer is downloaded and installed
     (C(quillmark-cli online-upgrade --json)). The server is the managed host's setting
-    (C(UpdateServer) of section C([Online]) in C(Config.ini), or E(QUILLMARK_UPDATESERVER)).
+    (C(UpdateServer) of section C([Online]) in C(Config.ini), or C(QUILLMARK_UPDATESERVER)).
   - After an upgrade the module waits (up to I(wait_timeout)) until the device, restarted, reports
     I(version) (with I(latest), until the server has nothing newer for it), so that the next task
     finds it running; a device that reports another version is a warning, since the next run would
     upgrade it again.
   - In check mode the comparison runs and nothing is sent.
 version_added: 0.1.0
-author: Quillmark
+author: Quillmark (!UNKNOWN)
 extends_documentation_fragment:
   - quillmark.devices.quillmark
 options:
@@ -50,6 +52,7 @@ options:
     default: 300
 attributes:
   check_mode:
+    description: Compares and reports what it would change, writing nothing to any device.
     support: full
 '''
 

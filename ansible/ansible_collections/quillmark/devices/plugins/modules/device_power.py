@@ -1,5 +1,7 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: Quillmark
+# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -12,7 +14,7 @@ description:
     configuration to the factory's (C(quillmark-cli reset --json)); its network settings stay.
   - Both always change the device; in check mode nothing is sent and the result says it would.
 version_added: 0.1.0
-author: Quillmark
+author: Quillmark (!UNKNOWN)
 extends_documentation_fragment:
   - quillmark.devices.quillmark
 options:
@@ -29,6 +31,7 @@ options:
     choices: [reboot, factory_reset]
 attributes:
   check_mode:
+    description: Compares and reports what it would change, writing nothing to any device.
     support: full
 '''
 
