@@ -66,6 +66,17 @@ void addLines(Report &r, const QString &list, const QString &event, const QStrin
         addToList(r, list, event, line);
 }
 
+// In plain mode prints plainText (when there is one) on standard output and returns true; false
+// in JSON mode. With the report's mutex held.
+bool printedPlain(Report &r, const QString &plainText)
+{
+    if (r.json)
+        return false;
+    if (!plainText.isEmpty())
+        writePlain(stdout, plainText);
+    return true;
+}
+
 // Plain: the text on stream. JSON: each non-empty line of it an element of list.
 void message(FILE *stream, const QString &list, const QString &event, const QString &text)
 {
@@ -123,24 +134,16 @@ void reportField(const QString &name, const QJsonValue &value, const QString &pl
 {
     Report &r = report();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.json) {
-        if (!plainText.isEmpty())
-            writePlain(stdout, plainText);
-        return;
-    }
-    r.fields.insert(name, value);
+    if (!printedPlain(r, plainText))
+        r.fields.insert(name, value);
 }
 
 void reportItem(const QString &list, const QJsonObject &item, const QString &plainText)
 {
     Report &r = report();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.json) {
-        if (!plainText.isEmpty())
-            writePlain(stdout, plainText);
-        return;
-    }
-    addToList(r, list, list, item);
+    if (!printedPlain(r, plainText))
+        addToList(r, list, list, item);
 }
 
 void reportOutcome(const QString &name, bool ok, const QString &text, std::optional<int> code)

@@ -24,12 +24,9 @@ PASSWORD = 'Lab-Sec-3k'
 SECRETS = (PASSWORD, 'ddns-secret-9', 'wifi-secret-9')
 SEARCH = '127.43.0.1:34569'
 
-fleet = os.path.join(work, 'fleet.json')
-with open(fleet, 'w') as f:
-    json.dump({'count': 6, 'password': PASSWORD, 'base': '127.43.1.10',
-               'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200}}, f)
-sim = simnet.Sim(devicesim, work, 'lab', ['--fleet', fleet, '--search', SEARCH, '--search-rate', '0'],
-                 admin_password=PASSWORD)
+sim = simnet.Sim(devicesim, work, 'lab', ['--search', SEARCH, '--search-rate', '0'],
+                 fleet={'count': 6, 'password': PASSWORD, 'base': '127.43.1.10',
+                        'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200}})
 served = os.path.join(work, 'served')
 os.makedirs(served)
 programs.write_program(os.path.join(served, 'IPC.bin'), 'V4.02.R12.34500140.10010.131800', '2024-05-01')

@@ -35,13 +35,10 @@ UPGRADED = {'00:12:34:56:00:00': 'V4.02.R12.34500140.10010.131800', '00:12:34:56
 
 sims = {}
 for name, site in SITES.items():
-    fleet = os.path.join(work, name + '.json')
-    with open(fleet, 'w') as f:
-        json.dump({'password': PASSWORD, 'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200},
-                   'devices': [{'address': site['base'], 'mac': site['macs'][0]}]
-                   + [{'mac': mac} for mac in site['macs'][1:]]}, f)
-    sims[name] = simnet.Sim(devicesim, work, name, ['--fleet', fleet, '--search', site['search'],
-                                                    '--search-rate', '0'], admin_password=PASSWORD)
+    fleet = {'password': PASSWORD, 'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200},
+             'devices': [{'address': site['base'], 'mac': site['macs'][0]}] + [{'mac': mac} for mac in site['macs'][1:]]}
+    sims[name] = simnet.Sim(devicesim, work, name, ['--search', site['search'], '--search-rate', '0'],
+                            fleet=fleet)
 firmware = os.path.join(work, 'firmware')
 os.makedirs(firmware)
 programs.write_program(os.path.join(firmware, 'IPC_V4.02.R12.bin'), UPGRADED['00:12:34:56:00:00'])

@@ -26,13 +26,9 @@ BASE = '127.60.1.'
 DEVICE = [BASE + str(10 + i) for i in range(6)]
 
 # ---- the fleet, the update server, the ONVIF responder -------------------------------------
-fleet = os.path.join(work, 'fleet.json')
-with open(fleet, 'w') as f:
-    json.dump({'count': 6, 'password': PASSWORD, 'base': DEVICE[0],
-               'defaults': {'burnMs': 200, 'rebootMs': 300, 'statusLingerMs': 200}}, f)
-sim = simnet.Sim(devicesim, work, 'sim', ['--fleet', fleet, '--search', SEARCH, '--search-rate', '0'],
-                 admin_password=PASSWORD)
-
+sim = simnet.Sim(devicesim, work, 'sim', ['--search', SEARCH, '--search-rate', '0'],
+                 fleet={'count': 6, 'password': PASSWORD, 'base': DEVICE[0],
+                        'defaults': {'burnMs': 200, 'rebootMs': 300, 'statusLingerMs': 200}})
 firmware = os.path.join(work, 'firmware')
 os.makedirs(firmware)
 programs.write_program(os.path.join(firmware, 'IPC.bin'), 'V4.02.R12.34500140.10010.131800', '2024-05-01')

@@ -13,6 +13,7 @@ the machine's real interfaces), with simulated fleets and an update server on it
 Started processes end when the script does.
 """
 import atexit
+import json
 import os
 import shutil
 import signal
@@ -92,11 +93,17 @@ def start_peer(program, arguments, ready_text, out_path, environment=None, timeo
 
 
 class Sim:
-    """A devicesim fleet, logging to WORK/NAME.log."""
+    """A devicesim fleet, logging to WORK/NAME.log. fleet: a fleet file's object (docs/simulator.md),
+    written to WORK/NAME.json and given with --fleet."""
 
-    def __init__(self, devicesim, work, name, arguments, admin_password=''):
+    def __init__(self, devicesim, work, name, arguments, admin_password='', fleet=None):
         self.log_path = os.path.join(work, name + '.log')
         open(self.log_path, 'w').close()
+        if fleet is not None:
+            fleet_path = os.path.join(work, name + '.json')
+            with open(fleet_path, 'w') as out:
+                json.dump(fleet, out)
+            arguments = ['--fleet', fleet_path] + arguments
         environment = {'QUILLMARK_SIM_PASSWORD': admin_password}
         self.process = start_peer(devicesim, arguments + ['--kdf-ops', '1', '--kdf-memory-kib', '8',
                                                           '--log', self.log_path],

@@ -30,11 +30,25 @@ options:
       - Falls back to the environment variable C(QUILLMARK_PASSWORD); empty when neither is given.
     type: str
     default: ''
+attributes:
+  check_mode:
+    description: Compares and reports what it would change, writing nothing to any device.
+    support: full
 requirements:
   - C(quillmark-cli) on the managed host, a machine inside the devices' network.
 notes:
   - The managed host runs the search and talks to the devices; in a playbook over many sites,
     each site's work runs on a host inside that site's network.
+'''
+
+    # The modules that work on one device they log in to.
+    DEVICE = r'''
+options:
+  address:
+    description:
+      - The device, C(ADDR[:PORT]) (TCP port 34567 when left out).
+    type: str
+    required: true
 '''
 
     # The modules that search first.

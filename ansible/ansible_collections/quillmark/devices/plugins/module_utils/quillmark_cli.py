@@ -23,6 +23,11 @@ CONNECTION_ARGS = dict(
     password=dict(type='str', default='', no_log=True, fallback=(env_fallback, ['QUILLMARK_PASSWORD'])),
 )
 
+# Options of the modules that work on one device.
+DEVICE_ARGS = dict(
+    address=dict(type='str', required=True),
+)
+
 # Options of the modules that search the network first.
 SEARCH_ARGS = dict(
     target=dict(type='str'),

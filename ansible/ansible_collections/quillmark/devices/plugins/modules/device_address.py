@@ -52,9 +52,6 @@ options:
     type: int
     default: 500
 attributes:
-  check_mode:
-    description: Compares and reports what it would change, writing nothing to any device.
-    support: full
   diff_mode:
     description: Shows the device's address, mask and gateway before and after.
     support: full

@@ -19,12 +19,8 @@ version_added: 0.1.0
 author: Quillmark (!UNKNOWN)
 extends_documentation_fragment:
   - quillmark.devices.quillmark
+  - quillmark.devices.quillmark.device
 options:
-  address:
-    description:
-      - The device, C(ADDR[:PORT]) (TCP port 34567 when left out).
-    type: str
-    required: true
   dns:
     description: The DNS servers.
     type: dict
@@ -114,10 +110,6 @@ options:
     description:
       - The host name, for ONVIF devices only; fails like I(ntp) until then.
     type: str
-attributes:
-  check_mode:
-    description: Compares and reports what it would change, writing nothing to any device.
-    support: full
 '''
 
 EXAMPLES = r'''
@@ -155,7 +147,7 @@ settings:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quillmark.devices.plugins.module_utils.quillmark_cli import (
-    CONNECTION_ARGS, fail, option, run_cli, split_endpoint)
+    CONNECTION_ARGS, DEVICE_ARGS, fail, option, run_cli, split_endpoint)
 
 
 def flag(value):
@@ -220,9 +212,8 @@ GROUPS = (
 
 
 def main():
-    argument_spec = dict(CONNECTION_ARGS)
+    argument_spec = dict(CONNECTION_ARGS, **DEVICE_ARGS)
     argument_spec.update(
-        address=dict(type='str', required=True),
         dns=dict(type='dict', options=dict(primary=dict(type='str', required=True), secondary=dict(type='str'))),
         mobile_port=dict(type='dict', options=dict(enabled=dict(type='bool'), port=dict(type='int'))),
         ddns=dict(type='dict', options=dict(

@@ -25,10 +25,6 @@ options:
       - Also probe for ONVIF devices (WS-Discovery); devices only ONVIF answered are listed too.
     type: bool
     default: false
-attributes:
-  check_mode:
-    description: Compares and reports what it would change, writing nothing to any device.
-    support: full
 '''
 
 EXAMPLES = r'''

@@ -26,12 +26,8 @@ version_added: 0.1.0
 author: Quillmark (!UNKNOWN)
 extends_documentation_fragment:
   - quillmark.devices.quillmark
+  - quillmark.devices.quillmark.device
 options:
-  address:
-    description:
-      - The device, C(ADDR[:PORT]) (TCP port 34567 when left out).
-    type: str
-    required: true
   file:
     description:
       - The program file on the managed host (a picture becomes a start-up logo program).
@@ -50,10 +46,6 @@ options:
         seconds; 0 does not wait.
     type: int
     default: 300
-attributes:
-  check_mode:
-    description: Compares and reports what it would change, writing nothing to any device.
-    support: full
 '''
 
 EXAMPLES = r'''
@@ -93,7 +85,7 @@ import time
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quillmark.devices.plugins.module_utils.quillmark_cli import (
-    CONNECTION_ARGS, fail, option, run_cli, split_endpoint)
+    CONNECTION_ARGS, DEVICE_ARGS, fail, option, run_cli, split_endpoint)
 
 UPDATE_NEWEST = 1
 POLL_SECONDS = 2
@@ -182,9 +174,8 @@ def latest(module, address, port):
 
 
 def main():
-    argument_spec = dict(CONNECTION_ARGS)
+    argument_spec = dict(CONNECTION_ARGS, **DEVICE_ARGS)
     argument_spec.update(
-        address=dict(type='str', required=True),
         file=dict(type='path'),
         version=dict(type='str'),
         latest=dict(type='bool'),

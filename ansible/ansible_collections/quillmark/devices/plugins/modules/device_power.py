@@ -17,22 +17,14 @@ version_added: 0.1.0
 author: Quillmark (!UNKNOWN)
 extends_documentation_fragment:
   - quillmark.devices.quillmark
+  - quillmark.devices.quillmark.device
 options:
-  address:
-    description:
-      - The device, C(ADDR[:PORT]) (TCP port 34567 when left out).
-    type: str
-    required: true
   action:
     description:
       - C(reboot) restarts the device; C(factory_reset) resets its configuration and restarts it.
     type: str
     required: true
     choices: [reboot, factory_reset]
-attributes:
-  check_mode:
-    description: Compares and reports what it would change, writing nothing to any device.
-    support: full
 '''
 
 EXAMPLES = r'''
@@ -52,16 +44,15 @@ result:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quillmark.devices.plugins.module_utils.quillmark_cli import (
-    CONNECTION_ARGS, fail, run_cli, split_endpoint)
+    CONNECTION_ARGS, DEVICE_ARGS, fail, run_cli, split_endpoint)
 
 # The quillmark-cli command of each action; its outcome is the member of the same name.
 COMMANDS = dict(reboot='reboot', factory_reset='reset')
 
 
 def main():
-    argument_spec = dict(CONNECTION_ARGS)
+    argument_spec = dict(CONNECTION_ARGS, **DEVICE_ARGS)
     argument_spec.update(
-        address=dict(type='str', required=True),
         action=dict(type='str', required=True, choices=list(COMMANDS)),
     )
     module = AnsibleModule(argument_spec=argument_spec, supports_check_mode=True)
