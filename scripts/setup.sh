@@ -15,6 +15,9 @@ packages=(
   # test oracles and helpers
   util-linux util-linux-extra file u-boot-tools zbar-tools argon2 curl libqrencode-dev unzip zip python3 python3-xlrd
   libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
+  # the Ansible collection: ansible-playbook, ansible-doc, ansible-test, and the packages of the
+  # sanity checks ansible-test would fetch from the network (validate-modules, yamllint, pep8)
+  ansible-core python3-voluptuous yamllint pycodestyle
   # packaging: cpack -G DEB needs dpkg-shlibdeps (dpkg-dev); the desktop entry checked with desktop-file-validate
   dpkg-dev desktop-file-utils
   # scripts/format.sh

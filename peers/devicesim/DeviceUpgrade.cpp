@@ -92,9 +92,11 @@ void SimDevice::handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f)
 
     UpgradeVerdict verdict;
     if (s.overflow || file.size() != s.expected) {
-        verdict = UpgradeVerdict{UPGRADE_BAD_PACKET, "file size differs from UPGRADE_BEGIN"};
+        verdict.code = UPGRADE_BAD_PACKET;
+        verdict.reason = "file size differs from UPGRADE_BEGIN";
     } else if (m_spec.faults.upgradeError != 0) {
-        verdict = UpgradeVerdict{m_spec.faults.upgradeError, "fault upgradeError"};
+        verdict.code = m_spec.faults.upgradeError;
+        verdict.reason = "fault upgradeError";
     } else {
         UpgradeTarget target;
         target.hardware = m_spec.hardware;
@@ -109,8 +111,10 @@ void SimDevice::handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f)
     log("UPGRADE_END " + received + " -> " + std::to_string(result) + " (" + verdict.reason + ")");
     // The status channel listens before the answer leaves, so a client that connects as soon
     // as it reads the answer finds it open.
-    if (result == 1)
+    if (result == 1) {
+        m_burntIdentity = verdict.identity;
         openStatusChannel();
+    }
     reply(s, f, result);
     if (result == 1)
         startBurn(id);
@@ -160,8 +164,14 @@ void SimDevice::finishBurn(bool ok)
     m_lingerTimer = m_loop.after(m_spec.statusLingerMs, [this, ok] {
         m_lingerTimer = 0;
         closeStatusChannel();
-        if (ok)
-            restart("new firmware");
+        if (!ok)
+            return;
+        if (m_burntIdentity.version)
+            m_version = *m_burntIdentity.version;
+        if (m_burntIdentity.buildTime)
+            std::copy(m_burntIdentity.buildTime->begin(), m_burntIdentity.buildTime->end(), m_buildTime);
+        m_searchAnswer.clear();   // it carries the version
+        restart("new firmware" + (m_burntIdentity.version ? " " + m_version : std::string()));
     });
 }
 

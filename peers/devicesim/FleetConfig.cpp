@@ -94,20 +94,6 @@ private:
     bool m_ok = true;
 };
 
-bool parseBuildTime(const std::string &text, int32_t out[8])
-{
-    int y, mo, d, h = 0, mi = 0, s = 0;
-    char tail;
-    const int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail);
-    if (n != 3 && n != 6)
-        return false;
-    if (y < 1970 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0
-        || mi > 59 || s < 0 || s > 59)
-        return false;
-    const int32_t values[8] = {y, mo, d, 0, h, mi, s, 0};
-    std::copy(values, values + 8, out);
-    return true;
-}
 
 bool parseHex(const std::string &text, QByteArray *out)
 {
@@ -361,6 +347,21 @@ void patchRecord(DeviceSpec *spec, int command, const std::function<void(Record 
 }
 
 } // namespace
+
+bool parseBuildTime(const std::string &text, int32_t out[8])
+{
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    char tail;
+    const int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail);
+    if (n != 3 && n != 6)
+        return false;
+    if (y < 1970 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0
+        || mi > 59 || s < 0 || s > 59)
+        return false;
+    const int32_t values[8] = {y, mo, d, 0, h, mi, s, 0};
+    std::copy(values, values + 8, out);
+    return true;
+}
 
 bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *error)
 {

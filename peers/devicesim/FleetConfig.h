@@ -24,6 +24,9 @@ constexpr int kMaxFleetSize = 4096;
 bool parseFleetJson(const QByteArray &json, FleetConfig *config, std::string *error);
 // Changes one device by the keys of a device object (the "devices" entries of the file).
 bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *error);
+// "YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss" into a build time (year, month, day, -, hour, minute,
+// second, -); false for anything else.
+bool parseBuildTime(const std::string &text, int32_t out[8]);
 // The whole fleet makes sense: at least one device, distinct addresses.
 bool checkFleet(const FleetConfig &config, std::string *error);
 

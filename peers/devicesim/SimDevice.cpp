@@ -51,6 +51,8 @@ SimDevice::SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs)
     const int32_t extra[6] = {10, 0, 1, 0, 0, 0};   // connections, transfer plan, ...
     memcpy(m_net.ExtraParams, extra, sizeof extra);
     setText(m_net.Mac, spec.mac);
+    m_version = spec.version;
+    memcpy(m_buildTime, spec.buildTime, sizeof m_buildTime);
     resetState();
 }
 
@@ -306,8 +308,8 @@ SDK_CONFIG_NET_COMMON_V2 SimDevice::searchRecord() const
     copyNetworkFields(r, m_net);
     memcpy(r.Mac, m_net.Mac, sizeof r.Mac);
     setTextFull(r.SerialNo, m_spec.serialNo);
-    setText(r.SoftwareVersion, m_spec.version);
-    memcpy(r.BuildTime, m_spec.buildTime, sizeof r.BuildTime);
+    setText(r.SoftwareVersion, m_version);
+    memcpy(r.BuildTime, m_buildTime, sizeof r.BuildTime);
     return r;
 }
 

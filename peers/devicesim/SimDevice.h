@@ -6,6 +6,7 @@
 #include "EventLoop.h"
 #include "Listener.h"
 #include "TcpConnection.h"
+#include "UpgradeCheck.h"
 #include "base/Socket.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
@@ -134,6 +135,10 @@ private:
     EventLoop &m_loop;
     const DeviceSpec m_spec;          // the factory state
     const int m_answerDelayMs;
+
+    std::string m_version;            // the firmware it runs: the spec's until a program with an
+    int32_t m_buildTime[8] = {};      // identity of its own is burnt (a factory reset keeps it)
+    ProgramIdentity m_burntIdentity;  // of the program burnt, run from the next restart
 
     NET_COMMON_CONFIG m_net{};        // in effect
     bool m_pendingNet = false;        // m_nextNet takes effect at the next restart

@@ -1,5 +1,6 @@
 #include "UpgradeCheck.h"
 
+#include "FleetConfig.h"
 #include "MemoryZip.h"
 
 #include <QJsonArray>
@@ -44,7 +45,10 @@ std::string hex(uint32_t v)
 
 UpgradeVerdict verdict(int code, const std::string &reason)
 {
-    return UpgradeVerdict{code, reason};
+    UpgradeVerdict v;
+    v.code = code;
+    v.reason = reason;
+    return v;
 }
 
 bool isLogoImage(const std::string &fileName)
@@ -183,6 +187,20 @@ UpgradeVerdict checkUpgradeFile(const QByteArray &file, const UpgradeTarget &tar
             return verdict(UPGRADE_BAD_VENDOR,
                            "Vendor \"" + vendor + "\" is not \"" + target.vendor + "\"");
     }
+    ProgramIdentity identity;
+    const QJsonValue version = desc.value(QLatin1String("Version"));
+    if (!version.isUndefined()) {
+        if (!version.isString() || version.toString().toUtf8().size() > 63)
+            return verdict(UPGRADE_BAD_PACKET, "Version is not a text of at most 63 bytes");
+        identity.version = version.toString().toStdString();
+    }
+    const QJsonValue buildTime = desc.value(QLatin1String("BuildTime"));
+    if (!buildTime.isUndefined()) {
+        std::array<int32_t, 8> time{};
+        if (!buildTime.isString() || !parseBuildTime(buildTime.toString().toStdString(), time.data()))
+            return verdict(UPGRADE_BAD_PACKET, "BuildTime is not YYYY-MM-DD[ hh:mm:ss]");
+        identity.buildTime = time;
+    }
     const QJsonValue compatible = desc.value(QLatin1String("CompatibleVersion"));
     if (!compatible.isUndefined()) {
         if (!compatible.isDouble())
@@ -229,5 +247,7 @@ UpgradeVerdict checkUpgradeFile(const QByteArray &file, const UpgradeTarget &tar
         if (!checkCramfs(image.mid(kImageHeaderSize), &why))
             return verdict(UPGRADE_BAD_PACKET, fileName + ": " + why);
     }
-    return verdict(UPGRADE_OK, "accepted");
+    UpgradeVerdict accepted = verdict(UPGRADE_OK, "accepted");
+    accepted.identity = identity;
+    return accepted;
 }

@@ -3,7 +3,9 @@
 // the images it names. Returns 0 (burn it) or the device's upgrade error code.
 #include <QByteArray>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 enum UpgradeCode : int {
@@ -25,9 +27,18 @@ struct UpgradeTarget {
     int64_t maxBytes = 32 * 1024 * 1024;
 };
 
+// What a device runs after burning a program: InstallDesc's optional "Version" (text, at most
+// 63 bytes) and "BuildTime" ("YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss"); a device keeps its own for
+// those a program does not name.
+struct ProgramIdentity {
+    std::optional<std::string> version;
+    std::optional<std::array<int32_t, 8>> buildTime;
+};
+
 struct UpgradeVerdict {
     int code = UPGRADE_OK;
     std::string reason;                // for the log
+    ProgramIdentity identity;          // of an accepted program
 };
 
 // The device's logo partition [start, end).

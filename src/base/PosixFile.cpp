@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +32,35 @@ bool readFully(int fd, uint64_t offset, uint8_t *target, size_t length)
         target += n;
         offset += uint64_t(n);
         length -= size_t(n);
+    }
+    return true;
+}
+
+int takeStandardOutput()
+{
+    std::fflush(stdout);
+    const int taken = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (taken < 0)
+        return -1;
+    if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        ::close(taken);
+        return -1;
+    }
+    return taken;
+}
+
+bool writeFully(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= size_t(n);
     }
     return true;
 }

@@ -24,6 +24,15 @@ private:
 // Reads exactly length bytes at offset; false on an error or an early end of file.
 bool readFully(int fd, uint64_t offset, uint8_t *target, size_t length);
 
+// Takes standard output for the caller: returns a new descriptor for what standard output was
+// and points descriptor 1 at standard error, so that anything else written to standard output
+// (library code printing progress lines) lands there. -1, with nothing changed, when a
+// descriptor cannot be made.
+int takeStandardOutput();
+
+// Writes all of bytes to fd (again after a signal or a short write); false on an error.
+bool writeFully(int fd, const QByteArray &bytes);
+
 // "path: reason" for the current errno.
 QString systemErrorText(const QByteArray &path);
 

@@ -1,3 +1,5 @@
+#include "base/InputText.h"
+#include "base/LocalText.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/DeviceAccess.h"
@@ -7,22 +9,46 @@
 #include "network/NetRecordWrite.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
-QString rowLine(const CommissionPlan &plan, const CommissionRow &row, const QString &state)
+// One item "devices" per row: the plain line is "line N, MAC, old -> new, state". A row that
+// failed (state says why) is also one of the errors in JSON.
+void reportRow(const CommissionPlan &plan, const CommissionRow &row, const QString &state, bool failed)
 {
     const FoundDevice &device = plan.listed()[row.device];
-    return QStringLiteral("line %1\t%2\t%3 -> %4\t%5\n")
-        .arg(row.fileLine)
-        .arg(device.mac, ipv4Text(device.address), ipv4Text(row.planned), state);
+    if (failed)
+        reportFailure(QStringLiteral("line %1 %2: %3").arg(row.fileLine).arg(device.mac, QString(state).replace(QLatin1Char('\t'), QStringLiteral(", "))));
+    const bool written = row.outcome != CommissionRow::Outcome::Pending;
+    const QJsonObject item{{QStringLiteral("line"), row.fileLine},
+                           {QStringLiteral("mac"), device.mac},
+                           {QStringLiteral("presentAddress"), ipv4Text(device.address)},
+                           {QStringLiteral("address"), ipv4Text(row.planned)},
+                           {QStringLiteral("mask"), ipv4Text(row.mask)},
+                           {QStringLiteral("gateway"), ipv4Text(row.gateway)},
+                           {QStringLiteral("check"), CommissionPlan::checkText(row)},
+                           {QStringLiteral("outcome"), written ? QJsonValue(CommissionPlan::outcomeText(row))
+                                                               : QJsonValue(QJsonValue::Null)},
+                           {QStringLiteral("writeCode"), written ? QJsonValue(row.writeCode)
+                                                                 : QJsonValue(QJsonValue::Null)},
+                           {QStringLiteral("verify"), written ? QJsonValue(CommissionPlan::verifyText(row))
+                                                              : QJsonValue(QJsonValue::Null)}};
+    reportItem(QStringLiteral("devices"), item,
+               QStringLiteral("line %1\t%2\t%3 -> %4\t%5\n")
+                   .arg(row.fileLine)
+                   .arg(device.mac, ipv4Text(device.address), ipv4Text(row.planned), state));
 }
 
 } // namespace
 
 static CliCommand applyPlanCommand(
-    "apply-plan", "apply-plan FILE [--probe-timeout MS] [--verify-time MS] [--target ADDR[:PORT]] [--wait MS]",
+    "apply-plan",
+    "apply-plan FILE [--user USER] [--probe-timeout MS] [--verify-time MS] [--target ADDR[:PORT]] [--range SPEC] "
+    "[--wait MS]",
     [](const QStringList &args) {
         CommandLine line("apply-plan", QStringLiteral(
             "Reads an address plan (CSV: MAC, IP, Mask, Gateway, optionally HTTP Port and TCP Port, a header "
@@ -37,13 +63,20 @@ static CliCommand applyPlanCommand(
                        QStringLiteral("how long to keep searching for devices not yet at their planned address, "
                                       "0 to 600000 (20000)"));
         addSearchOptions(line);
+        addUserOption(line);
         line.setNotes(QString::fromLatin1(kPasswordNotes));
         int exitCode = 0;
         if (!line.parse(args, &exitCode))
             return exitCode;
-        int waitMs = 0;
-        if (!readSearchOptions(line, &waitMs))
-            return kUsageError;
+        SearchScope scope;
+        if (!readSearchOptions(line, &scope, &exitCode))
+            return exitCode;
+        const QByteArray user = toLocalText(userOption(line));
+        NET_COMMON_CONFIG sizes{};
+        if (user.size() >= qsizetype(sizeof sizes.UserName))
+            return line.usageError(QStringLiteral("--user %1 is too long (at most %2 bytes)")
+                                       .arg(quotedInput(userOption(line)))
+                                       .arg(sizeof sizes.UserName - 1));
         int probeTimeout = 500, verifyTime = 20000;
         if (line.isSet(QStringLiteral("probe-timeout"))
             && !line.readNumber(QStringLiteral("--probe-timeout"), line.value(QStringLiteral("probe-timeout")), 1,
@@ -56,6 +89,13 @@ static CliCommand applyPlanCommand(
 
         const QString path = line.argument(0);
         const AddressPlanFile file = readAddressPlanFile(path);
+        reportField(QStringLiteral("written"), false);
+        reportField(QStringLiteral("devices"), QJsonArray());
+        reportField(QStringLiteral("notFound"), QJsonArray());
+        QJsonArray problems;
+        for (const PlanProblem &problem : file.problems)
+            problems.append(QJsonObject{{QStringLiteral("line"), problem.line}, {QStringLiteral("text"), problem.text}});
+        reportField(QStringLiteral("problems"), problems);
         if (!file.usable()) {
             for (const PlanProblem &problem : file.problems)
                 cliErr(QStringLiteral("%1: %2\n").arg(path, planProblemLine(problem)));
@@ -69,36 +109,50 @@ static CliCommand applyPlanCommand(
             return kUsageError;
 
         bool capReached = false;
-        CommissionPlan plan(foundDevicesOf(searchLan(waitMs, &capReached)));
+        CommissionPlan plan(foundDevicesOf(searchLan(scope.waitMs, &capReached, scope.rangeAddresses)));
+        reportField(QStringLiteral("capReached"), capReached);
         if (capReached)
-            cliErr(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(plan.listed().size()))));
+            cliWarn(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(plan.listed().size()))));
         const CommissionPlan::Status status = plan.planFromFile(file, icmpAddressProbe(probeTimeout));
-        for (const PlanEntry &entry : plan.notFound())
+        for (const PlanEntry &entry : plan.notFound()) {
+            reportItem(QStringLiteral("notFound"), QJsonObject{{QStringLiteral("line"), entry.line},
+                                                               {QStringLiteral("mac"), entry.mac}});
             cliErr(QStringLiteral("line %1\t%2\tnot found\n").arg(entry.line).arg(entry.mac));
+        }
         if (status != CommissionPlan::Status::Ready) {
-            for (const CommissionRow &row : plan.rows())
-                cliOut(rowLine(plan, row, CommissionPlan::checkText(row)));
+            for (const CommissionRow &row : plan.rows()) {
+                const bool free = row.check == CommissionRow::Check::Free || row.check == CommissionRow::Check::Unchanged;
+                reportRow(plan, row, CommissionPlan::checkText(row), !free);
+            }
             cliErr(QStringLiteral("quillmark-cli: %1\n").arg(CommissionPlan::statusText(status)));
             if (status != CommissionPlan::Status::NoDevices)
                 cliErr(QStringLiteral("quillmark-cli: nothing was written\n"));
             return 1;
         }
 
-        plan.apply(password, writeNetRecordWithoutLogin);
+        plan.apply(password, [&user](const NET_COMMON_CONFIG &planned) {
+            NET_COMMON_CONFIG record = planned;
+            copyField(record.UserName, user);
+            const int code = writeNetRecordWithoutLogin(record);
+            std::fill(std::begin(record.Password), std::end(record.Password), '\0');
+            return code;
+        });
+        password.fill('\0');
+        reportField(QStringLiteral("written"), true);
         // Devices take a moment to answer at their new place; search until all do or time is up.
         QElapsedTimer verifying;
         verifying.start();
         bool all = false;
         for (;;) {
             bool full = false;
-            all = plan.verify(foundDevicesOf(searchLan(waitMs, &full)));
+            all = plan.verify(foundDevicesOf(searchLan(scope.waitMs, &full, scope.rangeAddresses)));
             if (all || verifying.elapsed() >= verifyTime)
                 break;
             QThread::msleep(200);   // the searched devices limit how often one host may search
         }
         for (const CommissionRow &row : plan.rows()) {
-            cliOut(rowLine(plan, row, CommissionPlan::outcomeText(row) + QLatin1Char('\t')
-                                          + CommissionPlan::verifyText(row)));
+            reportRow(plan, row, CommissionPlan::outcomeText(row) + QLatin1Char('\t') + CommissionPlan::verifyText(row),
+                      row.verify != CommissionRow::Verify::Answers);
         }
         return all && plan.notFound().isEmpty() ? 0 : 1;
     });

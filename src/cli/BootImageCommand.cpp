@@ -21,5 +21,6 @@ static CliCommand bootImageCommand(
             cliErr(QStringLiteral("bootimage: %1\n").arg(error));
             return 1;
         }
+        reportField(QStringLiteral("file"), line.argument(1));
         return 0;
     });

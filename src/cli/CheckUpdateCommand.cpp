@@ -7,6 +7,8 @@
 #include "online/UpdateServerClient.h"
 #include "online/VersionOffer.h"
 
+#include <QJsonObject>
+
 namespace {
 
 const char kUsage[] = "check-update ADDR[:PORT] [--user USER]  (password from QUILLMARK_PASSWORD or "
@@ -26,13 +28,23 @@ int checkDevice(const UpdateServerClient &client, DEV_INFO &record)
     const int code = client.GetVersionInfo(values.uuid, values.devId, values.devType, values.curVersion,
                                            kExpectLatest, kRequestLanguage, kManualFalse, answer);
     VersionOffer offer;
+    reportField(QStringLiteral("offer"), QJsonValue::Null);
+    reportField(QStringLiteral("result"), QJsonValue::Null);
     if (code != UPDATE_SUCCESS || !parseVersionOffer(answer, &offer)) {
-        cliOut(onlineResultText(code == UPDATE_SUCCESS ? UPDATE_UNUSABLE_ANSWER : code) + QLatin1Char('\n'));
+        const int result = code == UPDATE_SUCCESS ? UPDATE_UNUSABLE_ANSWER : code;
+        reportOutcome(QStringLiteral("result"), result == UPDATE_NEWEST, onlineResultText(result), result);
         return code == UPDATE_NEWEST ? 0 : 1;
     }
-    cliOut(QStringLiteral("FileName: %1\nDate: %2\nDevID: %3\nFileSize: %4\nFileLevel: %5\nChangeLog: %6\n")
-               .arg(text(offer.fileName), text(offer.date), text(offer.devId), text(offer.fileSize),
-                    text(offer.fileLevel), text(offer.changeLog)));
+    const QJsonObject fields{{QStringLiteral("fileName"), text(offer.fileName)},
+                             {QStringLiteral("date"), text(offer.date)},
+                             {QStringLiteral("devId"), text(offer.devId)},
+                             {QStringLiteral("fileSize"), text(offer.fileSize)},
+                             {QStringLiteral("fileLevel"), text(offer.fileLevel)},
+                             {QStringLiteral("changeLog"), text(offer.changeLog)}};
+    reportField(QStringLiteral("offer"), fields,
+                QStringLiteral("FileName: %1\nDate: %2\nDevID: %3\nFileSize: %4\nFileLevel: %5\nChangeLog: %6\n")
+                    .arg(text(offer.fileName), text(offer.date), text(offer.devId), text(offer.fileSize),
+                         text(offer.fileLevel), text(offer.changeLog)));
     return 0;
 }
 

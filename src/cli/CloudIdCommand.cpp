@@ -12,6 +12,8 @@ static CliCommand cloudIdCommand("cloudid", "cloudid MAC", [](const QStringList 
         return exitCode;
     if (line.argument(0).isEmpty())
         return line.usageError(QStringLiteral("MAC is empty"));
-    cliOut(QString::fromLatin1(CloudIdFromMac(line.argument(0).toLatin1())) + QLatin1Char('\n'));
+    const QString cloudId = QString::fromLatin1(CloudIdFromMac(line.argument(0).toLatin1()));
+    reportField(QStringLiteral("mac"), line.argument(0));
+    reportField(QStringLiteral("cloudId"), cloudId, cloudId + QLatin1Char('\n'));
     return 0;
 });

@@ -7,6 +7,7 @@ namespace {
 
 const QString kHelp = QStringLiteral("help");
 const QString kVerbose = QStringLiteral("verbose");
+const QString kJson = QStringLiteral("json");
 
 // Qt's parser knows options by name without dashes; a message shows them as typed.
 QString optionSpelling(const QString &name)
@@ -28,6 +29,7 @@ CommandLine::CommandLine(const char *command, const QString &summary)
     m_parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     m_parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), kHelp}));
     m_parser.addOption(QCommandLineOption(kVerbose));
+    m_parser.addOption(QCommandLineOption(kJson));
 }
 
 void CommandLine::addSwitch(const QString &name, const QString &description)
@@ -73,7 +75,8 @@ bool CommandLine::refuse(const QString &problem) const
 
 int CommandLine::usageError(const QString &problem) const
 {
-    cliErr(QStringLiteral("%1: %2\nTry 'quillmark-cli %1 --help'.\n").arg(QLatin1String(m_command), problem));
+    const QString error = QStringLiteral("%1: %2\n").arg(QLatin1String(m_command), problem);
+    cliErr(jsonOutput() ? error : error + QStringLiteral("Try 'quillmark-cli %1 --help'.\n").arg(QLatin1String(m_command)));
     return kUsageError;
 }
 
@@ -109,7 +112,7 @@ bool CommandLine::parse(const QStringList &args, int *exitCode)
         return refuse(m_parser.errorText());
     }
     if (m_parser.isSet(kHelp)) {
-        cliOut(helpText());
+        reportField(kHelp, helpText(), helpText());
         *exitCode = 0;
         return false;
     }
@@ -226,6 +229,12 @@ QString CommandLine::helpText() const
                                                         : QStringLiteral("--%1 %2").arg(option.name, option.valueName);
         text += column(left, option.description);
     }
+    text += column(QStringLiteral("--json"),
+                   jsonForm() == JsonForm::Lines
+                       ? QStringLiteral("print JSON: one object per line as the command goes, the last one "
+                                        "({\"event\": \"end\"}) its result (docs/cli-json.md)")
+                       : QStringLiteral("print JSON: one document on standard output, errors included "
+                                        "(docs/cli-json.md)"));
     text += column(QStringLiteral("--verbose"), QStringLiteral("print debug lines on standard error"));
     text += column(QStringLiteral("-h, --help"), QStringLiteral("show this help"));
     text += column(QStringLiteral("--"), QStringLiteral("end of options: every word after it is an argument"));

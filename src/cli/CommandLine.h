@@ -11,12 +11,13 @@
 //     if (!line.readAddressNumber("LOAD_ADDRESS", line.argument(0), &load))
 //         return kUsageError;
 //
-// Every command gets --help (its usage, options and arguments on standard output) and --verbose
-// (debug output on standard error). "--" ends the options: what follows is arguments only. An
-// option's value given as the next argument may not begin with "-" (so "--png --png" is refused
-// rather than writing a file named "--png"); --NAME=VALUE carries any value. An option given
-// twice is refused. Usage errors go to standard error as "COMMAND: problem" with a pointer to
-// --help; every reader of a value names the argument and quotes the value it refused.
+// Every command gets --help (its usage, options and arguments on standard output), --verbose
+// (debug output on standard error) and --json (JSON output, see cli/CliOutput.h; main() reads
+// it). "--" ends the options: what follows is arguments only. An option's value given as the next
+// argument may not begin with "-" (so "--png --png" is refused rather than writing a file named
+// "--png"); --NAME=VALUE carries any value. An option given twice is refused. Usage errors go to
+// standard error as "COMMAND: problem" with a pointer to --help; every reader of a value names the
+// argument and quotes the value it refused.
 #include "base/Ipv4Address.h"
 
 #include <QCommandLineParser>

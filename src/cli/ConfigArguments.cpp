@@ -7,7 +7,7 @@
 
 const char kConfigUsage[] =
     "config ADDR[:PORT] [--user USER] [--show-secrets] get dns|mobile-port|ddns|wifi|access-points\n"
-    "  config ADDR[:PORT] [--user USER] set NAME VALUE...\n"
+    "  config ADDR[:PORT] [--user USER] [--dry-run] set NAME VALUE...\n"
     "      set dns DNS1 [DNS2]\n"
     "      set mobile-port [on|off] [PORT]\n"
     "      set ddns TYPE [enable=0|1] [domain=D] [user=U] [password] [server=S] [port=N]\n"

@@ -34,6 +34,7 @@ struct ConfigChange {
 
 struct ConfigRequest {
     bool showSecrets = false;
+    bool dryRun = false;   // set: compare only, write nothing
     bool set = false;
     ConfigName name = ConfigName::Dns;
     ConfigChange change;

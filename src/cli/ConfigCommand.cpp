@@ -11,6 +11,8 @@
 #include "network/settings/WifiSettings.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -54,38 +56,65 @@ int partsOf(ConfigName name)
     }
 }
 
-void printDdns(const AdvancedSettings &settings, bool showSecrets)
+// Each DDNS type the device offers: "[TYPE]" and its entry's name=value lines.
+void reportDdns(const AdvancedSettings &settings, bool showSecrets)
 {
+    const QString kDdns = QStringLiteral("ddns");
+    reportField(kDdns, QJsonArray());
     for (const QByteArray &type : ddnsTypeNames(settings.ddnsTypes)) {
-        cliOut(QStringLiteral("[%1]\n").arg(fromLocalText(type)));
+        QJsonObject item{{QStringLiteral("type"), fromLocalText(type)}, {QStringLiteral("entry"), false}};
+        QString plain = QStringLiteral("[%1]\n").arg(fromLocalText(type));
         const int entry = findDdnsEntry(settings.ddns, type);
-        if (entry < 0)
-            continue;
-        const DdnsEntryValues v = ddnsEntryValues(settings.ddns.Entries[entry]);
-        cliOut(QStringLiteral("enable=%1\nonline=%2\ndomain=%3\nuser=%4\npassword=%5\nserver=%6\nport=%7\n")
-                   .arg(int(v.enabled))
-                   .arg(int(v.online))
-                   .arg(fromLocalText(v.domain), fromLocalText(v.userName),
-                        secret(v.password, showSecrets), fromLocalText(v.serverName))
-                   .arg(v.serverPort));
+        if (entry >= 0) {
+            const DdnsEntryValues v = ddnsEntryValues(settings.ddns.Entries[entry]);
+            item.insert(QStringLiteral("entry"), true);
+            item.insert(QStringLiteral("enable"), v.enabled);
+            item.insert(QStringLiteral("online"), v.online);
+            item.insert(QStringLiteral("domain"), fromLocalText(v.domain));
+            item.insert(QStringLiteral("user"), fromLocalText(v.userName));
+            item.insert(QStringLiteral("password"), secret(v.password, showSecrets));
+            item.insert(QStringLiteral("server"), fromLocalText(v.serverName));
+            item.insert(QStringLiteral("port"), v.serverPort);
+            plain += QStringLiteral("enable=%1\nonline=%2\ndomain=%3\nuser=%4\npassword=%5\nserver=%6\nport=%7\n")
+                         .arg(int(v.enabled))
+                         .arg(int(v.online))
+                         .arg(fromLocalText(v.domain), fromLocalText(v.userName),
+                              secret(v.password, showSecrets), fromLocalText(v.serverName))
+                         .arg(v.serverPort);
+        }
+        reportItem(kDdns, item, plain);
     }
 }
 
-void printWifi(AdvancedSettings &settings, bool showSecrets)
+void reportWifi(AdvancedSettings &settings, bool showSecrets)
 {
     const CONFIG_WIFI &w = settings.wifi;
-    cliOut(QStringLiteral("enable=%1\nssid=%2\nencryption=%3\nauth=%4\nkeytype=%5\nkey=%6\n"
-                          "address=%7\nmask=%8\ngateway=%9\n")
-               .arg(int(w.bEnable != 0))
-               .arg(fromLocalText(w.szSSID), fromLocalText(w.szEncrypType), fromLocalText(w.szAuth),
-                    QLatin1String(w.nKeyType == WIFI_KEY_HEX ? "hex" : "ascii"),
-                    secret(fieldText(w.szKey), showSecrets), ipv4Text(w.HostIP),
-                    ipv4Text(w.Submask), ipv4Text(w.Gateway)));
-    if (settings.hasDhcpSwitch())
-        cliOut(QStringLiteral("dhcp=%1\n").arg(int(wirelessDhcpSwitch(settings.dhcp) != 0)));
+    const QString keyType = QLatin1String(w.nKeyType == WIFI_KEY_HEX ? "hex" : "ascii");
+    const QString key = secret(fieldText(w.szKey), showSecrets);
+    QJsonObject values{{QStringLiteral("enable"), w.bEnable != 0},
+                       {QStringLiteral("ssid"), fromLocalText(w.szSSID)},
+                       {QStringLiteral("encryption"), fromLocalText(w.szEncrypType)},
+                       {QStringLiteral("auth"), fromLocalText(w.szAuth)},
+                       {QStringLiteral("keytype"), keyType},
+                       {QStringLiteral("key"), key},
+                       {QStringLiteral("address"), ipv4Text(w.HostIP)},
+                       {QStringLiteral("mask"), ipv4Text(w.Submask)},
+                       {QStringLiteral("gateway"), ipv4Text(w.Gateway)},
+                       {QStringLiteral("dhcp"), QJsonValue::Null}};
+    QString plain = QStringLiteral("enable=%1\nssid=%2\nencryption=%3\nauth=%4\nkeytype=%5\nkey=%6\n"
+                                   "address=%7\nmask=%8\ngateway=%9\n")
+                        .arg(int(w.bEnable != 0))
+                        .arg(fromLocalText(w.szSSID), fromLocalText(w.szEncrypType), fromLocalText(w.szAuth),
+                             keyType, key, ipv4Text(w.HostIP), ipv4Text(w.Submask), ipv4Text(w.Gateway));
+    if (settings.hasDhcpSwitch()) {
+        const bool dhcp = wirelessDhcpSwitch(settings.dhcp) != 0;
+        values.insert(QStringLiteral("dhcp"), dhcp);
+        plain += QStringLiteral("dhcp=%1\n").arg(int(dhcp));
+    }
+    reportField(QStringLiteral("wifi"), values, plain);
 }
 
-int printAccessPoints(int loginId)
+int reportAccessPoints(int loginId)
 {
     CONFIG_WIFI_SCAN scan{};
     const int result = readWifiScan(loginId, &scan);
@@ -93,12 +122,20 @@ int printAccessPoints(int loginId)
         cliErr(QCoreApplication::translate("SysNetWifiDlg", wifiScanErrorSource(result)) + QLatin1Char('\n'));
         return kDeviceFailed;
     }
+    const QString kAccessPoints = QStringLiteral("accessPoints");
+    reportField(kAccessPoints, QJsonArray());
     for (int i = 0; i < wifiScanCount(scan); ++i) {
         const CONFIG_WIFI_AP &ap = scan.AccessPoints[i];
-        cliOut(QStringLiteral("%1\t%2\t%3\t%4\n")
-                   .arg(fromLocalText(ap.szSSID), fromLocalText(ap.szAuth),
-                        fromLocalText(ap.szEncrypType),
-                        QCoreApplication::translate("SysNetWifiDlg", wifiSignalWordSource(ap.nSignal))));
+        const QString signal = QCoreApplication::translate("SysNetWifiDlg", wifiSignalWordSource(ap.nSignal));
+        const QJsonObject item{{QStringLiteral("ssid"), fromLocalText(ap.szSSID)},
+                               {QStringLiteral("auth"), fromLocalText(ap.szAuth)},
+                               {QStringLiteral("encryption"), fromLocalText(ap.szEncrypType)},
+                               {QStringLiteral("signal"), signal},
+                               {QStringLiteral("level"), ap.nSignal}};
+        reportItem(kAccessPoints, item,
+                   QStringLiteral("%1\t%2\t%3\t%4\n")
+                       .arg(fromLocalText(ap.szSSID), fromLocalText(ap.szAuth), fromLocalText(ap.szEncrypType),
+                            signal));
     }
     return kDone;
 }
@@ -179,19 +216,62 @@ int applyChange(const ConfigRequest &request, AdvancedSettings &settings, int lo
     return kRefused;
 }
 
-int save(AdvancedSettings &settings)
+QString recordName(SaveStep step)
 {
-    if (settings.pendingWrites().isEmpty()) {
-        cliOut(QStringLiteral("unchanged, nothing written\n"));
+    switch (step) {
+    case SaveStep::Dns: return QStringLiteral("dns");
+    case SaveStep::MobilePort: return QStringLiteral("mobile-port");
+    case SaveStep::Ddns: return QStringLiteral("ddns");
+    case SaveStep::Wifi: return QStringLiteral("wifi");
+    case SaveStep::Dhcp: return QStringLiteral("dhcp");
+    }
+    return QString();
+}
+
+QJsonArray recordNames(const QList<SaveStep> &steps)
+{
+    QJsonArray names;
+    for (const SaveStep step : steps)
+        names.append(recordName(step));
+    return names;
+}
+
+// Writes the changed records (none with dryRun) and reports which.
+int save(AdvancedSettings &settings, bool dryRun)
+{
+    const QList<SaveStep> pending = settings.pendingWrites();
+    const QString kFailed = QStringLiteral("failed");
+    reportField(QStringLiteral("changed"), !pending.isEmpty());
+    reportField(QStringLiteral("records"), recordNames(pending));
+    reportField(QStringLiteral("written"), QJsonArray());
+    reportField(kFailed, QJsonArray());
+    reportField(QStringLiteral("restartNeeded"), false);
+    if (pending.isEmpty()) {
+        reportOutcome(QStringLiteral("result"), true, QStringLiteral("unchanged, nothing written"));
         return kDone;
     }
-    const SaveOutcome outcome = settings.save([](SaveStep step, int result) {
-        cliErr(QStringLiteral("%1 (%2)\n").arg(advanceText(saveFailureTextSource(step))).arg(result));
+    if (dryRun) {
+        QStringList names;
+        for (const SaveStep step : pending)
+            names << recordName(step);
+        reportOutcome(QStringLiteral("result"), true,
+                      QStringLiteral("would write %1; nothing written (dry run)").arg(names.join(QLatin1String(", "))));
+        return kDone;
+    }
+    const SaveOutcome outcome = settings.save([&kFailed](SaveStep step, int result) {
+        const QString text = advanceText(saveFailureTextSource(step));
+        reportItem(kFailed, QJsonObject{{QStringLiteral("record"), recordName(step)},
+                                        {QStringLiteral("code"), result},
+                                        {QStringLiteral("text"), text}});
+        cliErr(QStringLiteral("%1 (%2)\n").arg(text).arg(result));
     });
+    reportField(QStringLiteral("changed"), !outcome.written.isEmpty());
+    reportField(QStringLiteral("written"), recordNames(outcome.written));
+    reportField(QStringLiteral("restartNeeded"), outcome.restartNeeded);
     if (!outcome.failed.isEmpty())
         return kDeviceFailed;
-    cliOut(outcome.restartNeeded ? QStringLiteral("saved, effective after restart\n")
-                                 : QStringLiteral("saved\n"));
+    reportOutcome(QStringLiteral("result"), true,
+                  outcome.restartNeeded ? QStringLiteral("saved, effective after restart") : QStringLiteral("saved"));
     return kDone;
 }
 
@@ -208,7 +288,7 @@ int runOnDevice(const ConfigRequest &request, DEV_INFO &record)
         return kDeviceFailed;
     }
     if (request.name == ConfigName::AccessPoints)
-        return printAccessPoints(record.lLoginID);
+        return reportAccessPoints(record.lLoginID);
     if (request.name == ConfigName::Wifi
         && !settings.loadWifi(isNewerFirmware(record.DeviceInfo.BuildTime))) {
         cliErr(QStringLiteral("quillmark-cli config: the device's WiFi settings could not be read\n"));
@@ -216,23 +296,28 @@ int runOnDevice(const ConfigRequest &request, DEV_INFO &record)
     }
     if (!request.set) {
         switch (request.name) {
-        case ConfigName::Dns:
-            cliOut(QStringLiteral("dns1=%1\ndns2=%2\n")
-                       .arg(ipv4Text(primaryDns(settings.dns)), ipv4Text(secondaryDns(settings.dns))));
+        case ConfigName::Dns: {
+            const QString dns1 = ipv4Text(primaryDns(settings.dns));
+            const QString dns2 = ipv4Text(secondaryDns(settings.dns));
+            reportField(QStringLiteral("dns"), QJsonObject{{QStringLiteral("dns1"), dns1}, {QStringLiteral("dns2"), dns2}},
+                        QStringLiteral("dns1=%1\ndns2=%2\n").arg(dns1, dns2));
             break;
-        case ConfigName::MobilePort:
-            cliOut(QStringLiteral("enable=%1\nport=%2\n")
-                       .arg(int(settings.mobilePort.bEnable != 0))
-                       .arg(settings.mobilePort.nPort));
+        }
+        case ConfigName::MobilePort: {
+            const bool enable = settings.mobilePort.bEnable != 0;
+            reportField(QStringLiteral("mobilePort"),
+                        QJsonObject{{QStringLiteral("enable"), enable}, {QStringLiteral("port"), settings.mobilePort.nPort}},
+                        QStringLiteral("enable=%1\nport=%2\n").arg(int(enable)).arg(settings.mobilePort.nPort));
             break;
-        case ConfigName::Ddns: printDdns(settings, request.showSecrets); break;
-        case ConfigName::Wifi: printWifi(settings, request.showSecrets); break;
+        }
+        case ConfigName::Ddns: reportDdns(settings, request.showSecrets); break;
+        case ConfigName::Wifi: reportWifi(settings, request.showSecrets); break;
         case ConfigName::AccessPoints: break;
         }
         return kDone;
     }
     const int applied = applyChange(request, settings, record.lLoginID);
-    return applied != kDone ? applied : save(settings);
+    return applied != kDone ? applied : save(settings, request.dryRun);
 }
 
 } // namespace
@@ -249,6 +334,8 @@ static CliCommand configCommand("config", kConfigUsage, [](const QStringList &ar
     addUserOption(line);
     line.addSwitch(QStringLiteral("show-secrets"),
                    QStringLiteral("get shows the DDNS password and the WiFi key instead of ********"));
+    line.addSwitch(QStringLiteral("dry-run"),
+                   QStringLiteral("set only compares: tells which records would be written, writes none"));
     line.setNotes(QStringLiteral("Forms:\n  quillmark-cli %1\n\n%2")
                       .arg(QLatin1String(kConfigUsage), QString::fromLatin1(kPasswordNotes)));
     int exitCode = 0;
@@ -260,9 +347,13 @@ static CliCommand configCommand("config", kConfigUsage, [](const QStringList &ar
         return kUsageError;
     ConfigRequest request;
     request.showSecrets = line.isSet(QStringLiteral("show-secrets"));
+    request.dryRun = line.isSet(QStringLiteral("dry-run"));
     QString error;
     if (!parseConfigAction(line.argument(1), line.argument(2), line.argumentsFrom(3), &request, &error))
         return line.usageError(error);
+    if (request.dryRun && !request.set)
+        return line.usageError(QStringLiteral("--dry-run goes with set only"));
+    reportField(QStringLiteral("setting"), line.argument(2));
     const QString user = userOption(line);
     return runLoggedInAt(line, address, port, user, QStringLiteral("--user"), [&request](DEV_INFO &record) {
         const int code = runOnDevice(request, record);

@@ -1,8 +1,14 @@
 #include "base/InputText.h"
+#include "base/LocalText.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
 #include "upgrade/cramfs/BlockCompressor.h"
 #include "upgrade/cramfs/Cramfs.h"
+
+#include <QJsonArray>
+
+#include <cstdio>
+#include <cstdlib>
 
 static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMAGE", [](const QStringList &args) {
     CommandLine line("cramfs", QStringLiteral("Makes a compressed ROM file system image of a folder."));
@@ -16,8 +22,6 @@ static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMA
     if (!line.parse(args, &exitCode))
         return exitCode;
     CramfsOptions options;
-    if (line.isSet(QStringLiteral("list")))
-        options.listing = stdout;
     if (line.isSet(QStringLiteral("threads"))) {
         uint64_t threads = 0;
         if (!parseWholeNumber(line.value(QStringLiteral("threads")), NumberBase::Decimal, 0,
@@ -27,10 +31,30 @@ static CliCommand cramfsCommand("cramfs", "cramfs [--list] [--threads N] SRC IMA
                                        .arg(quotedInput(line.value(QStringLiteral("threads")))));
         options.threads = int(threads);
     }
+    // In JSON the listing becomes the list "listing", one element per line.
+    char *listingText = nullptr;
+    size_t listingSize = 0;
+    if (line.isSet(QStringLiteral("list")))
+        options.listing = jsonOutput() ? open_memstream(&listingText, &listingSize) : stdout;
+    if (line.isSet(QStringLiteral("list")) && !options.listing) {
+        cliErr(QStringLiteral("cramfs: no memory for the listing\n"));
+        return 1;
+    }
     QString error;
-    if (makeCramfs(line.argument(0), line.argument(1), options, &error) != 0) {
+    const int result = makeCramfs(line.argument(0), line.argument(1), options, &error);
+    if (options.listing && options.listing != stdout) {
+        std::fclose(options.listing);
+        const QString text = fromLocalText(QByteArray(listingText, qsizetype(listingSize)));
+        std::free(listingText);
+        QJsonArray listing;
+        for (const QString &entry : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            listing.append(entry);
+        reportField(QStringLiteral("listing"), listing);
+    }
+    if (result != 0) {
         cliErr(QStringLiteral("cramfs: %1\n").arg(error));
         return 1;
     }
+    reportField(QStringLiteral("file"), line.argument(1));
     return 0;
 });

@@ -1,13 +1,16 @@
 #include "cli/DeviceAccess.h"
 
 #include "base/InputText.h"
+#include "base/LocalText.h"
 #include "cli/CliCommand.h"
+#include "cli/ReportFields.h"
 #include "cli/TerminalPassword.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/session/LoginLogout.h"
 #include "devices/session/LoginMessages.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 
 const char kPasswordNotes[] =
     "The password comes from the environment variable QUILLMARK_PASSWORD or else from the first\n"
@@ -37,16 +40,25 @@ bool readPassword(QByteArray *password)
 
 bool loginAndReport(DEV_INFO &record)
 {
+    const QString login = QStringLiteral("login");
+    QJsonObject device{{QStringLiteral("address"), QString::fromLocal8Bit(record.szIP)},
+                       {QStringLiteral("port"), record.nPort},
+                       {QStringLiteral("user"), fromLocalText(record.szUserName)}};
     int error = 0;
     if (!loginDevice(record, &error)) {
-        if (error == SDK_LOGIN_KEY_CHANGED)
-            cliOut(keyChangedText(QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(record.szIP)).arg(record.nPort))
-                   + QLatin1Char('\n'));
-        else
-            cliOut(loginErrorText(error) + QLatin1Char('\n'));
+        reportField(QStringLiteral("device"), device);
+        reportOutcome(login, false,
+                      error == SDK_LOGIN_KEY_CHANGED
+                          ? keyChangedText(QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(record.szIP)).arg(record.nPort))
+                          : loginErrorText(error),
+                      error);
         return false;
     }
-    reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Login Success"));
+    const QJsonObject read = loggedInDeviceJson(record);
+    for (auto member = read.begin(); member != read.end(); ++member)
+        device.insert(member.key(), member.value());
+    reportField(QStringLiteral("device"), device);
+    reportOutcome(login, true, QCoreApplication::translate("LeftWidget", "Login Success"));
     return true;
 }
 
@@ -132,7 +144,7 @@ QString userOption(const CommandLine &line)
     return line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QStringLiteral("admin");
 }
 
-void reportLine(const char *text)
+void reportStep(const char *name, bool ok, const char *text)
 {
-    cliOut(QCoreApplication::translate("LeftWidget", text) + QLatin1Char('\n'));
+    reportOutcome(QLatin1String(name), ok, QCoreApplication::translate("LeftWidget", text));
 }

@@ -15,8 +15,9 @@ constexpr uint16_t kDeviceTcpPort = 34567;
 // other users could read it.
 extern const char kPasswordNotes[];
 
-// The frame of "COMMAND ADDR PORT USER": reads the arguments, the password, logs in, printing
-// "Login Success" or the reason it failed, then runs action on the logged-in record; action
+// The frame of "COMMAND ADDR PORT USER": reads the arguments, the password, logs in, reporting
+// the device (member "device": its address, port, user and, once logged in, what the log-in
+// read) and "Login Success" or the reason it failed (member "login"), then runs action on the logged-in record; action
 // decides whether to log out (a rebooted device has no session left). Returns kUsageError for
 // a command line it cannot use (after printing why), 1 when the login fails, else what action
 // returns.
@@ -40,5 +41,6 @@ bool deviceRecordFor(const CommandLine &line, Ipv4Word address, uint16_t port, c
 void addUserOption(CommandLine &line);
 QString userOption(const CommandLine &line);
 
-// Prints text translated in the device panel's context, on its own line.
-void reportLine(const char *text);
+// Reports the outcome of a step as member name (see reportOutcome), its text translated in the
+// device panel's context.
+void reportStep(const char *name, bool ok, const char *text);

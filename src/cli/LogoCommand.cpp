@@ -66,9 +66,10 @@ static CliCommand logoCommand("logo", kUsage, [](const QStringList &args) {
     QString program, error;
     const int result = buildLogoProgram(picture, info, program, workFolder, &error);
     if (result != 0) {
+        reportField(QStringLiteral("code"), result);
         cliErr(QStringLiteral("logo: %1 (%2)\n").arg(error).arg(result));
         return 1;
     }
-    cliOut(program + "\n");
+    reportField(QStringLiteral("file"), program, program + QLatin1Char('\n'));
     return 0;
 });

@@ -61,5 +61,5 @@ static CliCommand onlineUpgradeCommand("online-upgrade", kUsage, [](const QStrin
     }
     jobs.wait();
     worker.waitUntilIdle(-1);
-    return upgradeExitStatus(worker, table.rowCount());
-});
+    return reportUpgradeOutcomes(worker, printer, table.rowCount());
+}, JsonForm::Lines);

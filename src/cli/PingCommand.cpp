@@ -18,5 +18,16 @@ static CliCommand pingCommand("ping", "ping ADDR [--timeout MS]", [](const QStri
             && !line.readNumber(QStringLiteral("--timeout"), line.value(QStringLiteral("timeout")), 1, 600000,
                                 &timeoutMs)))
         return kUsageError;
-    return pingHost(ipv4Text(address), timeoutMs) ? 0 : 1;
+    // The probe prints its progress lines to standard output, as a console ping does (in JSON
+    // mode they go to standard error).
+    const PingOutcome outcome = probeHost(ipv4Text(address), timeoutMs);
+    const QString outcomeText = outcome == PingOutcome::Answered ? QStringLiteral("answered")
+                              : outcome == PingOutcome::NoAnswer ? QStringLiteral("no answer")
+                                                                 : QStringLiteral("failed");
+    reportField(QStringLiteral("address"), ipv4Text(address));
+    reportField(QStringLiteral("answered"), outcome == PingOutcome::Answered);
+    reportField(QStringLiteral("outcome"), outcomeText);
+    if (outcome != PingOutcome::Answered)
+        reportFailure(QStringLiteral("ping: %1: %2").arg(ipv4Text(address), outcomeText));
+    return outcome == PingOutcome::Answered ? 0 : 1;
 });

@@ -5,10 +5,14 @@
 #include "devices/search/CSearchDeviceThread.h"
 #include "network/CommissionPlan.h"
 
+#include <QJsonArray>
+
 // "plan" prints an address plan as CSV that "apply-plan" reads back (its extra columns, the
 // present address and the check, are ignored there).
 static CliCommand planCommand(
-    "plan", "plan START [--mask M] [--gateway G] [--count N] [--probe-timeout MS] [--target ADDR[:PORT]] [--wait MS]",
+    "plan",
+    "plan START [--mask M] [--gateway G] [--count N] [--probe-timeout MS] [--target ADDR[:PORT]] [--range SPEC] "
+    "[--wait MS]",
     [](const QStringList &args) {
         CommandLine line("plan", QStringLiteral(
             "Searches for devices and plans one new address for each, counting up from START within the "
@@ -26,9 +30,9 @@ static CliCommand planCommand(
         int exitCode = 0;
         if (!line.parse(args, &exitCode))
             return exitCode;
-        int waitMs = 0;
-        if (!readSearchOptions(line, &waitMs))
-            return kUsageError;
+        SearchScope scope;
+        if (!readSearchOptions(line, &scope, &exitCode))
+            return exitCode;
         Ipv4Word start = 0, mask = 0xFFFFFF00u, gateway = 0;
         if (!line.readIpv4Address(QStringLiteral("START"), line.argument(0), &start))
             return kUsageError;
@@ -50,13 +54,16 @@ static CliCommand planCommand(
             return kUsageError;
 
         bool capReached = false;
-        const QList<FoundDevice> found = foundDevicesOf(searchLan(waitMs, &capReached));
+        const QList<FoundDevice> found = foundDevicesOf(searchLan(scope.waitMs, &capReached, scope.rangeAddresses));
+        reportField(QStringLiteral("capReached"), capReached);
+        reportField(QStringLiteral("passedOver"), QJsonArray());
+        reportField(QStringLiteral("plan"), QJsonArray());
         if (found.isEmpty()) {
             cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
             return 1;
         }
         if (capReached)
-            cliErr(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(found.size()))));
+            cliWarn(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(found.size()))));
         QList<int> devices;
         for (int i = 0; i < found.size() && (count < 0 || devices.size() < count); ++i) {
             if (!found[i].mac.isEmpty())   // a plan file finds devices by their MAC
@@ -65,19 +72,31 @@ static CliCommand planCommand(
         CommissionPlan plan(found);
         const CommissionPlan::Status status =
             plan.planFromStart(devices, start, mask, gateway, icmpAddressProbe(probeTimeout));
-        for (Ipv4Word address : plan.answering())
-            cliErr(QStringLiteral("quillmark-cli: %1 answers on the network: passed over\n").arg(ipv4Text(address)));
+        QJsonArray passedOver;
+        for (Ipv4Word address : plan.answering()) {
+            passedOver.append(ipv4Text(address));
+            cliWarn(QStringLiteral("quillmark-cli: %1 answers on the network: passed over\n").arg(ipv4Text(address)));
+        }
+        reportField(QStringLiteral("passedOver"), passedOver);
         if (status != CommissionPlan::Status::Ready) {
             cliErr(QStringLiteral("quillmark-cli: %1\n").arg(CommissionPlan::statusText(status)));
             return 1;
         }
-        QString out = csvRecord({QStringLiteral("MAC"), QStringLiteral("Present IP"), QStringLiteral("IP"),
-                                 QStringLiteral("Mask"), QStringLiteral("Gateway"), QStringLiteral("Check")});
+        // The plain form is CSV: its header row, then one record per item.
+        reportField(QStringLiteral("plan"), QJsonArray(),
+                    csvRecord({QStringLiteral("MAC"), QStringLiteral("Present IP"), QStringLiteral("IP"),
+                               QStringLiteral("Mask"), QStringLiteral("Gateway"), QStringLiteral("Check")}));
         for (const CommissionRow &row : plan.rows()) {
             const FoundDevice &device = plan.listed()[row.device];
-            out += csvRecord({device.mac, ipv4Text(device.address), ipv4Text(row.planned), ipv4Text(row.mask),
-                              ipv4Text(row.gateway), CommissionPlan::checkText(row)});
+            const QJsonObject item{{QStringLiteral("mac"), device.mac},
+                                   {QStringLiteral("presentAddress"), ipv4Text(device.address)},
+                                   {QStringLiteral("address"), ipv4Text(row.planned)},
+                                   {QStringLiteral("mask"), ipv4Text(row.mask)},
+                                   {QStringLiteral("gateway"), ipv4Text(row.gateway)},
+                                   {QStringLiteral("check"), CommissionPlan::checkText(row)}};
+            reportItem(QStringLiteral("plan"), item,
+                       csvRecord({device.mac, ipv4Text(device.address), ipv4Text(row.planned), ipv4Text(row.mask),
+                                  ipv4Text(row.gateway), CommissionPlan::checkText(row)}));
         }
-        cliOut(out);
         return capReached ? 3 : 0;
     });

@@ -61,6 +61,8 @@ int runQr(const QStringList &args)
         cliErr(QStringLiteral("qr: cannot write %1\n").arg(error));
         return 1;
     }
+    reportField(QStringLiteral("file"), pngPath);
+    reportField(QStringLiteral("size"), image.width());
     return 0;
 }
 

@@ -9,11 +9,11 @@ static CliCommand rebootCommand(
         return runLoggedIn("reboot", QStringLiteral("Logs in to a device and restarts it."), args,
                            [](DEV_INFO &record) {
                                if (!rebootDevice(record)) {
-                                   reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Failed"));
+                                   reportStep("reboot", false, QT_TRANSLATE_NOOP("LeftWidget", "Reboot Failed"));
                                    logoutDevice(record);
                                    return 1;
                                }
-                               reportLine(QT_TRANSLATE_NOOP("LeftWidget", "Reboot Success"));
+                               reportStep("reboot", true, QT_TRANSLATE_NOOP("LeftWidget", "Reboot Success"));
                                return 0;
                            });
     });

@@ -10,7 +10,8 @@ static CliCommand resetCommand(
                            args, [](DEV_INFO &record) {
                                const bool done = factoryResetSucceeded(
                                    writeFactoryReset(record.lLoginID, RESET_TIMEOUT_MS));
-                               reportLine(done ? QT_TRANSLATE_NOOP("LeftWidget", "Reset Config Success")
+                               reportStep("reset", done,
+                                          done ? QT_TRANSLATE_NOOP("LeftWidget", "Reset Config Success")
                                                : QT_TRANSLATE_NOOP("LeftWidget", "Reset config unsuccessful"));
                                logoutDevice(record);
                                return done ? 0 : 1;

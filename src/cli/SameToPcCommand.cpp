@@ -2,6 +2,8 @@
 #include "cli/CommandLine.h"
 #include "network/addressing/AddressProposal.h"
 
+#include <QJsonObject>
+
 static CliCommand sameToPcCommand("same-to-pc", "same-to-pc", [](const QStringList &args) {
     CommandLine line("same-to-pc", QStringLiteral("Proposes an address, mask and gateway in this PC's segment: the "
                                                   "first address above the PC's own that no host answers on."));
@@ -13,7 +15,11 @@ static CliCommand sameToPcCommand("same-to-pc", "same-to-pc", [](const QStringLi
         cliErr(QString::fromUtf8(proposalFailureSource(proposal.status)) + QLatin1Char('\n'));
         return 1;
     }
-    cliOut(QStringLiteral("\nIP Address: %1\nSubnet Mask: %2\nGateway: %3\n")
-               .arg(proposal.address, proposal.netmask, proposal.gateway));
+    reportField(QStringLiteral("proposal"),
+                QJsonObject{{QStringLiteral("address"), proposal.address},
+                            {QStringLiteral("netmask"), proposal.netmask},
+                            {QStringLiteral("gateway"), proposal.gateway}},
+                QStringLiteral("\nIP Address: %1\nSubnet Mask: %2\nGateway: %3\n")
+                    .arg(proposal.address, proposal.netmask, proposal.gateway));
     return 0;
 });

@@ -2,6 +2,7 @@
 #include "base/LocalText.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/ReportFields.h"
 #include "cli/SearchOptions.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/onvif/WsDiscovery.h"
@@ -11,6 +12,8 @@
 #include "devices/search/OnvifMerge.h"
 #include "devices/search/SearchMarks.h"
 #include "maintenance/DeviceCsvExport.h"
+
+#include <QJsonArray>
 
 #include <thread>
 
@@ -27,25 +30,6 @@ QString onvifFields(const OnvifDevice *same)
     return text;
 }
 
-void printLines(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, bool onvif,
-                const std::vector<OnvifDevice> &onvifDevices, const OnvifMerge &merged)
-{
-    for (size_t row = 0; row < devices.size(); ++row) {
-        QString text = searchResultLine(devices[row], int(row));
-        if (onvif)
-            text += onvifFields(merged.onvifOfNative[row] >= 0
-                                    ? &onvifDevices[size_t(merged.onvifOfNative[row])] : nullptr);
-        cliOut(text + QLatin1Char('\n'));
-    }
-    int row = int(devices.size());
-    for (const OnvifDevice &device : merged.onvifOnly) {
-        const QStringList cells{QString::number(++row), ipv4Text(device.address), QString(), QString(),
-                                QString(), QString(), QString(), deviceTypeText(false, true),
-                                escapedDeviceText(device.webAddress), onvifDescription(device)};
-        cliOut(cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
-    }
-}
-
 // CSV has the export's columns; a device only ONVIF answered has its address alone.
 void printCsv(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const OnvifMerge &merged)
 {
@@ -60,20 +44,64 @@ void printCsv(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const OnvifM
     cliOut(QString::fromUtf8(deviceCsvText(rows)));
 }
 
-// A warning on standard error for every device a search mark flags; standard output stays the
-// table's lines.
-void warnMarked(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices)
+// One item "devices" per device: our search's devices first, then those only ONVIF answered.
+// The plain line (unless csv) is the device table's columns separated by tabs.
+void reportDevices(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const std::vector<SearchMarks> &marks,
+                   bool onvif, const std::vector<OnvifDevice> &onvifDevices, const OnvifMerge &merged, bool csv)
 {
-    const std::vector<SearchMarks> marks = searchMarks(devices);
+    const QString kDevices = QStringLiteral("devices");
+    reportField(kDevices, QJsonArray());
+    if (csv)
+        printCsv(devices, merged);
     for (size_t row = 0; row < devices.size(); ++row) {
+        const int onvifIndex = merged.onvifOfNative[row];
+        const OnvifDevice *same = onvifIndex >= 0 ? &onvifDevices[size_t(onvifIndex)] : nullptr;
+        QJsonObject item = searchedDeviceJson(devices[row], int(row), marks[row]);
+        item.insert(QStringLiteral("type"), deviceTypeText(true, same != nullptr));
+        if (same)
+            item.insert(QStringLiteral("onvif"), onvifDeviceJson(*same));
+        QString line = searchResultLine(devices[row], int(row));
+        if (onvif)
+            line += onvifFields(same);
+        reportItem(kDevices, item, csv ? QString() : line + QLatin1Char('\n'));
+    }
+    int row = int(devices.size());
+    for (const OnvifDevice &device : merged.onvifOnly) {
+        const QString type = deviceTypeText(false, true);
+        const QJsonObject item{{QStringLiteral("row"), ++row},
+                               {QStringLiteral("address"), ipv4Text(device.address)},
+                               {QStringLiteral("port"), QJsonValue::Null},
+                               {QStringLiteral("httpPort"), QJsonValue::Null},
+                               {QStringLiteral("mac"), QString()},
+                               {QStringLiteral("cloudId"), QString()},
+                               {QStringLiteral("version"), QString()},
+                               {QStringLiteral("date"), QString()},
+                               {QStringLiteral("mask"), QString()},
+                               {QStringLiteral("gateway"), QString()},
+                               {QStringLiteral("hostName"), QString()},
+                               {QStringLiteral("native"), false},
+                               {QStringLiteral("onvif"), onvifDeviceJson(device)},
+                               {QStringLiteral("marks"), QJsonArray()},
+                               {QStringLiteral("type"), type}};
+        const QStringList cells{QString::number(row), ipv4Text(device.address), QString(), QString(),
+                                QString(), QString(), QString(), type,
+                                escapedDeviceText(device.webAddress), onvifDescription(device)};
+        reportItem(kDevices, item, csv ? QString() : cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
+    }
+}
+
+// A warning for every device a search mark flags; the list itself stays as it is.
+void warnMarked(const std::vector<SearchMarks> &marks)
+{
+    for (size_t row = 0; row < marks.size(); ++row) {
         if (marks[row].marks == 0)
             continue;
         QString explanation = searchMarkExplanation(marks[row]);
         explanation.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        cliErr(QStringLiteral("quillmark-cli: warning: device %1 (%2 at %3): %4: %5\n")
-                   .arg(row + 1)
-                   .arg(marks[row].mac, marks[row].announced, searchMarkText(marks[row].marks),
-                        explanation));
+        cliWarn(QStringLiteral("quillmark-cli: warning: device %1 (%2 at %3): %4: %5\n")
+                    .arg(row + 1)
+                    .arg(marks[row].mac, marks[row].announced, searchMarkText(marks[row].marks),
+                         explanation));
     }
 }
 
@@ -85,13 +113,6 @@ static CliCommand searchCommand(
         CommandLine line("search", QStringLiteral("Searches for devices and prints one line per device, the "
                                                   "device table's columns separated by tabs."));
         addSearchOptions(line);
-        line.addOption(QStringLiteral("range"), QStringLiteral("SPEC"),
-                       QStringLiteral("also send the search to every address of SPEC, one datagram each, "
-                                      "instead of the setting Device/SearchRanges: comma-separated "
-                                      "addresses, ranges FIRST-LAST and networks ADDRESS/BITS, at most "
-                                      "%1 addresses, sent at Device/SearchRangeRate a second (at most %2)")
-                           .arg(kMaxSearchRangeAddresses)
-                           .arg(kMaxSearchRangeRate));
         line.addSwitch(QStringLiteral("onvif"),
                        QStringLiteral("also probe for ONVIF devices (WS-Discovery, to the setting "
                                       "Device/OnvifDestination, 239.255.255.250:3702 by default). Every line "
@@ -103,43 +124,34 @@ static CliCommand searchCommand(
         int exitCode = 0;
         if (!line.parse(args, &exitCode))
             return exitCode;
-        int waitMs = 5000;
-        if (!readSearchOptions(line, &waitMs))
-            return kUsageError;
-        const QString rangeSpec =
-            line.isSet(QStringLiteral("range")) ? line.value(QStringLiteral("range")) : searchRangesSetting();
-        std::vector<uint32_t> rangeAddresses;
-        QString rangeProblem;
-        if (!parseSearchRanges(rangeSpec, &rangeAddresses, &rangeProblem)) {
-            if (line.isSet(QStringLiteral("range")))
-                return line.usageError(QStringLiteral("--range: %1").arg(rangeProblem));
-            cliErr(QStringLiteral("quillmark-cli: %1: %2\n")
-                       .arg(deviceSettingOrigin(QStringLiteral("SearchRanges")), rangeProblem));
-            return 1;
-        }
+        const bool csv = line.isSet(QStringLiteral("csv"));
+        if (csv && jsonOutput())
+            return line.usageError(QStringLiteral("--csv and --json exclude each other"));
+        SearchScope scope;
+        if (!readSearchOptions(line, &scope, &exitCode))
+            return exitCode;
         const bool onvif = line.isSet(QStringLiteral("onvif"));
         proto::Endpoint onvifDestination;
         std::vector<OnvifDevice> onvifDevices;
         std::thread onvifProbe;
         if (onvif && onvifDestinationSetting(&onvifDestination))
-            onvifProbe = std::thread([&] { onvifDevices = probeOnvifDevices(onvifDestination, waitMs); });
+            onvifProbe = std::thread([&] { onvifDevices = probeOnvifDevices(onvifDestination, scope.waitMs); });
         bool capReached = false;
-        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(waitMs, &capReached, rangeAddresses);
+        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(scope.waitMs, &capReached, scope.rangeAddresses);
         if (onvifProbe.joinable())
             onvifProbe.join();
         const OnvifMerge merged = mergeOnvifDevices(devices, onvifDevices);
-        if (line.isSet(QStringLiteral("csv")))
-            printCsv(devices, merged);
-        else
-            printLines(devices, onvif, onvifDevices, merged);
-        warnMarked(devices);
+        const std::vector<SearchMarks> marks = searchMarks(devices);
+        reportDevices(devices, marks, onvif, onvifDevices, merged, csv);
+        reportField(QStringLiteral("capReached"), capReached);
+        warnMarked(marks);
         if (devices.empty() && merged.onvifOnly.empty()) {
             cliErr(QStringLiteral("quillmark-cli: no device answered\n"));
             return 1;
         }
         // The list is printed, but a script must not take it for the whole network.
         if (capReached) {
-            cliErr(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(devices.size()))));
+            cliWarn(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(devices.size()))));
             return 3;
         }
         return 0;

@@ -4,6 +4,8 @@
 #include "devices/sdk/DeviceTrust.h"
 #include "devices/sdk/KnownDevices.h"
 
+#include <QJsonObject>
+
 static CliCommand trustCommand("trust", "trust ADDR[:PORT] [--timeout MS]", [](const QStringList &args) {
     CommandLine line("trust", QStringLiteral("Accepts the key a device shows now (after a reset or a "
                                              "replacement) in place of the key pinned for its MAC."));
@@ -31,11 +33,16 @@ static CliCommand trustCommand("trust", "trust ADDR[:PORT] [--timeout MS]", [](c
         cliErr(QStringLiteral("trust: %1\n").arg(error));
         return 1;
     }
-    if (identity.pinned.isEmpty() || identity.pinned == identity.fingerprint)
-        cliOut(QStringLiteral("Device %1 at %2:%3: key %4 pinned\n")
-                   .arg(identity.mac, ipv4Text(address)).arg(port).arg(identity.fingerprint));
-    else
-        cliOut(QStringLiteral("Device %1 at %2:%3: key %4 pinned in place of %5\n")
-                   .arg(identity.mac, ipv4Text(address)).arg(port).arg(identity.fingerprint, identity.pinned));
+    const bool replaced = !identity.pinned.isEmpty() && identity.pinned != identity.fingerprint;
+    const QJsonObject fields{{QStringLiteral("mac"), identity.mac},
+                             {QStringLiteral("address"), ipv4Text(address)},
+                             {QStringLiteral("port"), port},
+                             {QStringLiteral("fingerprint"), identity.fingerprint},
+                             {QStringLiteral("replaced"), replaced ? QJsonValue(identity.pinned) : QJsonValue::Null}};
+    reportField(QStringLiteral("pinned"), fields,
+                replaced ? QStringLiteral("Device %1 at %2:%3: key %4 pinned in place of %5\n")
+                               .arg(identity.mac, ipv4Text(address)).arg(port).arg(identity.fingerprint, identity.pinned)
+                         : QStringLiteral("Device %1 at %2:%3: key %4 pinned\n")
+                               .arg(identity.mac, ipv4Text(address)).arg(port).arg(identity.fingerprint));
     return 0;
 });

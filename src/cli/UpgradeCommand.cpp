@@ -49,5 +49,5 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
     }
     jobs.waitForDriver();
     worker.waitUntilIdle(-1);
-    return upgradeExitStatus(worker, table.rowCount());
-});
+    return reportUpgradeOutcomes(worker, printer, table.rowCount());
+}, JsonForm::Lines);

@@ -4,6 +4,9 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -21,7 +24,21 @@ void StatusPrinter::print(int row, const QString &text)
     if (row < 0 || row >= m_addresses.size() || m_last[row] == text)
         return;
     m_last[row] = text;
-    cliOut(m_addresses[row] + QLatin1Char(' ') + text + QLatin1Char('\n'));
+    reportItem(QStringLiteral("status"),
+               QJsonObject{{QStringLiteral("device"), m_addresses[row]}, {QStringLiteral("status"), text}},
+               m_addresses[row] + QLatin1Char(' ') + text + QLatin1Char('\n'));
+}
+
+QString StatusPrinter::address(int row) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_addresses.value(row);
+}
+
+QString StatusPrinter::lastStatus(int row) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_last.value(row);
 }
 
 bool addUpgradeDevices(const CommandLine &line, const QStringList &addresses, const QString &user,
@@ -56,16 +73,41 @@ bool addUpgradeDevices(const CommandLine &line, const QStringList &addresses, co
     return filled;
 }
 
-int upgradeExitStatus(const UpgradeWorker &worker, int devices)
+namespace {
+
+QString outcomeName(UpgradeOutcome outcome)
+{
+    switch (outcome) {
+    case UpgradeOutcome::Succeeded: return QStringLiteral("succeeded");
+    case UpgradeOutcome::NeedsSecondUpgrade: return QStringLiteral("needsSecondUpgrade");
+    case UpgradeOutcome::Failed: return QStringLiteral("failed");
+    case UpgradeOutcome::None: break;
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
+
+int reportUpgradeOutcomes(const UpgradeWorker &worker, const StatusPrinter &printer, int devices)
 {
     bool secondUpgrade = false;
+    bool someNotUpgraded = false;
+    QJsonArray outcomes;
     for (int row = 0; row < devices; ++row) {
         const UpgradeOutcome outcome = worker.outcome(row);
-        if (outcome == UpgradeOutcome::NeedsSecondUpgrade)
+        outcomes.append(QJsonObject{{QStringLiteral("device"), printer.address(row)},
+                                    {QStringLiteral("outcome"), outcomeName(outcome)},
+                                    {QStringLiteral("status"), printer.lastStatus(row)}});
+        if (outcome == UpgradeOutcome::NeedsSecondUpgrade) {
             secondUpgrade = true;
-        else if (outcome != UpgradeOutcome::Succeeded)
-            return kSomeNotUpgraded;
+        } else if (outcome != UpgradeOutcome::Succeeded) {
+            someNotUpgraded = true;
+            reportFailure(QStringLiteral("%1: %2").arg(printer.address(row), printer.lastStatus(row)));
+        }
     }
+    reportField(QStringLiteral("devices"), outcomes);
+    if (someNotUpgraded)
+        return kSomeNotUpgraded;
     return secondUpgrade ? kNeedsSecondUpgrade : kAllUpgraded;
 }
 

@@ -6,6 +6,7 @@ static CliCommand versionCommand("--version", "--version", [](const QStringList 
     int exitCode = 0;
     if (!line.parse(args, &exitCode))
         return exitCode;
-    cliOut(QStringLiteral("quillmark-cli %1\n").arg(QStringLiteral(QUILLMARK_VERSION)));
+    reportField(QStringLiteral("version"), QStringLiteral(QUILLMARK_VERSION),
+                QStringLiteral("quillmark-cli %1\n").arg(QStringLiteral(QUILLMARK_VERSION)));
     return 0;
 });

@@ -32,6 +32,7 @@ static CliCommand xlsAppendCommand(
             cliErr(text + QLatin1Char('\n'));
             return 1;
         }
-        cliOut(QStringLiteral("row %1\n").arg(result.firstRow));
+        reportField(QStringLiteral("file"), line.argument(0));
+        reportField(QStringLiteral("row"), result.firstRow, QStringLiteral("row %1\n").arg(result.firstRow));
         return 0;
     });

@@ -15,5 +15,6 @@ static CliCommand zipDirCommand("zipdir", "zipdir DIR ARCHIVE", [](const QString
         cliErr(QStringLiteral("zipdir: %1\n").arg(error));
         return 1;
     }
+    reportField(QStringLiteral("file"), line.argument(1));
     return 0;
 });

@@ -44,6 +44,8 @@ private slots:
     void logoPartitions();
     void upgradeChecks_data();
     void upgradeChecks();
+    void programIdentity_data();
+    void programIdentity();
 };
 
 void TestSimParts::generatedFleetVariesIdentities()
@@ -422,6 +424,46 @@ void TestSimParts::upgradeChecks()
     target.maxBytes = maxBytes;
     const UpgradeVerdict v = checkUpgradeFile(file, target);
     QVERIFY2(v.code == code, v.reason.c_str());
+}
+
+// What a device runs after burning a program: the Version and BuildTime its InstallDesc names.
+void TestSimParts::programIdentity_data()
+{
+    QTest::addColumn<QByteArray>("members");   // of InstallDesc, besides the required ones
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("version");      // "-": none named
+    QTest::addColumn<QList<int>>("buildTime"); // empty: none named
+    QTest::newRow("neither") << QByteArray() << 0 << "-" << QList<int>{};
+    QTest::newRow("version and date") << QByteArray(R"(,"Version":"V4.02.R12","BuildTime":"2024-05-01")") << 0
+                                      << "V4.02.R12" << QList<int>{2024, 5, 1, 0, 0, 0, 0, 0};
+    QTest::newRow("date and time") << QByteArray(R"(,"BuildTime":"2024-05-01 10:20:30")") << 0 << "-"
+                                   << QList<int>{2024, 5, 1, 0, 10, 20, 30, 0};
+    QTest::newRow("empty version") << QByteArray(R"(,"Version":"")") << 0 << "" << QList<int>{};
+    QTest::newRow("version not a text") << QByteArray(R"(,"Version":5)") << int(UPGRADE_BAD_PACKET) << "-"
+                                        << QList<int>{};
+    QTest::newRow("version of 64 bytes") << QByteArray(",\"Version\":\"" + QByteArray(64, 'v') + "\"")
+                                         << int(UPGRADE_BAD_PACKET) << "-" << QList<int>{};
+    QTest::newRow("no such date") << QByteArray(R"(,"BuildTime":"2024-13-01")") << int(UPGRADE_BAD_PACKET)
+                                  << "-" << QList<int>{};
+}
+
+void TestSimParts::programIdentity()
+{
+    QFETCH(QByteArray, members);
+    QFETCH(int, code);
+    QFETCH(QString, version);
+    QFETCH(QList<int>, buildTime);
+    const QByteArray desc = R"({"Hardware":"","Vendor":"SkipCheck","UpgradeCommand":[{"Command":"Burn",)"
+                            R"("FileName":"romfs.bin"}])" + members + "}";
+    const QByteArray file = fixtures::zip({{"InstallDesc", desc}, {"romfs.bin", fixtures::noise(2000)}});
+    QVERIFY(!file.isEmpty());
+    const UpgradeVerdict v = checkUpgradeFile(file, UpgradeTarget());
+    QVERIFY2(v.code == code, v.reason.c_str());
+    QCOMPARE(v.identity.version ? QString::fromStdString(*v.identity.version) : QStringLiteral("-"), version);
+    QList<int> time;
+    if (v.identity.buildTime)
+        time = QList<int>(v.identity.buildTime->begin(), v.identity.buildTime->end());
+    QCOMPARE(time, buildTime);
 }
 
 QTEST_GUILESS_MAIN(TestSimParts)
