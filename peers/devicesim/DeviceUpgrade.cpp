@@ -96,14 +96,7 @@ void SimDevice::handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f)
     } else if (m_spec.faults.upgradeError != 0) {
         verdict = UpgradeVerdict{m_spec.faults.upgradeError, "fault upgradeError"};
     } else {
-        UpgradeTarget target;
-        target.hardware = m_spec.hardware;
-        target.vendor = m_spec.vendor;
-        target.logoStart = m_spec.logoStart;
-        target.logoEnd = m_spec.logoEnd;
-        target.compatibleVersion = m_spec.compatibleVersion;
-        target.maxBytes = m_spec.maxUpgradeBytes;
-        verdict = checkUpgradeFile(file, target);
+        verdict = checkUpgrade(file);
     }
     const int32_t result = verdict.code == UPGRADE_OK ? 1 : verdict.code;
     log("UPGRADE_END " + received + " -> " + std::to_string(result) + " (" + verdict.reason + ")");
@@ -112,8 +105,22 @@ void SimDevice::handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f)
     if (result == 1)
         openStatusChannel();
     reply(s, f, result);
-    if (result == 1)
+    if (result == 1) {
+        m_pendingVersion = verdict.version;
         startBurn(id);
+    }
+}
+
+UpgradeVerdict SimDevice::checkUpgrade(const QByteArray &file) const
+{
+    UpgradeTarget target;
+    target.hardware = m_spec.hardware;
+    target.vendor = m_spec.vendor;
+    target.logoStart = m_spec.logoStart;
+    target.logoEnd = m_spec.logoEnd;
+    target.compatibleVersion = m_spec.compatibleVersion;
+    target.maxBytes = m_spec.maxUpgradeBytes;
+    return checkUpgradeFile(file, target);
 }
 
 void SimDevice::startBurn(uint64_t sessionId)
@@ -151,6 +158,11 @@ void SimDevice::finishBurn(bool ok)
 {
     m_burning = false;
     log(ok ? "upgrade burnt" : "burning failed (fault burnFail)");
+    if (ok && !m_pendingVersion.empty()) {
+        log("firmware version now " + m_pendingVersion);
+        m_version = m_pendingVersion;
+    }
+    m_pendingVersion.clear();
     auto it = m_sessions.find(m_burnSession);
     if (it != m_sessions.end())
         sendUnrequested(it->second, proto::MSG_UPGRADE_RESULT, ok ? -1 : -2);

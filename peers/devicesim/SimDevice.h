@@ -5,7 +5,10 @@
 #include "DeviceSpec.h"
 #include "EventLoop.h"
 #include "Listener.h"
+#include "OnvifFace.h"
 #include "TcpConnection.h"
+#include "UpgradeCheck.h"
+#include "WsdMessages.h"
 #include "devices/records/DeviceRecords.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
@@ -37,8 +40,14 @@ public:
     // A write-without-log-in datagram the fleet's search socket received: every device of the
     // segment sees it; the one whose MAC it names answers.
     void onSegmentRequest(const proto::Frame &request, const proto::Endpoint &from);
+    // A WS-Discovery Probe the fleet's discovery socket received (messageId and the requested
+    // types' local names): an ONVIF device that matches answers the sender with ProbeMatches
+    // from its own address.
+    void answerProbe(const Probe &probe, const proto::Endpoint &from);
+    bool speaksOnvif() const { return m_spec.onvif.enabled; }
 
 private:
+    friend class OnvifFace;
     struct UserState {
         SimUser account;          // the fleet's definition; its password is used only to derive
         bool locked = false;      // locked for everyone (the fleet file says so)
@@ -71,11 +80,16 @@ private:
     struct Sockets {
         proto::Socket udp;
         proto::Socket listener;
+        proto::Socket onvifHttp;      // the ONVIF face, when the device has one
+        proto::Socket onvifHttps;
     };
 
     // Network and life cycle (SimDevice.cpp).
     void resetState();
-    bool bindSockets(uint32_t address, uint16_t *tcpPort, Sockets *out, std::string *error);
+    bool bindSockets(uint32_t address, uint16_t *tcpPort, uint16_t httpPort, Sockets *out, std::string *error);
+    // Moves the ONVIF face to other HTTP and HTTPS ports (https 0: none); false when a port
+    // cannot be bound, and nothing changes.
+    bool changeOnvifPorts(int httpPort, int httpsPort, std::string *error);
     void useSockets(Sockets sockets);
     void closeEverything();
     void onAccept(proto::Socket socket, const proto::Endpoint &peer);
@@ -84,7 +98,8 @@ private:
     void restart(const std::string &why);
     void boot();
     int changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved);
-    void factoryReset();
+    // Records and users back to the fleet's definition; hard: the network settings too.
+    void factoryReset(bool hard = false);
     void sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &payload,
                       const proto::Endpoint &to);
     void answerNoLoginChallenge(const proto::Frame &request, const proto::Endpoint &from);
@@ -117,6 +132,7 @@ private:
     DEVICE_INFO_BLOCK deviceInfo() const;
 
     // Upgrade (DeviceUpgrade.cpp).
+    UpgradeVerdict checkUpgrade(const QByteArray &file) const;
     void handleUpgradeBegin(uint64_t id, Session &s, const proto::Frame &f);
     void handleUpgradeData(uint64_t id, Session &s, const proto::Frame &f);
     void handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f);
@@ -134,6 +150,18 @@ private:
     EventLoop &m_loop;
     const DeviceSpec m_spec;          // the factory state
     const int m_answerDelayMs;
+
+    std::string m_version;            // the firmware version (an upgrade may change it)
+    std::string m_pendingVersion;     // what the burning upgrade brings ("" keeps the version)
+    qint64 m_clockOffsetMs = 0;       // the device's clock minus the host's
+    bool m_timeFromNtp = false;
+    std::vector<std::string> m_ntpServers;
+    bool m_ntpFromDhcp = false;
+    bool m_dnsFromDhcp = false;
+    bool m_wiredDhcp = false;
+    int m_rtspPort = 554;
+    uint16_t m_httpsPort = 0;         // the ONVIF face's https port, 0: none
+    std::unique_ptr<OnvifFace> m_onvif;
 
     NET_COMMON_CONFIG m_net{};        // in effect
     bool m_pendingNet = false;        // m_nextNet takes effect at the next restart

@@ -166,7 +166,7 @@ void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
 DEVICE_INFO_BLOCK SimDevice::deviceInfo() const
 {
     DEVICE_INFO_BLOCK info{};
-    setText(info.SoftwareVersion, m_spec.version);
+    setText(info.SoftwareVersion, m_version);
     memcpy(info.BuildTime, m_spec.buildTime, sizeof info.BuildTime);
     setText(info.SerialNo, m_spec.serialNo);
     info.DeviceType = m_spec.deviceType;

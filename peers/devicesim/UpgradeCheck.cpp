@@ -229,5 +229,10 @@ UpgradeVerdict checkUpgradeFile(const QByteArray &file, const UpgradeTarget &tar
         if (!checkCramfs(image.mid(kImageHeaderSize), &why))
             return verdict(UPGRADE_BAD_PACKET, fileName + ": " + why);
     }
-    return verdict(UPGRADE_OK, "accepted");
+    UpgradeVerdict accepted = verdict(UPGRADE_OK, "accepted");
+    // A version the program brings (optional; the device keeps its own otherwise).
+    const QJsonValue version = desc.value(QLatin1String("Version"));
+    if (version.isString())
+        accepted.version = version.toString().left(63).toStdString();
+    return accepted;
 }

@@ -28,6 +28,7 @@ struct UpgradeTarget {
 struct UpgradeVerdict {
     int code = UPGRADE_OK;
     std::string reason;                // for the log
+    std::string version;               // InstallDesc's "Version" text, when it has one
 };
 
 // The device's logo partition [start, end).
