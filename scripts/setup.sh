@@ -14,6 +14,7 @@ packages=(
   libssl-dev libsodium-dev
   # test oracles and helpers
   util-linux util-linux-extra file u-boot-tools zbar-tools argon2 curl libqrencode-dev unzip zip python3 python3-xlrd
+  onvif-tools
   libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
   # packaging: cpack -G DEB needs dpkg-shlibdeps (dpkg-dev); the desktop entry checked with desktop-file-validate
   dpkg-dev desktop-file-utils

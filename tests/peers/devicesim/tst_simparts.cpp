@@ -196,9 +196,15 @@ void TestSimParts::demoFleetIsValid()
     FleetConfig config;
     std::string error;
     QVERIFY2(parse({"--fleet", path}, &config, &error), error.c_str());
-    QCOMPARE(config.devices.size(), size_t(25));
-    for (const DeviceSpec &d : config.devices)
+    QCOMPARE(config.devices.size(), size_t(29));
+    int onvifOnly = 0;
+    for (const DeviceSpec &d : config.devices) {
         QCOMPARE(d.address >> 24, 127u);   // loopback only
+        QVERIFY(d.onvif.enabled);          // every demo device also speaks ONVIF
+        onvifOnly += d.onvif.only;
+    }
+    QCOMPARE(onvifOnly, 4);
+    QCOMPARE(config.discoveryPort, uint16_t(3702));
 }
 
 void TestSimParts::badFleetsAreRefused_data()
