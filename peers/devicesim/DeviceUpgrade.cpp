@@ -92,9 +92,9 @@ void SimDevice::handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f)
 
     UpgradeVerdict verdict;
     if (s.overflow || file.size() != s.expected) {
-        verdict = UpgradeVerdict{UPGRADE_BAD_PACKET, "file size differs from UPGRADE_BEGIN"};
+        verdict = UpgradeVerdict{UPGRADE_BAD_PACKET, "file size differs from UPGRADE_BEGIN", {}};
     } else if (m_spec.faults.upgradeError != 0) {
-        verdict = UpgradeVerdict{m_spec.faults.upgradeError, "fault upgradeError"};
+        verdict = UpgradeVerdict{m_spec.faults.upgradeError, "fault upgradeError", {}};
     } else {
         verdict = checkUpgrade(file);
     }

@@ -83,6 +83,9 @@ void HttpSession::onBytes(const char *data, size_t size)
 {
     if (m_state == State::Closed)
         return;
+    // A client that sends on while its request waits for an answer gets a bounded buffer.
+    if (m_state == State::Waiting && size_t(m_buffer.size()) + size > kMaxHeadBytes + 1024 * 1024)
+        return drop("sends on without waiting for answers");
     m_buffer.append(data, qsizetype(size));
     parse();
     if (m_state != State::Closed)

@@ -1,12 +1,16 @@
 // OnvifFace: listeners, HTTP requests, credentials, and which operation answers.
 #include "OnvifFace.h"
 
+#include "RecordText.h"
+
 #include "SimDevice.h"
 #include "SimLog.h"
 #include "SnapshotPicture.h"
 #include "UpgradeCheck.h"
 
 #include <QDateTime>
+
+#include <cstring>
 
 namespace {
 
@@ -213,6 +217,14 @@ void OnvifFace::replyFault(Call &call, const char *code, std::vector<const char 
 void OnvifFace::answerSoap(const std::shared_ptr<HttpSession> &http, const HttpRequest &request, bool tls)
 {
     Call call{http, &request, {}, QString(), tls};
+    const bool wantsDigest = m_device.m_spec.onvif.httpDigest;
+    const bool digestSent = !request.header("authorization").empty();
+    // HTTP Digest is checked first when it is sent; a device that wants it challenges an empty
+    // request (a client's first step of HTTP authentication).
+    if (digestSent || (wantsDigest && request.body.isEmpty())) {
+        if (!digestPasses(http, request, &call.user))
+            return;
+    }
     QString why;
     if (!simsoap::readRequest(request.body, &call.soap, &why)) {
         call.soap.operation.name = QStringLiteral("(unreadable)");
@@ -220,10 +232,10 @@ void OnvifFace::answerSoap(const std::shared_ptr<HttpSession> &http, const HttpR
     }
     const QString operation = call.soap.operation.name;
     const simsoap::UsernameToken &token = call.soap.token;
-    if (!isPreAuth(operation)) {
-        // HTTP Digest when the client sends it or the device asks for it (a UsernameToken alone
-        // then gets a 401 challenge), else the UsernameToken.
-        if (!request.header("authorization").empty() || m_device.m_spec.onvif.httpDigest) {
+    if (!isPreAuth(operation) && call.user.isEmpty()) {
+        if (wantsDigest) {
+            // A UsernameToken alone gets the challenge, as the Core Specification asks of a
+            // device that wants HTTP Digest.
             if (!digestPasses(http, request, &call.user))
                 return;
         } else if (!token.present) {
@@ -240,10 +252,10 @@ void OnvifFace::answerSoap(const std::shared_ptr<HttpSession> &http, const HttpR
             }
             call.user = token.user;
         }
-        if (changesDevice(operation) && !isAdministrator(call.user))
-            return replyFault(call, "Sender", {"ter:NotAuthorized"},
-                              QStringLiteral("Sender not Authorized: %1 needs an administrator").arg(operation));
     }
+    if (!isPreAuth(operation) && changesDevice(operation) && !isAdministrator(call.user))
+        return replyFault(call, "Sender", {"ter:NotAuthorized"},
+                          QStringLiteral("Sender not Authorized: %1 needs an administrator").arg(operation));
     logEvent("onvif request", "ONVIF " + operation.toStdString()
                                   + (call.user.isEmpty() ? std::string() : " user=" + call.user.toStdString()));
     dispatch(call);
@@ -275,7 +287,7 @@ void OnvifFace::answerSnapshot(const std::shared_ptr<HttpSession> &http, const H
     QString user;
     if (!digestPasses(http, request, &user))
         return;
-    const QString name = QString::fromStdString(fieldText(m_device.m_net.HostName));
+    const QString name = QString::fromStdString(m_device.hostName());
     if (m_snapshot.isEmpty() || m_snapshotName != name) {
         m_snapshot = snapshotJpeg(name, QString::fromStdString(m_device.who()));
         m_snapshotName = name;

@@ -42,7 +42,7 @@ private:
     };
 
     void onAccept(proto::Socket socket, const proto::Endpoint &peer, bool tls);
-    HttpSession::HeadVerdict onHead(const HttpRequest &head);
+    HttpSession::HeadVerdict onHead(HttpRequest &head);
     void onRequest(const std::shared_ptr<HttpSession> &http, HttpRequest &request, bool tls);
     void answerSoap(const std::shared_ptr<HttpSession> &http, const HttpRequest &request, bool tls);
     void answerUpload(const std::shared_ptr<HttpSession> &http, HttpRequest &request);

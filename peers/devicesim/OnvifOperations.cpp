@@ -5,9 +5,14 @@
 #include "SimDevice.h"
 #include "devices/records/ConfigRecords.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/protocol/Proof.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <tuple>
 
 using namespace simsoap;
 
@@ -102,7 +107,7 @@ bool hostsOf(const Element &op, const QString &name, bool allowNames, std::vecto
 
 void OnvifFace::getSystemDateAndTime(Call &call)
 {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch() + m_device.m_clockOffsetMs, QTimeZone::UTC);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch() + m_device.m_clockOffsetMs, Qt::UTC);
     reply(call, answer([&](QXmlStreamWriter &xml) {
         xml.writeStartElement(tds, QStringLiteral("GetSystemDateAndTimeResponse"));
         xml.writeStartElement(tds, QStringLiteral("SystemDateAndTime"));
@@ -136,7 +141,7 @@ void OnvifFace::setSystemDateAndTime(Call &call)
                          utc->textOf(QStringLiteral("Time/Second")).toInt());
         if (!date.isValid() || !time.isValid() || date.year() < 1970 || date.year() > 2037)
             return replyFault(call, "Sender", {"ter:InvalidArgVal", "ter:InvalidDateTime"}, QStringLiteral("An invalid date or time was specified"));
-        m_device.m_clockOffsetMs = QDateTime(date, time, QTimeZone::UTC).toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch();
+        m_device.m_clockOffsetMs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch();
     }
     m_device.m_timeFromNtp = type == QLatin1String("NTP");
     log("ONVIF SetSystemDateAndTime " + type.toStdString() + ": the clock is " + std::to_string(m_device.m_clockOffsetMs) + " ms off the host's");
@@ -226,7 +231,7 @@ void OnvifFace::getScopes(Call &call)
     const QStringList scopes = {
         QStringLiteral("onvif://www.onvif.org/Profile/Streaming"),
         QStringLiteral("onvif://www.onvif.org/type/video_encoder"),
-        QStringLiteral("onvif://www.onvif.org/name/") + QString::fromUtf8(QUrl::toPercentEncoding(text(fieldText(m_device.m_net.HostName)))),
+        QStringLiteral("onvif://www.onvif.org/name/") + QString::fromUtf8(QUrl::toPercentEncoding(text(m_device.hostName()))),
         QStringLiteral("onvif://www.onvif.org/hardware/") + QString::fromUtf8(QUrl::toPercentEncoding(text(spec.model))),
     };
     reply(call, answer([&](QXmlStreamWriter &xml) {
@@ -415,7 +420,7 @@ void OnvifFace::getHostname(Call &call)
         xml.writeStartElement(tds, QStringLiteral("GetHostnameResponse"));
         xml.writeStartElement(tds, QStringLiteral("HostnameInformation"));
         xml.writeTextElement(tt, QStringLiteral("FromDHCP"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("Name"), text(fieldText(m_device.m_net.HostName)));
+        xml.writeTextElement(tt, QStringLiteral("Name"), text(m_device.hostName()));
         xml.writeEndElement();
         xml.writeEndElement();
     }));

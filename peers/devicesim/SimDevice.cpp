@@ -462,7 +462,7 @@ void SimDevice::answerProbe(const Probe &probe, const proto::Endpoint &from)
     device.types = QStringLiteral("dn:NetworkVideoTransmitter tds:Device");
     device.scopes = QStringLiteral("onvif://www.onvif.org/Profile/Streaming onvif://www.onvif.org/type/video_encoder "
                                    "onvif://www.onvif.org/name/%1 onvif://www.onvif.org/hardware/%2")
-                        .arg(QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(fieldText(m_net.HostName)))),
+                        .arg(QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(hostName()))),
                              QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(m_spec.model))));
     device.xaddrs = QString::fromStdString(m_onvif->serviceUrl(false));
     if (m_httpsPort != 0)

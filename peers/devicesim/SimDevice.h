@@ -31,6 +31,7 @@ public:
 
     bool start(std::string *error);
     std::string who() const;
+    std::string hostName() const { return std::string(m_net.HostName, strnlen(m_net.HostName, sizeof m_net.HostName)); }
     uint32_t address() const;
     uint16_t tcpPort() const;
     int answerDelayMs() const { return m_answerDelayMs; }

@@ -44,7 +44,7 @@ std::string hex(uint32_t v)
 
 UpgradeVerdict verdict(int code, const std::string &reason)
 {
-    return UpgradeVerdict{code, reason};
+    return UpgradeVerdict{code, reason, {}};
 }
 
 bool isLogoImage(const std::string &fileName)

@@ -3,6 +3,12 @@
 
 #include "devices/onvif/SoapRequest.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/protocol/Socket.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,7 +41,7 @@ QDateTime dateTimeOf(const SoapNode *node)
                      node->textAt(QStringLiteral("Time/Second")).toInt());
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time, QTimeZone::UTC);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 // A list of tt:IPAddress (Type IPv4, IPv4Address) or tt:NetworkHost (Type, IPv4Address or

@@ -260,8 +260,8 @@ OnvifHttpAnswer OnvifHttp::exchange(const OnvifHttpRequest &request)
         if (answer.outcome != OnvifHttpAnswer::TooLarge)
             answer.body.clear();
     }
-    // Nothing of this request (credentials, pointers into it) may stay with the handle.
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    // Nothing of this request (credentials, pointers into it) stays with the handle; its
+    // connection does, for the next exchange.
+    curl_easy_reset(c);
     return answer;
 }

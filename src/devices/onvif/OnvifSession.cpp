@@ -6,6 +6,8 @@
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/KnownDevices.h"
 
+#include <memory>
+
 #include <thread>
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include "devices/protocol/Socket.h"
 
+#include <algorithm>
+#include <cstring>
+
 const char kOnvifDefaultPath[] = "/onvif/device_service";
 
 namespace {

@@ -139,11 +139,14 @@ private slots:
 
     void readsDurationsAndMasks()
     {
-        const std::pair<const char *, int> durations[] = {
-            {"PT30S", 30000}, {"PT0S", 0}, {"PT1M30.5S", 90500}, {"P1DT2H", 93600000}, {"PT100000H", 60000}};
-        for (const auto &[text, ms] : durations) {
+        const struct {
+            const char *text;
+            int cap, ms;
+        } durations[] = {{"PT30S", 60000, 30000}, {"PT0S", 60000, 0}, {"PT1M30.5S", 600000, 90500},
+                         {"P1DT2H", 100000000, 93600000}, {"PT100000H", 60000, 60000}};
+        for (const auto &d : durations) {
             int got = -1;
-            QVERIFY2(parseXsDuration(text, 60000, &got) && got == ms, text);
+            QVERIFY2(parseXsDuration(d.text, d.cap, &got) && got == d.ms, d.text);
         }
         for (const char *bad : {"", "P", "PT", "30S", "PT-1S", "PTS", "P1S"}) {
             int got = -1;
