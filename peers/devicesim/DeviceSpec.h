@@ -47,6 +47,10 @@ struct OnvifSpec {
     uint16_t httpsPort = 0;           // 0: no https
     bool httpDigest = false;          // asks for HTTP Digest instead of taking UsernameTokens
     int uploadDelayMs = 0;            // the UploadDelay StartFirmwareUpgrade names
+    // Takes a UsernameToken nonce again. WS-Security asks a device to refuse a nonce it has seen
+    // within the freshness window (a replay); some clients reuse one nonce for every message of
+    // a second, and this lets them in.
+    bool allowNonceReuse = false;
 };
 
 struct DeviceSpec {

@@ -461,7 +461,8 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
         m.flag("onvif", &spec->onvif.enabled);
     else
         m.object("onvif", [&](Members &o) {
-            o.allow({"enabled", "only", "httpsPort", "httpDigest", "uploadDelayMs"});
+            o.allow({"enabled", "only", "httpsPort", "httpDigest", "uploadDelayMs", "allowNonceReuse"});
+            o.flag("allowNonceReuse", &spec->onvif.allowNonceReuse);
             spec->onvif.enabled = true;
             o.flag("enabled", &spec->onvif.enabled);
             o.flag("only", &spec->onvif.only);

@@ -72,7 +72,7 @@ void OnvifAuth::forgetOldTokenNonces(Clock::time_point now)
 
 OnvifAuth::Verdict OnvifAuth::checkToken(const QString &user, const QString &passwordDigest, bool isDigest,
                                          const QByteArray &nonce, const QString &created, qint64 deviceNowMs,
-                                         const PasswordOf &passwordOf, bool wrongDigest)
+                                         const PasswordOf &passwordOf, bool wrongDigest, bool allowReuse)
 {
     if (!isDigest || nonce.isEmpty() || created.isEmpty())
         return Verdict::Malformed;
@@ -95,7 +95,7 @@ OnvifAuth::Verdict OnvifAuth::checkToken(const QString &user, const QString &pas
         return Verdict::Stale;
     const Clock::time_point now = Clock::now();
     forgetOldTokenNonces(now);
-    if (m_tokenNonces.count(nonce))
+    if (m_tokenNonces.count(nonce) && !allowReuse)
         return Verdict::Replayed;
     m_tokenNonces[nonce] = now;
     m_tokenNonceOrder.emplace_back(now, nonce);

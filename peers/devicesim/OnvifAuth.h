@@ -29,10 +29,11 @@ public:
     static constexpr size_t kMaxDigestNonces = 256;
 
     // deviceNowMs: the device's clock (ms since the epoch, UTC). wrongDigest: the fault that
-    // makes the device compute the digest wrongly (every token is refused).
+    // makes the device compute the digest wrongly (every token is refused). allowReuse: a nonce
+    // seen before is taken again (see OnvifSpec::allowNonceReuse).
     Verdict checkToken(const QString &user, const QString &passwordDigest, bool isDigest,
                        const QByteArray &nonce, const QString &created, qint64 deviceNowMs,
-                       const PasswordOf &passwordOf, bool wrongDigest);
+                       const PasswordOf &passwordOf, bool wrongDigest, bool allowReuse = false);
 
     // The WWW-Authenticate value of a Digest challenge with a fresh nonce.
     std::string digestChallenge(bool stale);

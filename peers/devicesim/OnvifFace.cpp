@@ -244,7 +244,8 @@ void OnvifFace::answerSoap(const std::shared_ptr<HttpSession> &http, const HttpR
             const auto verdict = m_auth.checkToken(
                 token.user, token.password, token.digest, token.nonce, token.created,
                 QDateTime::currentMSecsSinceEpoch() + m_device.m_clockOffsetMs,
-                [this](const QString &u, std::string *p) { return passwordOf(u, p); }, m_device.m_spec.faults.wrongDigest);
+                [this](const QString &u, std::string *p) { return passwordOf(u, p); }, m_device.m_spec.faults.wrongDigest,
+                m_device.m_spec.onvif.allowNonceReuse);
             if (verdict != OnvifAuth::Verdict::Ok) {
                 log("ONVIF " + operation.toStdString() + " user=" + token.user.toStdString() + " refused: "
                     + OnvifAuth::describe(verdict));
@@ -328,6 +329,7 @@ void OnvifFace::dispatch(Call &call)
     };
     static const std::map<QString, Handler> media = {
         {QStringLiteral("GetProfiles"), &OnvifFace::getProfiles},
+        {QStringLiteral("GetProfile"), &OnvifFace::getProfile},
         {QStringLiteral("GetStreamUri"), &OnvifFace::getStreamUri},
         {QStringLiteral("GetSnapshotUri"), &OnvifFace::getSnapshotUri},
     };

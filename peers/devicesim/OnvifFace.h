@@ -80,6 +80,7 @@ private:
     void setUser(Call &call);
     void startFirmwareUpgrade(Call &call);
     void getProfiles(Call &call);
+    void getProfile(Call &call);
     void getStreamUri(Call &call);
     void getSnapshotUri(Call &call);
 

@@ -582,35 +582,72 @@ void OnvifFace::startFirmwareUpgrade(Call &call)
     }));
 }
 
+namespace {
+
+struct SimProfile {
+    const char *token, *name;
+    int width, height;
+};
+const SimProfile kProfiles[] = {{"profile_1", "MainStream", 1920, 1080}, {"profile_2", "SubStream", 640, 360}};
+
+const SimProfile *profileOf(const QString &token)
+{
+    for (const SimProfile &p : kProfiles)
+        if (token == QLatin1String(p.token))
+            return &p;
+    return nullptr;
+}
+
+// A tt:Profile as element (Profiles in GetProfiles, Profile in GetProfile).
+void writeProfile(QXmlStreamWriter &xml, const QString &element, const SimProfile &p)
+{
+    xml.writeStartElement(trt, element);
+    xml.writeAttribute(QStringLiteral("token"), QLatin1String(p.token));
+    xml.writeAttribute(QStringLiteral("fixed"), QStringLiteral("true"));
+    xml.writeTextElement(tt, QStringLiteral("Name"), QLatin1String(p.name));
+    xml.writeStartElement(tt, QStringLiteral("VideoEncoderConfiguration"));
+    xml.writeAttribute(QStringLiteral("token"), QStringLiteral("encoder_") + QLatin1String(p.token));
+    xml.writeTextElement(tt, QStringLiteral("Name"), QLatin1String(p.name));
+    xml.writeTextElement(tt, QStringLiteral("UseCount"), QStringLiteral("1"));
+    xml.writeTextElement(tt, QStringLiteral("Encoding"), QStringLiteral("H264"));
+    xml.writeStartElement(tt, QStringLiteral("Resolution"));
+    xml.writeTextElement(tt, QStringLiteral("Width"), QString::number(p.width));
+    xml.writeTextElement(tt, QStringLiteral("Height"), QString::number(p.height));
+    xml.writeEndElement();
+    xml.writeTextElement(tt, QStringLiteral("Quality"), QStringLiteral("4"));
+    xml.writeStartElement(tt, QStringLiteral("RateControl"));
+    xml.writeTextElement(tt, QStringLiteral("FrameRateLimit"), QStringLiteral("25"));
+    xml.writeTextElement(tt, QStringLiteral("EncodingInterval"), QStringLiteral("1"));
+    xml.writeTextElement(tt, QStringLiteral("BitrateLimit"), QStringLiteral("4096"));
+    xml.writeEndElement();
+    xml.writeStartElement(tt, QStringLiteral("H264"));
+    xml.writeTextElement(tt, QStringLiteral("GovLength"), QStringLiteral("50"));
+    xml.writeTextElement(tt, QStringLiteral("H264Profile"), QStringLiteral("Main"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+} // namespace
+
 void OnvifFace::getProfiles(Call &call)
 {
     reply(call, answer([&](QXmlStreamWriter &xml) {
         xml.writeStartElement(trt, QStringLiteral("GetProfilesResponse"));
-        const std::tuple<const char *, const char *, int, int> profiles[] = {
-            {"profile_1", "MainStream", 1920, 1080}, {"profile_2", "SubStream", 640, 360}};
-        for (const auto &[token, name, width, height] : profiles) {
-            xml.writeStartElement(trt, QStringLiteral("Profiles"));
-            xml.writeAttribute(QStringLiteral("token"), QLatin1String(token));
-            xml.writeAttribute(QStringLiteral("fixed"), QStringLiteral("true"));
-            xml.writeTextElement(tt, QStringLiteral("Name"), QLatin1String(name));
-            xml.writeStartElement(tt, QStringLiteral("VideoEncoderConfiguration"));
-            xml.writeAttribute(QStringLiteral("token"), QStringLiteral("encoder_") + QLatin1String(token));
-            xml.writeTextElement(tt, QStringLiteral("Name"), QLatin1String(name));
-            xml.writeTextElement(tt, QStringLiteral("UseCount"), QStringLiteral("1"));
-            xml.writeTextElement(tt, QStringLiteral("Encoding"), QStringLiteral("H264"));
-            xml.writeStartElement(tt, QStringLiteral("Resolution"));
-            xml.writeTextElement(tt, QStringLiteral("Width"), QString::number(width));
-            xml.writeTextElement(tt, QStringLiteral("Height"), QString::number(height));
-            xml.writeEndElement();
-            xml.writeTextElement(tt, QStringLiteral("Quality"), QStringLiteral("4"));
-            xml.writeStartElement(tt, QStringLiteral("RateControl"));
-            xml.writeTextElement(tt, QStringLiteral("FrameRateLimit"), QStringLiteral("25"));
-            xml.writeTextElement(tt, QStringLiteral("EncodingInterval"), QStringLiteral("1"));
-            xml.writeTextElement(tt, QStringLiteral("BitrateLimit"), QStringLiteral("4096"));
-            xml.writeEndElement();
-            xml.writeEndElement();
-            xml.writeEndElement();
-        }
+        for (const SimProfile &p : kProfiles)
+            writeProfile(xml, QStringLiteral("Profiles"), p);
+        xml.writeEndElement();
+    }));
+}
+
+void OnvifFace::getProfile(Call &call)
+{
+    const SimProfile *profile = profileOf(call.soap.operation.textOf(QStringLiteral("ProfileToken")));
+    if (!profile)
+        return replyFault(call, "Sender", {"ter:InvalidArgVal", "ter:NoProfile"}, QStringLiteral("The requested profile token does not exist"));
+    reply(call, answer([&](QXmlStreamWriter &xml) {
+        xml.writeStartElement(trt, QStringLiteral("GetProfileResponse"));
+        writeProfile(xml, QStringLiteral("Profile"), *profile);
         xml.writeEndElement();
     }));
 }
@@ -618,7 +655,7 @@ void OnvifFace::getProfiles(Call &call)
 void OnvifFace::getStreamUri(Call &call)
 {
     const QString token = call.soap.operation.textOf(QStringLiteral("ProfileToken"));
-    if (token != QLatin1String("profile_1") && token != QLatin1String("profile_2"))
+    if (!profileOf(token))
         return replyFault(call, "Sender", {"ter:InvalidArgVal", "ter:NoProfile"}, QStringLiteral("The requested profile token does not exist"));
     const QString uri = QStringLiteral("rtsp://%1:%2/%3").arg(text(m_device.who())).arg(m_device.m_rtspPort).arg(token);
     reply(call, answer([&](QXmlStreamWriter &xml) {
@@ -636,7 +673,7 @@ void OnvifFace::getStreamUri(Call &call)
 void OnvifFace::getSnapshotUri(Call &call)
 {
     const QString token = call.soap.operation.textOf(QStringLiteral("ProfileToken"));
-    if (token != QLatin1String("profile_1") && token != QLatin1String("profile_2"))
+    if (!profileOf(token))
         return replyFault(call, "Sender", {"ter:InvalidArgVal", "ter:NoProfile"}, QStringLiteral("The requested profile token does not exist"));
     const std::string service = serviceUrl(call.tls);
     const QString uri = text(service.substr(0, service.find("/onvif/"))) + QStringLiteral("/onvif/snapshot/") + token + QStringLiteral(".jpg");
