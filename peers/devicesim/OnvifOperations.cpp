@@ -598,6 +598,21 @@ const SimProfile *profileOf(const QString &token)
     return nullptr;
 }
 
+// GetStreamUri's and GetSnapshotUri's answer: a tt:MediaUri valid until further notice.
+QByteArray mediaUriAnswer(const QString &response, const QString &uri)
+{
+    return answer([&](QXmlStreamWriter &xml) {
+        xml.writeStartElement(trt, response);
+        xml.writeStartElement(trt, QStringLiteral("MediaUri"));
+        xml.writeTextElement(tt, QStringLiteral("Uri"), uri);
+        xml.writeTextElement(tt, QStringLiteral("InvalidAfterConnect"), QStringLiteral("false"));
+        xml.writeTextElement(tt, QStringLiteral("InvalidAfterReboot"), QStringLiteral("false"));
+        xml.writeTextElement(tt, QStringLiteral("Timeout"), QStringLiteral("PT0S"));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    });
+}
+
 // A tt:Profile as element (Profiles in GetProfiles, Profile in GetProfile).
 void writeProfile(QXmlStreamWriter &xml, const QString &element, const SimProfile &p)
 {
@@ -658,16 +673,7 @@ void OnvifFace::getStreamUri(Call &call)
     if (!profileOf(token))
         return replyFault(call, "Sender", {"ter:InvalidArgVal", "ter:NoProfile"}, QStringLiteral("The requested profile token does not exist"));
     const QString uri = QStringLiteral("rtsp://%1:%2/%3").arg(text(m_device.who())).arg(m_device.m_rtspPort).arg(token);
-    reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(trt, QStringLiteral("GetStreamUriResponse"));
-        xml.writeStartElement(trt, QStringLiteral("MediaUri"));
-        xml.writeTextElement(tt, QStringLiteral("Uri"), uri);
-        xml.writeTextElement(tt, QStringLiteral("InvalidAfterConnect"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("InvalidAfterReboot"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("Timeout"), QStringLiteral("PT0S"));
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+    reply(call, mediaUriAnswer(QStringLiteral("GetStreamUriResponse"), uri));
 }
 
 void OnvifFace::getSnapshotUri(Call &call)
@@ -677,14 +683,5 @@ void OnvifFace::getSnapshotUri(Call &call)
         return replyFault(call, "Sender", {"ter:InvalidArgVal", "ter:NoProfile"}, QStringLiteral("The requested profile token does not exist"));
     const std::string service = serviceUrl(call.tls);
     const QString uri = text(service.substr(0, service.find("/onvif/"))) + QStringLiteral("/onvif/snapshot/") + token + QStringLiteral(".jpg");
-    reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(trt, QStringLiteral("GetSnapshotUriResponse"));
-        xml.writeStartElement(trt, QStringLiteral("MediaUri"));
-        xml.writeTextElement(tt, QStringLiteral("Uri"), uri);
-        xml.writeTextElement(tt, QStringLiteral("InvalidAfterConnect"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("InvalidAfterReboot"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("Timeout"), QStringLiteral("PT0S"));
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+    reply(call, mediaUriAnswer(QStringLiteral("GetSnapshotUriResponse"), uri));
 }

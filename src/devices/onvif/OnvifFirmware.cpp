@@ -4,7 +4,6 @@
 #include "devices/sdk/DeviceSdk.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 int OnvifSession::upgradeFirmware(const QString &path, QString *newVersion,
                                   const std::function<void(const QString &)> &step)
@@ -24,46 +23,23 @@ int OnvifSession::upgradeFirmware(const QString &path, QString *newVersion,
     int result = startFirmwareUpgrade(&target);
     if (result <= 0)
         return result;
-    // The file and the credentials go to the device only, whatever host the address names.
-    QUrl uri(target.uri, QUrl::StrictMode);
-    if (!uri.isValid() || (uri.scheme() != QLatin1String("http") && uri.scheme() != QLatin1String("https"))
-        || !uri.userInfo().isEmpty())
+    QUrl uri;
+    if (!deviceTransferUrl(target.uri, &uri))
         return fail(ONVIF_BAD_ANSWER, QStringLiteral("\"%1\" is no http(s) upload address").arg(target.uri.left(200)));
-    uri.setHost(m_service.host);
     if (target.delayMs > 0) {
         tell(QStringLiteral("waiting %1 s before the upload").arg((target.delayMs + 999) / 1000));
         if (!waitMs(target.delayMs))
             return fail(ONVIF_CANCELLED, QStringLiteral("stopped"));
     }
     tell(QStringLiteral("uploading %1 bytes").arg(file.size()));
-    OnvifHttpRequest request = baseRequest(uri.toString());
-    request.kind = OnvifHttpRequest::Upload;
+    OnvifHttpRequest request = transferRequest(uri, OnvifHttpRequest::Upload);
     request.uploadPath = path;
-    request.digestUser = m_user;
-    request.digestPassword = m_password;
     request.totalMs = 0;
     request.silenceMs = m_timeouts.uploadSilenceMs;
     request.maxAnswerBytes = 64 * 1024;
-    if (uri.scheme() != QLatin1String("https"))
-        request.pinnedKey.clear();
     const OnvifHttpAnswer answer = m_http.exchange(request);
-    switch (answer.outcome) {
-    case OnvifHttpAnswer::Ok:
-        break;
-    case OnvifHttpAnswer::Timeout:
-        return fail(SDK_TIMEOUT, QStringLiteral("the upload stalled"));
-    case OnvifHttpAnswer::Refused:
-        return fail(SDK_LOGIN_NO_DEVICE, QStringLiteral("nothing answers at %1").arg(uri.toString()));
-    case OnvifHttpAnswer::KeyMismatch:
-        return fail(SDK_LOGIN_KEY_CHANGED, QStringLiteral("%1 shows another key").arg(uri.toString()));
-    case OnvifHttpAnswer::Cancelled:
-        return fail(ONVIF_CANCELLED, QStringLiteral("stopped"));
-    case OnvifHttpAnswer::TooLarge:
-    case OnvifHttpAnswer::Failed:
-        return fail(SDK_NETWORK_ERROR, answer.error);
-    }
-    if (answer.status == 401)
-        return fail(SDK_LOGIN_BAD_PASSWORD, QStringLiteral("the upload address refused the credentials"));
+    if ((result = transferOutcome(answer, QStringLiteral("the upload"))) <= 0)
+        return result;
     if (answer.status == 415)
         return fail(ONVIF_FIRMWARE_REFUSED, QStringLiteral("the device found the file invalid: %1")
                                                 .arg(QString::fromUtf8(answer.body.left(300)).trimmed()));

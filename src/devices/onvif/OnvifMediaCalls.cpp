@@ -77,43 +77,64 @@ int OnvifSession::getStreams(std::vector<OnvifStream> *out)
     return succeed();
 }
 
-int OnvifSession::fetchSnapshot(const QString &uriText, QByteArray *jpeg)
+bool OnvifSession::deviceTransferUrl(const QString &text, QUrl *out) const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    // The credentials go to the device only: a snapshot address elsewhere is fetched from the
-    // device's own host.
-    QUrl uri(uriText, QUrl::StrictMode);
-    if (!uri.isValid() || (uri.scheme() != QLatin1String("http") && uri.scheme() != QLatin1String("https"))
-        || !uri.userInfo().isEmpty())
-        return fail(ONVIF_BAD_ANSWER, QStringLiteral("\"%1\" is no http(s) snapshot address").arg(uriText.left(200)));
-    uri.setHost(m_service.host);
-    OnvifHttpRequest request = baseRequest(uri.toString());
-    request.kind = OnvifHttpRequest::Get;
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || !url.userInfo().isEmpty())
+        return false;
+    url.setHost(m_service.host);
+    *out = url;
+    return true;
+}
+
+OnvifHttpRequest OnvifSession::transferRequest(const QUrl &url, OnvifHttpRequest::Kind kind) const
+{
+    OnvifHttpRequest request = baseRequest(url.toString());
+    request.kind = kind;
     request.digestUser = m_user;
     request.digestPassword = m_password;
-    request.totalMs = m_timeouts.snapshotMs;
-    request.maxAnswerBytes = kMaxSnapshotBytes;
-    if (uri.scheme() != QLatin1String("https"))
+    if (url.scheme() != QLatin1String("https"))
         request.pinnedKey.clear();
-    const OnvifHttpAnswer answer = m_http.exchange(request);
+    return request;
+}
+
+int OnvifSession::transferOutcome(const OnvifHttpAnswer &answer, const QString &what)
+{
     switch (answer.outcome) {
     case OnvifHttpAnswer::Ok:
-        break;
+        if (answer.status == 401)
+            return fail(SDK_LOGIN_BAD_PASSWORD, QStringLiteral("%1 refused the credentials").arg(what));
+        return 1;
     case OnvifHttpAnswer::TooLarge:
-        return fail(ONVIF_BAD_ANSWER, QStringLiteral("the snapshot is larger than %1 bytes").arg(kMaxSnapshotBytes));
+        return fail(ONVIF_BAD_ANSWER, QStringLiteral("the answer to %1 is too large").arg(what));
     case OnvifHttpAnswer::Timeout:
-        return fail(SDK_TIMEOUT, QStringLiteral("the snapshot did not come in time"));
+        return fail(SDK_TIMEOUT, QStringLiteral("%1 stalled").arg(what));
     case OnvifHttpAnswer::Refused:
-        return fail(SDK_LOGIN_NO_DEVICE, QStringLiteral("nothing answers at %1").arg(uri.toString()));
+        return fail(SDK_LOGIN_NO_DEVICE, QStringLiteral("nothing answers %1").arg(what));
     case OnvifHttpAnswer::KeyMismatch:
-        return fail(SDK_LOGIN_KEY_CHANGED, QStringLiteral("%1 shows another key").arg(uri.toString()));
+        return fail(SDK_LOGIN_KEY_CHANGED, QStringLiteral("%1 shows another key").arg(what));
     case OnvifHttpAnswer::Cancelled:
         return fail(ONVIF_CANCELLED, QStringLiteral("stopped"));
     case OnvifHttpAnswer::Failed:
-        return fail(SDK_NETWORK_ERROR, answer.error);
+        break;
     }
-    if (answer.status == 401)
-        return fail(SDK_LOGIN_BAD_PASSWORD, QStringLiteral("the snapshot address refused the credentials"));
+    return fail(SDK_NETWORK_ERROR, answer.error);
+}
+
+int OnvifSession::fetchSnapshot(const QString &uriText, QByteArray *jpeg)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    QUrl uri;
+    if (!deviceTransferUrl(uriText, &uri))
+        return fail(ONVIF_BAD_ANSWER, QStringLiteral("\"%1\" is no http(s) snapshot address").arg(uriText.left(200)));
+    OnvifHttpRequest request = transferRequest(uri, OnvifHttpRequest::Get);
+    request.totalMs = m_timeouts.snapshotMs;
+    request.maxAnswerBytes = kMaxSnapshotBytes;
+    const OnvifHttpAnswer answer = m_http.exchange(request);
+    const int result = transferOutcome(answer, QStringLiteral("the snapshot fetch"));
+    if (result <= 0)
+        return result;
     if (answer.status != 200)
         return fail(ONVIF_HTTP_ERROR, QStringLiteral("the snapshot address answered HTTP status %1").arg(answer.status));
     // A JPEG starts with the SOI marker, whatever the Content-Type says.

@@ -237,11 +237,10 @@ int OnvifSession::call(const QString &action, const std::function<void(QXmlStrea
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const QString url = serviceUrl.isEmpty() ? m_service.serviceUrl() : serviceUrl;
-    return exchangeUnlocked(url, action, QByteArray(), authenticated, answer, writeBody);
+    return exchangeUnlocked(url, action, authenticated, answer, writeBody);
 }
 
-int OnvifSession::exchangeUnlocked(const QString &url, const QString &action, const QByteArray &,
-                                   bool authenticated, SoapNode *answer,
+int OnvifSession::exchangeUnlocked(const QString &url, const QString &action, bool authenticated, SoapNode *answer,
                                    const std::function<void(QXmlStreamWriter &)> &writeBody)
 {
     // The action's namespace is the service's: "tds:GetDNS" style names come as full URIs.

@@ -26,6 +26,7 @@
 #include "devices/onvif/OnvifUrl.h"
 #include "devices/onvif/SoapAnswer.h"
 
+#include <QUrl>
 #include <QXmlStreamWriter>
 
 #include <atomic>
@@ -138,10 +139,17 @@ private:
     int succeed();
     int discoverServices();
     int checkPeerKey();
-    int exchangeUnlocked(const QString &url, const QString &action, const QByteArray &body,
-                         bool authenticated, SoapNode *answer,
+    int exchangeUnlocked(const QString &url, const QString &action, bool authenticated, SoapNode *answer,
                          const std::function<void(QXmlStreamWriter &)> &writeBody);
     OnvifHttpRequest baseRequest(const QString &url) const;
+    // A snapshot or upload address the device named, sent to the device's own host whatever host
+    // it names (the credentials go nowhere else); false unless it is http(s) without user
+    // information.
+    bool deviceTransferUrl(const QString &text, QUrl *out) const;
+    // A transfer to such an address with the session's credentials (HTTP Digest).
+    OnvifHttpRequest transferRequest(const QUrl &url, OnvifHttpRequest::Kind kind) const;
+    // 1 when a transfer ended with an HTTP answer (any status); else the failure, named by what.
+    int transferOutcome(const OnvifHttpAnswer &answer, const QString &what);
     QString mediaUrl() const;
     bool waitMs(int ms) const;
     int awaitComeback(int downTimeMs, QString *newVersion);

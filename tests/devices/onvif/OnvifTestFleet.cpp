@@ -1,11 +1,5 @@
 #include "OnvifTestFleet.h"
 
-#include "support/ProcessRun.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRandomGenerator>
-
 const char kOnvifTestPassword[] = "0nvif-Pw";
 
 bool startOnvifFleet(DeviceSimProcess &sim, const QStringList &devices, const QStringList &arguments)
@@ -31,31 +25,4 @@ OnvifAddress onvifAddressOf(const DeviceSimProcess &sim, int index, uint16_t por
     address.host = sim.deviceAddress(index);
     address.port = port;
     return address;
-}
-
-QString makeOnvifProgram(const QString &dir, const QString &version, int partBytes)
-{
-    const QString work = dir + "/program-" + QString::number(QRandomGenerator::global()->generate());
-    QDir().mkpath(work);
-    QFile desc(work + "/InstallDesc");
-    if (!desc.open(QIODevice::WriteOnly))
-        return QString();
-    QByteArray text = "{\"Hardware\":\"\",\"Vendor\":\"SkipCheck\",";
-    if (!version.isEmpty())
-        text += "\"Version\":\"" + version.toUtf8() + "\",";
-    text += "\"UpgradeCommand\":[{\"Command\":\"Burn\",\"FileName\":\"romfs.bin\"}]}";
-    desc.write(text);
-    desc.close();
-    QFile part(work + "/romfs.bin");
-    if (!part.open(QIODevice::WriteOnly))
-        return QString();
-    QByteArray bytes(partBytes, Qt::Uninitialized);
-    for (int i = 0; i < partBytes; ++i)
-        bytes[i] = char(QRandomGenerator::global()->generate());
-    part.write(bytes);
-    part.close();
-    const QString program = work + ".bin";
-    if (!runProcess("zip", {"-q", "-j", program, work + "/InstallDesc", work + "/romfs.bin"}).succeeded())
-        return QString();
-    return program;
 }

@@ -14,7 +14,3 @@ bool startOnvifFleet(DeviceSimProcess &sim, const QStringList &devices, const QS
 
 // The device service of device index of such a fleet.
 OnvifAddress onvifAddressOf(const DeviceSimProcess &sim, int index, uint16_t port = 8080);
-
-// A firmware program (zip made by the system's zip tool) the simulator accepts, bringing version
-// (empty: none); its path inside dir.
-QString makeOnvifProgram(const QString &dir, const QString &version, int partBytes = 200 * 1024);

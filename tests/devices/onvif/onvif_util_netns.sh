@@ -30,18 +30,7 @@ cleanup() {
 trap cleanup EXIT
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-new_namespace || die "cannot make the cameras' namespace"; cameras_pid=$made
-cameras="/proc/$cameras_pid/ns/net"
-{
-  ip link set lo up &&
-  ip link add cams type veth peer name lan netns "$cameras_pid" &&
-  ip addr add 10.3.0.1/24 dev cams && ip link set cams up &&
-  ip route add 224.0.0.0/4 dev cams &&
-  nsenter --net="$cameras" ip link set lo up &&
-  nsenter --net="$cameras" ip addr add 10.3.0.2/24 dev lan &&
-  nsenter --net="$cameras" ip link set lan up &&
-  nsenter --net="$cameras" ip route add local 10.3.0.8/29 dev lo
-} || die "cannot set up the namespaces"
+cameras_namespace 10.3.0.1 10.3.0.2 10.3.0.8/29 || die "cannot set up the namespaces"
 
 password=Pw-0nvif
 QUILLMARK_SIM_PASSWORD=$password nsenter --net="$cameras" "$devicesim" --count 3 --base 10.3.0.10 \

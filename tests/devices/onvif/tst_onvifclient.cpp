@@ -405,7 +405,7 @@ private slots:
         QTemporaryDir dir;
         DeviceSimProcess sim;
         QVERIFY2(startOnvifFleet(sim, {device}), qPrintable(sim.errorString()));
-        QString program = makeOnvifProgram(dir.path(), "V9.99.R01");
+        QString program = makeProgram(dir.path(), "", "SkipCheck", 200 * 1024, "V9.99.R01");
         if (!validProgram) {
             program = dir.filePath("garbage.bin");
             QFile file(program);
