@@ -39,13 +39,14 @@ wait_ready "$demo/updateserver.ready" updateserver "$server" \
   || { echo "demo: the update server did not start (see $demo/updateserver.log)"; exit 1; }
 server_address=$(sed -n 's/^updateserver ready: //p' "$demo/updateserver.ready")
 
-echo "demo: 25 simulated devices on 127.0.0.x (peers/devicesim/fleets/demo.json: user admin, empty password"
-echo "      except 127.0.0.40 with 1234); simulator log: $log"
+echo "demo: 29 simulated devices on 127.0.0.x (peers/devicesim/fleets/demo.json: user admin, empty password"
+echo "      except 127.0.0.40 with 1234); all speak ONVIF on port 8080, 127.0.0.50-53 only ONVIF;"
+echo "      simulator log: $log"
 echo "demo: update server on $server_address for Online Upgrade (catalogue: $demo/firmware/catalogue.json);"
 echo "      downloads go to $demo/Programs"
 export QUILLMARK_SEARCHDESTINATIONS=127.0.0.1:34569
 export QUILLMARK_UPDATESERVER=$server_address
 export QUILLMARK_DATAFOLDER=$demo
-# The ONVIF probe stays on loopback too (nothing answers it there).
+# The ONVIF probe stays on loopback too: the simulator answers it for its ONVIF devices.
 export QUILLMARK_ONVIFDESTINATION=127.0.0.1:3702
 "$build/bin/quillmark"

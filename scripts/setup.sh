@@ -14,6 +14,7 @@ packages=(
   libssl-dev libsodium-dev
   # test oracles and helpers
   util-linux util-linux-extra file u-boot-tools zbar-tools argon2 curl libqrencode-dev unzip zip python3 python3-xlrd
+  onvif-tools
   libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
   # the Ansible collection: ansible-playbook, ansible-doc, ansible-test, and the packages of the
   # sanity checks ansible-test would fetch from the network (validate-modules, yamllint, pep8)

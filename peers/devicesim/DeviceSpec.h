@@ -34,6 +34,23 @@ struct SimFaults {
     std::set<int> failReads;          // reads of these commands answer -2
     std::set<int> failWrites;         // writes of these commands answer -2
     int scanError = 0;                // nonzero: the WiFi scan (67) answers this code
+    bool dropOnvif = false;           // ONVIF requests are read and the connection closed unanswered
+    bool wrongDigest = false;         // the device checks ONVIF digests wrongly: every one fails
+    bool neverBack = false;           // a restart never ends: the device stays silent
+};
+
+// The ONVIF face (docs/simulator.md, "ONVIF"): the device and media services on the device's HTTP
+// port, an https twin, discovery answers.
+struct OnvifSpec {
+    bool enabled = false;
+    bool only = false;                // speaks ONVIF only: no search answers, no protocol port
+    uint16_t httpsPort = 0;           // 0: no https
+    bool httpDigest = false;          // asks for HTTP Digest instead of taking UsernameTokens
+    int uploadDelayMs = 0;            // the UploadDelay StartFirmwareUpgrade names
+    // Takes a UsernameToken nonce again. WS-Security asks a device to refuse a nonce it has seen
+    // within the freshness window (a replay); some clients reuse one nonce for every message of
+    // a second, and this lets them in.
+    bool allowNonceReuse = false;
 };
 
 struct DeviceSpec {
@@ -89,6 +106,11 @@ struct DeviceSpec {
     int kdfMemoryKiB = 19456;
     // The device's TLS private key (PEM); empty: a fresh key pair at start.
     std::string privateKeyPem;
+
+    OnvifSpec onvif;
+    int clockOffsetSeconds = 0;       // the device's clock runs this far from the host's
+    int rtspPort = 554;
+    std::vector<std::string> ntpServers;   // empty: the gateway
 
     SimFaults faults;
 };

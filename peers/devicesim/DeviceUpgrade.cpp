@@ -98,14 +98,7 @@ void SimDevice::handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f)
         verdict.code = m_spec.faults.upgradeError;
         verdict.reason = "fault upgradeError";
     } else {
-        UpgradeTarget target;
-        target.hardware = m_spec.hardware;
-        target.vendor = m_spec.vendor;
-        target.logoStart = m_spec.logoStart;
-        target.logoEnd = m_spec.logoEnd;
-        target.compatibleVersion = m_spec.compatibleVersion;
-        target.maxBytes = m_spec.maxUpgradeBytes;
-        verdict = checkUpgradeFile(file, target);
+        verdict = checkUpgrade(file);
     }
     const int32_t result = verdict.code == UPGRADE_OK ? 1 : verdict.code;
     log("UPGRADE_END " + received + " -> " + std::to_string(result) + " (" + verdict.reason + ")");
@@ -118,6 +111,18 @@ void SimDevice::handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f)
     reply(s, f, result);
     if (result == 1)
         startBurn(id);
+}
+
+UpgradeVerdict SimDevice::checkUpgrade(const QByteArray &file) const
+{
+    UpgradeTarget target;
+    target.hardware = m_spec.hardware;
+    target.vendor = m_spec.vendor;
+    target.logoStart = m_spec.logoStart;
+    target.logoEnd = m_spec.logoEnd;
+    target.compatibleVersion = m_spec.compatibleVersion;
+    target.maxBytes = m_spec.maxUpgradeBytes;
+    return checkUpgradeFile(file, target);
 }
 
 void SimDevice::startBurn(uint64_t sessionId)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -17,6 +18,8 @@ Fleet::~Fleet()
 {
     if (m_search.valid())
         m_loop.unwatch(m_search.fd());
+    if (m_discovery.valid())
+        m_loop.unwatch(m_discovery.fd());
     if (m_roundTimer)
         m_loop.cancel(m_roundTimer);
 }
@@ -42,7 +45,53 @@ bool Fleet::start(std::string *error)
         m_devices.push_back(std::move(device));
     }
     m_loop.watch(m_search.fd(), POLLIN, [this](short) { onSearchReadable(); });
+    return openDiscovery(error);
+}
+
+bool Fleet::openDiscovery(std::string *error)
+{
+    if (m_config.discoveryPort == 0)
+        return true;
+    const proto::Endpoint at{m_config.discoveryAddress, m_config.discoveryPort};
+    m_discovery = proto::udpBind(at);
+    if (!m_discovery.valid()) {
+        *error = "cannot bind the discovery socket " + at.toString() + ": " + strerror(errno);
+        return false;
+    }
+    if (m_config.discoveryJoin != 0) {
+        ip_mreq group{};
+        group.imr_multiaddr.s_addr = htonl(0xeffffffa);   // 239.255.255.250
+        group.imr_interface.s_addr = htonl(m_config.discoveryJoin);
+        if (::setsockopt(m_discovery.fd(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) != 0) {
+            *error = "cannot join 239.255.255.250 on " + ipv4Text(m_config.discoveryJoin) + ": " + strerror(errno);
+            return false;
+        }
+    }
+    m_loop.watch(m_discovery.fd(), POLLIN, [this](short) { onDiscoveryReadable(); });
     return true;
+}
+
+void Fleet::onDiscoveryReadable()
+{
+    for (int i = 0; i < 64; ++i) {
+        QByteArray datagram(65507, Qt::Uninitialized);
+        size_t received = 0;
+        proto::Endpoint from;
+        if (proto::receiveFrom(m_discovery, datagram.data(), size_t(datagram.size()), &received, &from,
+                               proto::Deadline(0)) != proto::IoStatus::Ok)
+            return;
+        Probe probe;
+        if (received > size_t(datagram.size()) || !readProbe(datagram.left(qsizetype(received)), &probe)) {
+            simlog::event("discovery", "not a probe", "dropped a datagram that is no Probe from " + from.toString());
+            continue;
+        }
+        if (!allowSearch(from.address))
+            continue;
+        simlog::event("discovery", "probe", "Probe " + probe.messageId.toStdString() + " from " + from.toString());
+        for (auto &device : m_devices)
+            if (device->speaksOnvif())
+                device->answerProbe(probe, from);
+    }
 }
 
 void Fleet::onSearchReadable()

@@ -45,6 +45,8 @@ private:
     };
 
     void onSearchReadable();
+    bool openDiscovery(std::string *error);
+    void onDiscoveryReadable();
     void onSearch(const proto::Frame &request, const proto::Endpoint &from);
     bool allowSearch(uint32_t address);
     void answerDueRounds();
@@ -52,6 +54,7 @@ private:
     EventLoop &m_loop;
     FleetConfig m_config;
     proto::Socket m_search;
+    proto::Socket m_discovery;                                // WS-Discovery, when configured
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::deque<Round> m_rounds;
     uint64_t m_roundTimer = 0;

@@ -297,7 +297,11 @@ void readFaults(Members &f, SimFaults *faults)
 {
     f.allow({"noAnswer", "notListening", "slowMs", "wrongReply", "garbled", "busy",
              "dropMidUpgrade", "upgradeError", "burnFail", "statusRefused", "statusDropped",
-             "garbledStatus", "failCommands", "failReads", "failWrites", "scanError"});
+             "garbledStatus", "failCommands", "failReads", "failWrites", "scanError",
+             "dropOnvif", "wrongDigest", "neverBack"});
+    f.flag("dropOnvif", &faults->dropOnvif);
+    f.flag("wrongDigest", &faults->wrongDigest);
+    f.flag("neverBack", &faults->neverBack);
     f.flag("noAnswer", &faults->noAnswer);
     f.flag("notListening", &faults->notListening);
     f.integer("slowMs", &faults->slowMs, 0, 600000);
@@ -372,7 +376,8 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
              "mobilePort", "restartToApply", "rebootMs", "burnMs", "statusLingerMs",
              "maxUpgradeBytes", "idleTimeoutMs", "frameTimeoutMs", "linkMbps", "kdfOps", "kdfMemoryKiB",
              "privateKey", "faults", "records", "wifi",
-             "dhcp", "ddns", "accessPoints", "restartWrites"});
+             "dhcp", "ddns", "accessPoints", "restartWrites", "onvif", "clockOffsetSeconds",
+             "rtspPort", "ntp"});
     m.address("address", &spec->address);
     m.address("mask", &spec->mask);
     m.address("gateway", &spec->gateway);
@@ -453,6 +458,33 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
     m.integer("kdfMemoryKiB", &spec->kdfMemoryKiB, 8, 1048576);
     m.text("privateKey", &spec->privateKeyPem, 4096);
     m.object("faults", [&](Members &f) { readFaults(f, &spec->faults); });
+    if (m.has("onvif") && m.value("onvif").isBool())
+        m.flag("onvif", &spec->onvif.enabled);
+    else
+        m.object("onvif", [&](Members &o) {
+            o.allow({"enabled", "only", "httpsPort", "httpDigest", "uploadDelayMs", "allowNonceReuse"});
+            o.flag("allowNonceReuse", &spec->onvif.allowNonceReuse);
+            spec->onvif.enabled = true;
+            o.flag("enabled", &spec->onvif.enabled);
+            o.flag("only", &spec->onvif.only);
+            o.integer("httpsPort", &spec->onvif.httpsPort, 0, 65535);
+            o.flag("httpDigest", &spec->onvif.httpDigest);
+            o.integer("uploadDelayMs", &spec->onvif.uploadDelayMs, 0, 600000);
+        });
+    m.integer("clockOffsetSeconds", &spec->clockOffsetSeconds, -2000000000.0, 2000000000.0);
+    m.integer("rtspPort", &spec->rtspPort, 1, 65535);
+    if (m.has("ntp") && m.ok()) {
+        const QJsonArray list = m.value("ntp").toArray();
+        spec->ntpServers.clear();
+        if (!m.value("ntp").isArray() || list.size() > 4)
+            m.fail("ntp", "must be a list of at most four servers");
+        for (const QJsonValue &server : list) {
+            if (!server.isString() || server.toString().isEmpty() || server.toString().size() > 253)
+                m.fail("ntp", "every server is a text of 1 to 253 characters");
+            else
+                spec->ntpServers.push_back(server.toString().toStdString());
+        }
+    }
     m.object("records", [&](Members &r) { readRecords(r, spec); });
     return m.ok();
 }
@@ -477,7 +509,16 @@ bool parseFleetJson(const QByteArray &json, FleetConfig *config, std::string *er
     }
     Members top(doc.object(), error);
     top.allow({"search", "searchSpreadMs", "searchRatePerSecond", "connectionMemoryMiB", "log",
-               "count", "base", "password", "defaults", "devices"});
+               "count", "base", "password", "defaults", "devices", "onvif", "discovery",
+               "discoveryJoin"});
+    bool onvif = false;
+    top.flag("onvif", &onvif);
+    std::string discovery;
+    top.text("discovery", &discovery, 21);
+    if (top.has("discovery") && top.ok()
+        && !parseEndpoint(discovery, &config->discoveryAddress, &config->discoveryPort))
+        top.fail("discovery", "must be \"address:port\"");
+    top.address("discoveryJoin", &config->discoveryJoin);
     std::string search;
     top.text("search", &search, 21);
     if (top.has("search") && top.ok()
@@ -514,6 +555,7 @@ bool parseFleetJson(const QByteArray &json, FleetConfig *config, std::string *er
             return false;
         }
         DeviceSpec spec = generatedDevice(index, address, password);
+        spec.onvif.enabled = onvif;
         std::string e;
         if (!applyDeviceJson(defaults, &spec, &e)) {
             *error = "defaults: " + e;

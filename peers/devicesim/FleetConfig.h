@@ -15,6 +15,11 @@ struct FleetConfig {
     int searchRatePerSecond = 5;           // searches answered per requester address (0: all)
     int connectionMemoryMiB = 64;          // what all TCP connections together may hold
     std::string logPath;                   // empty: standard output
+    // WS-Discovery: where Probes for the ONVIF devices are received (port 0: no socket), and the
+    // interface address on which the socket joins the multicast group 239.255.255.250 (0: none).
+    uint32_t discoveryAddress = 0;
+    uint16_t discoveryPort = 0;
+    uint32_t discoveryJoin = 0;
     std::vector<DeviceSpec> devices;
 };
 

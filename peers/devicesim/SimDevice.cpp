@@ -7,6 +7,8 @@
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <poll.h>
 #include <strings.h>
@@ -53,6 +55,14 @@ SimDevice::SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs)
     setText(m_net.Mac, spec.mac);
     m_version = spec.version;
     memcpy(m_buildTime, spec.buildTime, sizeof m_buildTime);
+    m_clockOffsetMs = qint64(spec.clockOffsetSeconds) * 1000;
+    m_rtspPort = spec.rtspPort;
+    m_httpsPort = spec.onvif.httpsPort;
+    m_ntpServers = spec.ntpServers;
+    if (m_ntpServers.empty())
+        m_ntpServers.push_back(ipv4Text(spec.gateway));
+    if (spec.onvif.enabled)
+        m_onvif = std::make_unique<OnvifFace>(loop, *this);
     resetState();
 }
 
@@ -61,6 +71,7 @@ SimDevice::~SimDevice()
     closeEverything();
     if (m_bootTimer)
         m_loop.cancel(m_bootTimer);
+    m_onvif.reset();
 }
 
 void SimDevice::resetState()
@@ -114,14 +125,14 @@ bool SimDevice::start(std::string *error)
         return false;
     uint16_t port = tcpPort();
     Sockets sockets;
-    if (!bindSockets(address(), &port, &sockets, error))
+    if (!bindSockets(address(), &port, uint16_t(m_net.HttpPort), &sockets, error))
         return false;
     m_net.TCPPort = port;
     useSockets(std::move(sockets));
     return true;
 }
 
-bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, Sockets *out, std::string *error)
+bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, uint16_t httpPort, Sockets *out, std::string *error)
 {
     out->udp = proto::udpBind(proto::Endpoint{addr, 0});
     if (!out->udp.valid()) {
@@ -130,6 +141,22 @@ bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, Sockets *out, std::st
     }
     if (m_spec.faults.notListening)
         return true;
+    if (m_onvif) {
+        const std::pair<proto::Socket *, uint16_t> faces[] = {{&out->onvifHttp, httpPort},
+                                                              {&out->onvifHttps, m_httpsPort}};
+        for (const auto &[socket, facePort] : faces) {
+            if (facePort == 0)
+                continue;
+            *socket = proto::tcpListen(proto::Endpoint{addr, facePort}, 128);
+            if (!socket->valid()) {
+                *error = "cannot listen for ONVIF on " + ipv4Text(addr) + ":" + std::to_string(facePort) + ": "
+                       + strerror(errno);
+                return false;
+            }
+        }
+        if (m_spec.onvif.only)
+            return true;
+    }
     out->listener = proto::tcpListen(proto::Endpoint{addr, *port}, 128);
     if (!out->listener.valid()) {
         *error = "cannot listen on " + ipv4Text(addr) + ":" + std::to_string(*port) + ": "
@@ -146,6 +173,30 @@ void SimDevice::useSockets(Sockets sockets)
     m_listener.open(std::move(sockets.listener), [this](proto::Socket socket, const proto::Endpoint &peer) {
         onAccept(std::move(socket), peer);
     });
+    if (m_onvif)
+        m_onvif->open(std::move(sockets.onvifHttp), std::move(sockets.onvifHttps));
+}
+
+bool SimDevice::changeOnvifPorts(int httpPort, int httpsPort, std::string *error)
+{
+    if (httpPort == m_net.HttpPort && httpsPort == m_httpsPort)
+        return true;
+    const uint16_t oldHttps = m_httpsPort;
+    uint16_t port = tcpPort();
+    Sockets sockets;
+    useSockets(Sockets());   // every port of the device is bound anew; open connections stay
+    m_httpsPort = uint16_t(httpsPort);
+    if (!bindSockets(address(), &port, uint16_t(httpPort), &sockets, error)) {
+        m_httpsPort = oldHttps;
+        std::string again;
+        bindSockets(address(), &port, uint16_t(m_net.HttpPort), &sockets, &again);
+        useSockets(std::move(sockets));
+        return false;
+    }
+    m_net.HttpPort = httpPort;
+    useSockets(std::move(sockets));
+    log("ONVIF ports now http " + std::to_string(httpPort) + ", https " + std::to_string(httpsPort));
+    return true;
 }
 
 void SimDevice::closeEverything()
@@ -214,9 +265,15 @@ void SimDevice::restart(const std::string &why)
 {
     if (m_silent)
         return;
-    log("restarting (" + why + "), silent for " + std::to_string(m_spec.rebootMs) + " ms");
     closeEverything();
+    if (m_onvif)
+        m_onvif->closeAll();
     m_silent = true;
+    if (m_spec.faults.neverBack) {
+        log("restarting (" + why + "), never to come back (fault neverBack)");
+        return;
+    }
+    log("restarting (" + why + "), silent for " + std::to_string(m_spec.rebootMs) + " ms");
     m_bootTimer = m_loop.after(m_spec.rebootMs, [this] {
         m_bootTimer = 0;
         boot();
@@ -229,13 +286,13 @@ void SimDevice::boot()
     uint16_t port = uint16_t(net.TCPPort);
     Sockets sockets;
     std::string error;
-    if (!bindSockets(octets(net.HostIP), &port, &sockets, &error)) {
+    if (!bindSockets(octets(net.HostIP), &port, uint16_t(net.HttpPort), &sockets, &error)) {
         // The saved settings cannot be used here: come back as before, as a device would
         // fall back on its last working configuration.
         log("saved network settings unusable (" + error + "); keeping the old ones");
         net = m_net;
         port = tcpPort();
-        if (!bindSockets(address(), &port, &sockets, &error)) {
+        if (!bindSockets(address(), &port, uint16_t(net.HttpPort), &sockets, &error)) {
             log("cannot come back: " + error);
             return;
         }
@@ -271,12 +328,21 @@ int SimDevice::changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved)
         log("network settings saved for the next restart");
         return SDK_SAVED_RESTART_NEEDED;
     }
-    const bool newPlace = addr != address() || next.TCPPort != m_net.TCPPort;
+    const bool newPlace = addr != address() || next.TCPPort != m_net.TCPPort
+                       || (m_onvif && next.HttpPort != m_net.HttpPort);
     if (newPlace) {
         uint16_t port = uint16_t(next.TCPPort);
         Sockets sockets;
         std::string error;
-        if (!bindSockets(addr, &port, &sockets, &error)) {
+        // The same address and port are bound already: let go of them first.
+        if (addr == address())
+            useSockets(Sockets());
+        if (!bindSockets(addr, &port, uint16_t(next.HttpPort), &sockets, &error)) {
+            if (addr == address()) {
+                uint16_t oldPort = tcpPort();
+                bindSockets(address(), &oldPort, uint16_t(m_net.HttpPort), &sockets, &error);
+                useSockets(std::move(sockets));
+            }
             log("network settings refused: " + error);
             return SDK_ERR_GENERIC;
         }
@@ -294,10 +360,28 @@ int SimDevice::changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved)
     return 1;
 }
 
-void SimDevice::factoryReset()
+void SimDevice::factoryReset(bool hard)
 {
-    log("factory reset: records and users back to their defaults");
+    log(hard ? "hard factory reset: records, users and network settings back to their defaults"
+             : "factory reset: records and users back to their defaults");
     resetState();
+    m_dnsFromDhcp = m_ntpFromDhcp = m_timeFromNtp = false;
+    m_ntpServers = m_spec.ntpServers;
+    if (m_ntpServers.empty())
+        m_ntpServers.push_back(ipv4Text(m_spec.gateway));
+    if (hard) {
+        // Comes back at its factory address at the next restart.
+        m_nextNet = m_net;
+        putOctets(m_nextNet.HostIP, m_spec.address);
+        putOctets(m_nextNet.Submask, m_spec.mask);
+        putOctets(m_nextNet.Gateway, m_spec.gateway);
+        setText(m_nextNet.HostName, m_spec.hostName);
+        m_nextNet.HttpPort = m_spec.httpPort;
+        m_pendingNet = true;
+        m_wiredDhcp = false;
+        m_httpsPort = m_spec.onvif.httpsPort;
+        m_rtspPort = m_spec.rtspPort;
+    }
 }
 
 // ---- UDP: search and the write without log-in ------------------------------------------
@@ -334,7 +418,7 @@ void SimDevice::sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &p
 
 bool SimDevice::answerSearch(uint32_t sequence, const proto::Endpoint &to)
 {
-    if (m_silent || m_spec.faults.noAnswer)
+    if (m_silent || m_spec.faults.noAnswer || m_spec.onvif.only)
         return false;
     if (m_spec.faults.slowMs || m_spec.faults.wrongReply || m_spec.faults.garbled) {
         sendDatagram(proto::MSG_SEARCH_REPLY, sequence, recordBytes(searchRecord()), to);
@@ -366,6 +450,33 @@ void SimDevice::onSegmentRequest(const proto::Frame &request, const proto::Endpo
     default:
         break;   // the fleet logs datagrams no device takes
     }
+}
+
+void SimDevice::answerProbe(const Probe &probe, const proto::Endpoint &from)
+{
+    if (!m_onvif || m_silent || m_spec.faults.noAnswer || !m_udp.valid())
+        return;
+    // A stable endpoint reference from the MAC (RFC 4122 form), the scopes and the XAddrs.
+    QString hex = QString::fromStdString(m_spec.mac).remove(QLatin1Char(':')).toLower().rightJustified(12, QLatin1Char('0'));
+    AnnouncedDevice device;
+    device.endpoint = QStringLiteral("urn:uuid:5f5a69c2-e0ae-504f-829b-") + hex.right(12);
+    device.types = QStringLiteral("dn:NetworkVideoTransmitter tds:Device");
+    device.scopes = QStringLiteral("onvif://www.onvif.org/Profile/Streaming onvif://www.onvif.org/type/video_encoder "
+                                   "onvif://www.onvif.org/name/%1 onvif://www.onvif.org/hardware/%2")
+                        .arg(QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(hostName()))),
+                             QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(m_spec.model))));
+    device.xaddrs = QString::fromStdString(m_onvif->serviceUrl(false));
+    if (m_httpsPort != 0)
+        device.xaddrs += QLatin1Char(' ') + QString::fromStdString(m_onvif->serviceUrl(true));
+    if (!deviceMatches(device, probe))
+        return;
+    const QByteArray answer = probeMatches(probe.messageId, {device}, 1);
+    logEvent("probe", "WS-Discovery Probe from " + from.toString() + " answered");
+    auto send = [this, answer, from] {
+        if (!m_silent && m_udp.valid())
+            proto::sendTo(m_udp, answer.constData(), size_t(answer.size()), from);
+    };
+    m_loop.after(m_answerDelayMs + m_spec.faults.slowMs, send);
 }
 
 static uint64_t requesterKey(const proto::Endpoint &from)

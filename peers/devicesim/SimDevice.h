@@ -5,8 +5,10 @@
 #include "DeviceSpec.h"
 #include "EventLoop.h"
 #include "Listener.h"
+#include "OnvifFace.h"
 #include "TcpConnection.h"
 #include "UpgradeCheck.h"
+#include "WsdMessages.h"
 #include "base/Socket.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
@@ -29,6 +31,7 @@ public:
 
     bool start(std::string *error);
     std::string who() const;
+    std::string hostName() const { return std::string(m_net.HostName, strnlen(m_net.HostName, sizeof m_net.HostName)); }
     uint32_t address() const;
     uint16_t tcpPort() const;
     int answerDelayMs() const { return m_answerDelayMs; }
@@ -38,8 +41,14 @@ public:
     // A write-without-log-in datagram the fleet's search socket received: every device of the
     // segment sees it; the one whose MAC it names answers.
     void onSegmentRequest(const proto::Frame &request, const proto::Endpoint &from);
+    // A WS-Discovery Probe the fleet's discovery socket received (messageId and the requested
+    // types' local names): an ONVIF device that matches answers the sender with ProbeMatches
+    // from its own address.
+    void answerProbe(const Probe &probe, const proto::Endpoint &from);
+    bool speaksOnvif() const { return m_spec.onvif.enabled; }
 
 private:
+    friend class OnvifFace;
     struct UserState {
         SimUser account;          // the fleet's definition; its password is used only to derive
         bool locked = false;      // locked for everyone (the fleet file says so)
@@ -72,11 +81,16 @@ private:
     struct Sockets {
         proto::Socket udp;
         proto::Socket listener;
+        proto::Socket onvifHttp;      // the ONVIF face, when the device has one
+        proto::Socket onvifHttps;
     };
 
     // Network and life cycle (SimDevice.cpp).
     void resetState();
-    bool bindSockets(uint32_t address, uint16_t *tcpPort, Sockets *out, std::string *error);
+    bool bindSockets(uint32_t address, uint16_t *tcpPort, uint16_t httpPort, Sockets *out, std::string *error);
+    // Moves the ONVIF face to other HTTP and HTTPS ports (https 0: none); false when a port
+    // cannot be bound, and nothing changes.
+    bool changeOnvifPorts(int httpPort, int httpsPort, std::string *error);
     void useSockets(Sockets sockets);
     void closeEverything();
     void onAccept(proto::Socket socket, const proto::Endpoint &peer);
@@ -85,7 +99,8 @@ private:
     void restart(const std::string &why);
     void boot();
     int changeNetwork(const NET_COMMON_CONFIG &requested, bool *moved);
-    void factoryReset();
+    // Records and users back to the fleet's definition; hard: the network settings too.
+    void factoryReset(bool hard = false);
     void sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &payload,
                       const proto::Endpoint &to);
     void answerNoLoginChallenge(const proto::Frame &request, const proto::Endpoint &from);
@@ -118,6 +133,7 @@ private:
     DEVICE_INFO_BLOCK deviceInfo() const;
 
     // Upgrade (DeviceUpgrade.cpp).
+    UpgradeVerdict checkUpgrade(const QByteArray &file) const;
     void handleUpgradeBegin(uint64_t id, Session &s, const proto::Frame &f);
     void handleUpgradeData(uint64_t id, Session &s, const proto::Frame &f);
     void handleUpgradeEnd(uint64_t id, Session &s, const proto::Frame &f);
@@ -139,6 +155,15 @@ private:
     std::string m_version;            // the firmware it runs: the spec's until a program with an
     int32_t m_buildTime[8] = {};      // identity of its own is burnt (a factory reset keeps it)
     ProgramIdentity m_burntIdentity;  // of the program burnt, run from the next restart
+    qint64 m_clockOffsetMs = 0;       // the device's clock minus the host's
+    bool m_timeFromNtp = false;
+    std::vector<std::string> m_ntpServers;
+    bool m_ntpFromDhcp = false;
+    bool m_dnsFromDhcp = false;
+    bool m_wiredDhcp = false;
+    int m_rtspPort = 554;
+    uint16_t m_httpsPort = 0;         // the ONVIF face's https port, 0: none
+    std::unique_ptr<OnvifFace> m_onvif;
 
     NET_COMMON_CONFIG m_net{};        // in effect
     bool m_pendingNet = false;        // m_nextNet takes effect at the next restart

@@ -84,6 +84,16 @@ void addOptions(QCommandLineParser &parser)
     for (const NumberOption &n : kNumbers)
         if (&n != &kNumbers[0])
             addNumber(n);
+    parser.addOption({QStringLiteral("onvif"),
+                      QStringLiteral("Every device also speaks ONVIF on its HTTP port (fleet key onvif).")});
+    parser.addOption({QStringLiteral("discovery"),
+                      QStringLiteral("Answer WS-Discovery Probes for the ONVIF devices received here "
+                                     "(e.g. 0.0.0.0:3702; default: none)."),
+                      QStringLiteral("ADDRESS:PORT")});
+    parser.addOption({QStringLiteral("discovery-join"),
+                      QStringLiteral("Join the WS-Discovery multicast group on the interface of "
+                                     "ADDRESS (inside a network namespace of a test)."),
+                      QStringLiteral("ADDRESS")});
     parser.addOption({QStringLiteral("log"),
                       QStringLiteral("Append the log to FILE instead of standard output."),
                       QStringLiteral("FILE")});
@@ -196,6 +206,27 @@ bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, b
             return false;
         }
         generated[QLatin1String("search")] = QString::fromStdString(search);
+    }
+    if (parser.isSet(QStringLiteral("onvif")))
+        overrides[QLatin1String("onvif")] = true;
+    if (parser.isSet(QStringLiteral("discovery"))) {
+        const std::string discovery = text(parser.value(QStringLiteral("discovery")));
+        uint32_t address = 0;
+        uint16_t port = 0;
+        if (!parseEndpoint(discovery, &address, &port) || port == 0) {
+            *error = "--discovery: '" + discovery + "' is not ADDRESS:PORT";
+            return false;
+        }
+        generated[QLatin1String("discovery")] = QString::fromStdString(discovery);
+    }
+    if (parser.isSet(QStringLiteral("discovery-join"))) {
+        const std::string join = text(parser.value(QStringLiteral("discovery-join")));
+        uint32_t address = 0;
+        if (!parseIpv4(join, &address)) {
+            *error = "--discovery-join: '" + join + "' is not an address";
+            return false;
+        }
+        generated[QLatin1String("discoveryJoin")] = QString::fromStdString(join);
     }
     std::string password;
     if (parser.isSet(QStringLiteral("password-file"))) {

@@ -59,6 +59,31 @@ void TcpConnection::start(FrameHandler onFrame, CloseHandler onClose)
     }
 }
 
+void TcpConnection::startStream(StreamHandler onBytes, CloseHandler onClose)
+{
+    m_onBytes = std::move(onBytes);
+    start(nullptr, std::move(onClose));
+}
+
+void TcpConnection::setStreamState(bool midMessage, size_t heldBytes, bool progress)
+{
+    const Clock::time_point now = Clock::now();
+    if (m_streamMid && !midMessage)
+        m_lastFrame = now;
+    if (midMessage && progress)
+        m_frameStart = now;
+    m_streamMid = midMessage;
+    m_streamHeld = heldBytes;
+}
+
+void TcpConnection::closeWhenSent(const std::string &why)
+{
+    if (!isOpen())
+        return;
+    m_closeWhenSent = why.empty() ? std::string("closed after the answer") : why;
+    flush();
+}
+
 void TcpConnection::enableTls(const std::shared_ptr<proto::TlsIdentity> &identity)
 {
     m_tls = std::make_unique<proto::TlsServerSession>(identity);
@@ -137,7 +162,7 @@ void TcpConnection::readSome(bool hungUp)
             close(std::string("receive failed: ") + strerror(errno));
         return;
     }
-    if (!m_onFrame)
+    if (!m_onFrame && !m_onBytes)
         return;
     // Room for the bytes, and for a TLS record buffer should they begin a record.
     if (!makeRoom(size_t(n) + (m_tls ? proto::TlsServerSession::kRecordBufferBytes : 0)))
@@ -161,6 +186,15 @@ void TcpConnection::readSome(bool hungUp)
 
 void TcpConnection::takeFrames(const char *data, size_t size)
 {
+    if (m_onBytes) {
+        auto self = shared_from_this();
+        m_onBytes(data, size);
+        if (isOpen()) {
+            updateFrameClock();
+            account();
+        }
+        return;
+    }
     size_t used = 0;
     while (isOpen()) {
         used += m_in.feed(data + used, size - used);
@@ -186,7 +220,7 @@ void TcpConnection::takeFrames(const char *data, size_t size)
 // when none are.
 void TcpConnection::updateFrameClock()
 {
-    const bool owed = m_in.buffered() > 0 || (m_tls && m_tls->midRecord());
+    const bool owed = m_in.buffered() > 0 || m_streamMid || (m_tls && m_tls->midRecord());
     if (owed && !m_inFrame) {
         m_inFrame = true;
         m_frameStart = Clock::now();
@@ -218,7 +252,7 @@ bool TcpConnection::makeRoom(size_t bytes)
 
 void TcpConnection::account()
 {
-    const int64_t now = isOpen() ? int64_t(m_in.memoryHeld()) + int64_t(m_out.capacity())
+    const int64_t now = isOpen() ? int64_t(m_in.memoryHeld()) + int64_t(m_out.capacity()) + int64_t(m_streamHeld)
                                        + int64_t(m_tls ? m_tls->memoryEstimate() : 0)
                                  : 0;
     g_buffered += now - m_accounted;
@@ -318,6 +352,8 @@ void TcpConnection::flush()
     }
     if (m_out.isEmpty())
         m_out = QByteArray();   // give the memory back
+    if (isOpen() && m_out.isEmpty() && !m_closeWhenSent.empty())
+        return close(m_closeWhenSent);
     account();
     updateEvents();
 }
@@ -340,6 +376,8 @@ void TcpConnection::close(const std::string &why)
     m_in = proto::FrameBuffer();
     m_tls.reset();
     m_inFrame = false;
+    m_streamMid = false;
+    m_streamHeld = 0;
     account();
     g_open.erase(this);
     if (m_checkTimer) {

@@ -44,6 +44,16 @@ public:
 
     // Starts reading. Without a frame handler, whatever arrives is read and thrown away.
     void start(FrameHandler onFrame, CloseHandler onClose);
+    // Starts reading a byte stream instead of frames (HTTP): onBytes gets what arrives (after
+    // TLS). The owner tells, from inside onBytes, where its messages stand (setStreamState),
+    // so the idle and frame time-outs and the memory budget work as for frames.
+    using StreamHandler = std::function<void(const char *data, size_t size)>;
+    void startStream(StreamHandler onBytes, CloseHandler onClose);
+    // midMessage: part of a message is held (the frame time-out runs; progress restarts it);
+    // heldBytes: what the owner keeps of it. A message that just ended counts as a whole frame.
+    void setStreamState(bool midMessage, size_t heldBytes, bool progress = false);
+    // Closes once everything queued has been sent.
+    void closeWhenSent(const std::string &why);
     // 0 turns a time-out off. The idle time-out counts from the last whole frame (or the
     // accept); the frame time-out from the first byte of a frame not yet complete.
     void setTimeouts(int idleMs, int frameMs);
@@ -93,7 +103,11 @@ private:
     std::unique_ptr<proto::TlsServerSession> m_tls;
     QByteArray m_out;
     FrameHandler m_onFrame;
+    StreamHandler m_onBytes;
     CloseHandler m_onClose;
+    bool m_streamMid = false;
+    size_t m_streamHeld = 0;
+    std::string m_closeWhenSent;      // non-empty: close with this reason once m_out is sent
 
     int m_idleMs = 0;
     int m_frameMs = 0;

@@ -6,6 +6,11 @@
 #   new_namespace                  starts a further namespace, held by a sleeping process whose
 #                                  id goes to $made (enter it with nsenter --net=/proc/$made/ns/net);
 #                                  fails when none appears in 4 s
+#   cameras_namespace HERE THERE LOCAL
+#                                  a further namespace (held by $cameras_pid, entered with
+#                                  nsenter --net=$cameras) reached over a veth pair: HERE/24 on
+#                                  "cams" here, THERE/24 on "lan" there, multicast routed to it, and
+#                                  the range LOCAL local there (for simulated devices)
 #   check DESCRIPTION STATUS       prints one result; a non-zero STATUS sets fail=1
 
 enter_netns() {
@@ -29,6 +34,20 @@ new_namespace() {
     sleep 0.02
   done
   return 1
+}
+
+cameras_namespace() {
+  new_namespace || return 1
+  cameras_pid=$made
+  cameras="/proc/$cameras_pid/ns/net"
+  ip link set lo up &&
+  ip link add cams type veth peer name lan netns "$cameras_pid" &&
+  ip addr add "$1/24" dev cams && ip link set cams up &&
+  ip route add 224.0.0.0/4 dev cams &&
+  nsenter --net="$cameras" ip link set lo up &&
+  nsenter --net="$cameras" ip addr add "$2/24" dev lan &&
+  nsenter --net="$cameras" ip link set lan up &&
+  nsenter --net="$cameras" ip route add local "$3" dev lo
 }
 
 fail=0

@@ -216,4 +216,11 @@
         <translation>Ключ устройства с MAC %1 закреплён, последний вход на него был по адресу %2; этот ответ пришёл с %3. Если устройство не переносили, от его имени отвечает другой узел.</translation>
     </message>
 </context>
+<context>
+    <name>OnvifSession</name>
+    <message>
+        <source>%1 is reached over plain HTTP: anyone who captures the traffic can crack the password digest offline. Use HTTPS on the device where it offers it.</source>
+        <translation>%1 доступно по открытому HTTP: любой, кто перехватит трафик, может подобрать дайджест пароля офлайн. Включите на устройстве HTTPS, если оно его поддерживает.</translation>
+    </message>
+</context>
 </TS>

@@ -216,4 +216,11 @@
         <translation>MAC 为 %1 的设备密钥已固定，上次登录时位于 %2；此应答来自 %3。除非设备已被移动，否则是其他主机在冒充它应答。</translation>
     </message>
 </context>
+<context>
+    <name>OnvifSession</name>
+    <message>
+        <source>%1 is reached over plain HTTP: anyone who captures the traffic can crack the password digest offline. Use HTTPS on the device where it offers it.</source>
+        <translation>%1 通过明文 HTTP 访问：任何截获流量的人都可以离线破解密码摘要。如果设备支持，请在设备上使用 HTTPS。</translation>
+    </message>
+</context>
 </TS>

@@ -216,4 +216,11 @@
         <translation>MAC 為 %1 的裝置金鑰已固定，上次登入時位於 %2；此應答來自 %3。除非裝置已被移動，否則是其他主機在冒充它應答。</translation>
     </message>
 </context>
+<context>
+    <name>OnvifSession</name>
+    <message>
+        <source>%1 is reached over plain HTTP: anyone who captures the traffic can crack the password digest offline. Use HTTPS on the device where it offers it.</source>
+        <translation>%1 透過明文 HTTP 存取：任何擷取流量的人都可以離線破解密碼摘要。如果裝置支援，請在裝置上使用 HTTPS。</translation>
+    </message>
+</context>
 </TS>

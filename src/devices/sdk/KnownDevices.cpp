@@ -179,4 +179,16 @@ QString pinnedAddress(const QString &mac)
     return pinOf(mac).address;
 }
 
+QString macPinnedAt(const QString &address)
+{
+    Store &s = store();
+    const QString path = filePath();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    refresh(s, path);
+    for (const auto &[mac, pin] : s.pins)
+        if (!address.isEmpty() && pin.address == address)
+            return mac;
+    return QString();
+}
+
 } // namespace KnownDevices

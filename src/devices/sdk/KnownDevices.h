@@ -37,4 +37,8 @@ QString pinnedFingerprint(const QString &mac);
 // The address the device with this MAC was last logged in to, empty when none is recorded.
 QString pinnedAddress(const QString &mac);
 
+// The MAC of a device last logged in to at address ("a.b.c.d"), empty when none is recorded:
+// lets a client that knows only an address check the key before it sends credentials.
+QString macPinnedAt(const QString &address);
+
 } // namespace KnownDevices

@@ -27,18 +27,7 @@ cleanup() {
 trap cleanup EXIT
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-new_namespace || die "cannot make the cameras' namespace"; cameras_pid=$made
-cameras="/proc/$cameras_pid/ns/net"
-{
-  ip link set lo up &&
-  ip link add cams type veth peer name lan netns "$cameras_pid" &&
-  ip addr add 10.2.0.1/24 dev cams && ip link set cams up &&
-  ip route add 224.0.0.0/4 dev cams &&
-  nsenter --net="$cameras" ip link set lo up &&
-  nsenter --net="$cameras" ip addr add 10.2.0.2/24 dev lan &&
-  nsenter --net="$cameras" ip link set lan up &&
-  nsenter --net="$cameras" ip route add local 10.2.0.8/29 dev lo
-} || die "cannot set up the namespaces"
+cameras_namespace 10.2.0.1 10.2.0.2 10.2.0.8/29 || die "cannot set up the namespaces"
 
 nsenter --net="$cameras" "$responder" --listen 0.0.0.0:3702 --join 239.255.255.250@10.2.0.2 \
   --devices "$here/onvif_devices.json" --per-answer 2 --noise --log "$work/responder.log" \

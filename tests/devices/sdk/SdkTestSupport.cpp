@@ -32,7 +32,7 @@ int loginTo(DeviceSdk &sdk, const DeviceSimProcess &sim, int index, const char *
 }
 
 QString makeProgram(const QString &dir, const QByteArray &hardware, const QByteArray &vendor,
-                    int partBytes)
+                    int partBytes, const QByteArray &version)
 {
     const QString work = dir + "/program-" + QString::number(QRandomGenerator::global()->generate());
     QDir().mkpath(work);
@@ -40,6 +40,7 @@ QString makeProgram(const QString &dir, const QByteArray &hardware, const QByteA
     if (!desc.open(QIODevice::WriteOnly))
         return QString();
     desc.write("{\"Hardware\":\"" + hardware + "\",\"Vendor\":\"" + vendor
+               + (version.isEmpty() ? QByteArray() : "\",\"Version\":\"" + version)
                + "\",\"UpgradeCommand\":[{\"Command\":\"Burn\",\"FileName\":\"romfs.bin\"}]}");
     desc.close();
     QFile part(work + "/romfs.bin");

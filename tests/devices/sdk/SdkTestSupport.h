@@ -15,6 +15,7 @@ std::unique_ptr<NetworkDeviceSdk> sdkFor(const DeviceSimProcess &sim, int upgrad
 int loginTo(DeviceSdk &sdk, const DeviceSimProcess &sim, int index, const char *user,
             const char *password, int *error = nullptr, DEVICE_INFO_BLOCK *info = nullptr);
 
-// A firmware program (zip with InstallDesc naming one part) written into dir; its path.
+// A firmware program (zip with InstallDesc naming one part) written into dir; its path. A version
+// (InstallDesc's "Version") is what the simulated device runs once it burnt the program.
 QString makeProgram(const QString &dir, const QByteArray &hardware, const QByteArray &vendor,
-                    int partBytes = 300 * 1024);
+                    int partBytes = 300 * 1024, const QByteArray &version = QByteArray());

@@ -198,9 +198,15 @@ void TestSimParts::demoFleetIsValid()
     FleetConfig config;
     std::string error;
     QVERIFY2(parse({"--fleet", path}, &config, &error), error.c_str());
-    QCOMPARE(config.devices.size(), size_t(25));
-    for (const DeviceSpec &d : config.devices)
+    QCOMPARE(config.devices.size(), size_t(29));
+    int onvifOnly = 0;
+    for (const DeviceSpec &d : config.devices) {
         QCOMPARE(d.address >> 24, 127u);   // loopback only
+        QVERIFY(d.onvif.enabled);          // every demo device also speaks ONVIF
+        onvifOnly += d.onvif.only;
+    }
+    QCOMPARE(onvifOnly, 4);
+    QCOMPARE(config.discoveryPort, uint16_t(3702));
 }
 
 void TestSimParts::badFleetsAreRefused_data()
@@ -264,6 +270,16 @@ void TestSimParts::badFleetsAreRefused_data()
                                      << "wifi: keyType";
     QTest::newRow("six DDNS types") << QStringList{} << QByteArray(R"({"devices":[{"ddns":{"types":["a","b","c","d","e","f"]}}]})")
                                     << "ddns: types: must be a list of at most 5 names";
+    QTest::newRow("ONVIF key unknown") << QStringList{} << QByteArray(R"({"devices":[{"onvif":{"https":443}}]})")
+                                       << "onvif: https: unknown key";
+    QTest::newRow("ONVIF https port too large") << QStringList{} << QByteArray(R"({"devices":[{"onvif":{"httpsPort":70000}}]})")
+                                                << "onvif: httpsPort";
+    QTest::newRow("five NTP servers") << QStringList{} << QByteArray(R"({"devices":[{"ntp":["a","b","c","d","e"]}]})")
+                                      << "ntp: must be a list of at most four servers";
+    QTest::newRow("discovery without a port") << QStringList{} << QByteArray(R"({"discovery":"0.0.0.0:x","count":1})")
+                                              << "discovery";
+    QTest::newRow("--discovery without a port") << QStringList{"--count", "1", "--discovery", "0.0.0.0"} << QByteArray()
+                                                << "--discovery: '0.0.0.0' is not ADDRESS:PORT";
     QTest::newRow("DDNS entry key unknown") << QStringList{} << QByteArray(R"({"devices":[{"ddns":{"entries":[{"typ":"x"}]}}]})")
                                             << "ddns: entries: [0]: typ: unknown key";
     QTest::newRow("33 access points") << QStringList{}
