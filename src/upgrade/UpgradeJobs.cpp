@@ -1,5 +1,7 @@
 #include "upgrade/UpgradeJobs.h"
 
+#include "devices/sdk/DeviceSdk.h"
+
 #include <QFileInfo>
 
 UpgradeJobs::~UpgradeJobs()
@@ -16,6 +18,11 @@ UpgradeJobs::Start UpgradeJobs::start(const QString &programPath, const QList<in
     const QFileInfo program(programPath);
     if (!program.isFile() || !program.isReadable())
         return Start::ProgramUnreadable;
+    // Said before any log-in: the device would only be told to fail.
+    if (program.size() == 0)
+        return Start::ProgramEmpty;
+    if (program.size() > kMaxUpgradeFileBytes)
+        return Start::ProgramTooLarge;
     if (!m_worker.tryBeginRun())
         return Start::Busy;
     waitForDriver();   // the previous driver has ended its run; it only returns now

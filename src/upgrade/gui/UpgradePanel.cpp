@@ -61,6 +61,12 @@ void UpgradePanel::upgrade()
     case UpgradeJobs::Start::ProgramUnreadable:
         warn(QStringLiteral("%1 %2").arg(upgradeText(kProgramUnreadableText), programPath));
         break;
+    case UpgradeJobs::Start::ProgramEmpty:
+        warn(QStringLiteral("%1 %2").arg(upgradeText(kProgramEmptyText), programPath));
+        break;
+    case UpgradeJobs::Start::ProgramTooLarge:
+        warn(QStringLiteral("%1 %2").arg(upgradeText(kProgramTooLargeText), programPath));
+        break;
     case UpgradeJobs::Start::Busy:
         warn(upgradeText(kUpgradeBusyText));
         break;
