@@ -15,8 +15,9 @@ packages=(
   # test oracles and helpers
   util-linux util-linux-extra file u-boot-tools zbar-tools argon2 curl libqrencode-dev unzip zip python3 python3-xlrd
   libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
-  # packaging: cpack -G DEB needs dpkg-shlibdeps (dpkg-dev); the desktop entry checked with desktop-file-validate
-  dpkg-dev desktop-file-utils
+  # packaging: cpack -G DEB needs dpkg-shlibdeps (dpkg-dev); the desktop entry checked with
+  # desktop-file-validate, the package with lintian
+  dpkg-dev desktop-file-utils lintian
 )
 
 missing=()

@@ -16,7 +16,7 @@
 QString onlineProgramsFolder()
 {
     const QString dataFolder = onlineSetting(QStringLiteral("DataFolder")).trimmed();
-    return (dataFolder.isEmpty() ? applicationDir() : dataFolder) + QStringLiteral("/Programs");
+    return dataFolder.isEmpty() ? defaultProgramsFolder() : dataFolder + QStringLiteral("/Programs");
 }
 
 OnlineUpgradeJobs::OnlineUpgradeJobs(DeviceRowsAccess &rows, UpgradeWorker &worker)
