@@ -49,12 +49,10 @@ bool isUtf8(const std::string &text)
 }
 
 // The request body as a JSON object whose members named in `names` are all strings; other
-// members are refused. False for anything else, also for text that is not UTF-8 (in the body
-// or written as \u escapes).
+// members are refused. False for anything else, also for values that are not UTF-8 (as bytes in
+// the body or written as \u escapes: the reader takes both as they come).
 bool readRequest(const std::string &body, std::initializer_list<const char *> names, Json::Value *root)
 {
-    if (!isUtf8(body))
-        return false;
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
     builder["stackLimit"] = 8;

@@ -136,7 +136,7 @@ private slots:
 
     // Byte ranges are defined for GET only (RFC 9110, 14.2): both requests are POSTs, so whatever
     // Range a download tool sends, the answer is the whole file with its whole length. Checked
-    // with curl, which compares what came with what the head announced.
+    // with curl, which holds what came against what the head announced.
     void rangeIsIgnored_data()
     {
         QTest::addColumn<QString>("range");
@@ -157,7 +157,8 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath("out.bin");
         QProcess curl;
-        curl.start("curl", {"--silent", "--show-error", "--noproxy", "*", "--range", range, "--output", out,
+        // With a request body curl turns --range into Content-Range (an upload's): the header is given as is.
+        curl.start("curl", {"--silent", "--show-error", "--noproxy", "*", "--header", "Range: bytes=" + range, "--output", out,
                             "--write-out", "%{http_code} %{size_download}", "--data-binary", kDownloadBody,
                             QString::fromStdString(server.address().url("/download"))});
         QVERIFY(curl.waitForFinished(30000));

@@ -338,7 +338,9 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, restarted);
         CAdvanceDlg dialog;
-        dialog.setDevInfo(device(2));
+        const DEV_INFO info = device(2);
+        QVERIFY(info.lLoginID > 0);   // a box about a failed load would wait for an answer
+        dialog.setDevInfo(info);
         QVERIFY(dialog.loadConfig());
         if (restarted)
             sessions.clear();   // the restart ends the session
