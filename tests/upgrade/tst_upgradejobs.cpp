@@ -86,6 +86,16 @@ private:
     std::thread m_thread;
 };
 
+// A row for a device at 127.0.0.1 (the rest of its record as given) and the row's upgrade;
+// ended is raised when the upgrade ends.
+std::shared_ptr<RowUpgrade> loopbackRowUpgrade(FakeDeviceRows &rows, DEV_INFO record, std::atomic<bool> &ended)
+{
+    copyField(record.szIP, "127.0.0.1");
+    record.nPort = 34567;
+    const int row = rows.addRow(record, true);
+    return std::make_shared<RowUpgrade>(row, 0, record.bPatch != 0, rows, [&ended](RowUpgrade &) { ended = true; });
+}
+
 QByteArray statusFrame(int ret)
 {
     const QByteArray json = "{\"Name\":\"OPSystemUpgrade\",\"Type\":\"UpgradeProcess\",\"Ret\":"
@@ -225,13 +235,11 @@ private slots:
         QFETCH(bool, loggedOut);
         FakeDeviceRows rows;
         DEV_INFO record{};
-        copyField(record.szIP, "127.0.0.1");
-        record.nPort = 34567;
         record.lLoginID = 7;
         record.bPatch = patch ? 1 : 0;
-        const int row = rows.addRow(record, true);
         std::atomic<bool> ended{false};
-        auto job = std::make_shared<RowUpgrade>(row, 0, patch, rows, [&ended](RowUpgrade &) { ended = true; });
+        auto job = loopbackRowUpgrade(rows, record, ended);
+        const int row = job->row;
         job->callbacksOver();   // only the watcher's part is left
 
         StatusChannelSettings settings;
@@ -272,12 +280,8 @@ private slots:
         QCOMPARE(probe, proto::IoStatus::Timeout);
 
         FakeDeviceRows rows;
-        DEV_INFO record{};
-        copyField(record.szIP, "127.0.0.1");
-        record.nPort = 34567;
-        const int row = rows.addRow(record, true);
         std::atomic<bool> ended{false};
-        auto job = std::make_shared<RowUpgrade>(row, 0, false, rows, [&ended](RowUpgrade &) { ended = true; });
+        auto job = loopbackRowUpgrade(rows, DEV_INFO{}, ended);
         job->callbacksOver();
         StatusChannelSettings settings;
         settings.port = channel.port;
@@ -289,7 +293,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 20000);
         const qint64 elapsed = clock.elapsed();
         QVERIFY(job->joinWatcher());
-        QCOMPARE(rows.statusCalls(), QStringList{QStringLiteral("%1,3:connect Failed: %2").arg(row).arg(ETIMEDOUT)});
+        QCOMPARE(rows.statusCalls(), QStringList{QStringLiteral("%1,3:connect Failed: %2").arg(job->row).arg(ETIMEDOUT)});
         QVERIFY2(elapsed >= 3 * kAttemptMs && elapsed < 4 * kAttemptMs + 1000,
                  qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
@@ -300,12 +304,8 @@ private slots:
     {
         for (const bool following : {false, true}) {
             FakeDeviceRows rows;
-            DEV_INFO record{};
-            copyField(record.szIP, "127.0.0.1");
-            record.nPort = 34567;
-            const int row = rows.addRow(record, true);
             std::atomic<bool> ended{false};
-            auto job = std::make_shared<RowUpgrade>(row, 0, false, rows, [&ended](RowUpgrade &) { ended = true; });
+            auto job = loopbackRowUpgrade(rows, DEV_INFO{}, ended);
             std::atomic<bool> release{false};
             std::atomic<bool> connected{false};
             ScriptedChannel channel([&](proto::Socket &) {
