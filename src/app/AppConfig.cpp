@@ -45,6 +45,12 @@ QString malformedLinesText(const QList<int> &numbers)
     return QStringLiteral("lines %1 and %2 are").arg(named.join(QStringLiteral(", ")), last);
 }
 
+// root + "/" + path, without a doubled "/" for the root folder itself.
+QString underRoot(const QString &root, const QString &path)
+{
+    return (root == QLatin1String("/") ? QString() : root) + path;
+}
+
 } // namespace
 
 QString applicationDir()
@@ -62,16 +68,6 @@ QString installationRoot(const QString &programDir)
     const QString root = programDir.chopped(programFolder.size());
     return root.isEmpty() ? QStringLiteral("/") : root;
 }
-
-namespace {
-
-// root + "/" + path, without a doubled "/" for the root folder itself.
-QString underRoot(const QString &root, const QString &path)
-{
-    return (root == QLatin1String("/") ? QString() : root) + path;
-}
-
-} // namespace
 
 QString runtimeFilesDir()
 {
