@@ -19,8 +19,9 @@ packages=(
   # the Ansible collection: ansible-playbook, ansible-doc, ansible-test, and the packages of the
   # sanity checks ansible-test would fetch from the network (validate-modules, yamllint, pep8)
   ansible-core python3-voluptuous yamllint pycodestyle
-  # packaging: cpack -G DEB needs dpkg-shlibdeps (dpkg-dev); the desktop entry checked with desktop-file-validate
-  dpkg-dev desktop-file-utils
+  # packaging: cpack -G DEB needs dpkg-shlibdeps (dpkg-dev); the desktop entry checked with
+  # desktop-file-validate, the package with lintian
+  dpkg-dev desktop-file-utils lintian
   # scripts/format.sh
   clang-format
 )

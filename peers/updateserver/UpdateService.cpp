@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <sys/stat.h>
 #include <vector>
@@ -13,8 +14,43 @@ namespace {
 constexpr size_t kPiece = 64 * 1024;
 constexpr size_t kSlowPiece = 4096;
 
+// Strict UTF-8 (RFC 3629): no overlong forms, surrogates or code points above U+10FFFF.
+bool isUtf8(const std::string &text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const unsigned char *end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p++;
+        if (c < 0x80)
+            continue;
+        int more = 0;
+        uint32_t codePoint = 0;
+        uint32_t least = 0;
+        if (c >= 0xc2 && c <= 0xdf) {
+            more = 1, codePoint = c & 0x1f, least = 0x80;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            more = 2, codePoint = c & 0x0f, least = 0x800;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            more = 3, codePoint = c & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; ++i, ++p) {
+            if ((*p & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (*p & 0x3f);
+        }
+        if (codePoint < least || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+    }
+    return true;
+}
+
 // The request body as a JSON object whose members named in `names` are all strings; other
-// members are refused. False for anything else.
+// members are refused. False for anything else, also for values that are not UTF-8 (as bytes in
+// the body or written as \u escapes: the reader takes both as they come).
 bool readRequest(const std::string &body, std::initializer_list<const char *> names, Json::Value *root)
 {
     Json::CharReaderBuilder builder;
@@ -31,7 +67,7 @@ bool readRequest(const std::string &body, std::initializer_list<const char *> na
         return false;
     }
     for (const char *name : names) {
-        if (!(*root)[name].isString())
+        if (!(*root)[name].isString() || !isUtf8((*root)[name].asString()))
             return false;
     }
     return true;
@@ -65,6 +101,11 @@ void UpdateService::install(httplib::Server &server)
 void UpdateService::answer(const httplib::Request &request, httplib::Response &response)
 {
     recorder.capture(request);
+    // Byte ranges are defined for GET only, and a server must ignore a Range header on any other
+    // method (RFC 9110, 14.2): both requests are POSTs, so every answer is whole. The server
+    // library would otherwise cut the answer to the range itself, after this handler; the request
+    // object it hands in is its own, not a constant.
+    const_cast<httplib::Request &>(request).ranges.clear();
     const PathFaults &faults = options.faultsFor(request.path);
     if (faults.delayMs > 0 && !stopSignal.sleepFor(faults.delayMs)) {
         response.status = 503;
@@ -174,13 +215,14 @@ void UpdateService::sendBody(httplib::Response &response, std::shared_ptr<BodySo
     const int slowMs = faults.slowMs;
     auto buffer = std::make_shared<std::vector<char>>(slowMs > 0 ? kSlowPiece : kPiece);
     StopSignal *stop = &stopSignal;
-    // Writes the piece at offset; false ends the answer (and the connection).
-    auto writePiece = [body, buffer, end, slowMs, stop](uint64_t offset, httplib::DataSink &sink) {
-        if (offset >= end)
+    // Writes the piece at offset, at most wanted bytes (what the server library still expects);
+    // false ends the answer (and the connection).
+    auto writePiece = [body, buffer, end, slowMs, stop](uint64_t offset, uint64_t wanted, httplib::DataSink &sink) {
+        if (offset >= end || wanted == 0)
             return false;
         if (slowMs > 0 && !stop->sleepFor(slowMs))
             return false;
-        const size_t piece = size_t(std::min<uint64_t>(buffer->size(), end - offset));
+        const size_t piece = size_t(std::min<uint64_t>({buffer->size(), end - offset, wanted}));
         return body->read(offset, buffer->data(), piece) && sink.write(buffer->data(), piece);
     };
     if (faults.noLength) {
@@ -188,14 +230,14 @@ void UpdateService::sendBody(httplib::Response &response, std::shared_ptr<BodySo
         // the server library close it (done() would keep it open for the next request).
         response.set_header("Connection", "close");
         response.set_content_provider(contentType, [writePiece](size_t offset, httplib::DataSink &sink) {
-            return writePiece(offset, sink);
+            return writePiece(offset, UINT64_MAX, sink);
         });
     } else if (size == 0) {
         response.set_content(std::string(), contentType);
     } else {
         response.set_content_provider(size_t(size), contentType,
-                                      [writePiece](size_t offset, size_t, httplib::DataSink &sink) {
-                                          return writePiece(offset, sink);
+                                      [writePiece](size_t offset, size_t length, httplib::DataSink &sink) {
+                                          return writePiece(offset, length, sink);
                                       });
     }
 }

@@ -64,7 +64,10 @@ int main(int argc, char **argv)
         return queue;
     };
     server.set_payload_max_length(kRequestBodyLimit);
-    server.set_keep_alive_max_count(100);
+    // One request per connection: the server library drops requests a client sends ahead
+    // (pipelining) while it waits for the next one, so each answer says "Connection: close" and
+    // the connection ends with it; a client that sent more sends them again on a new one.
+    server.set_keep_alive_max_count(1);
     StopSignal stopSignal;
     UpdateService service(options, catalogue, recorder, stopSignal);
     service.install(server);

@@ -8,22 +8,47 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace {
 
-// The first line QSettings' INI reader refuses: a section header without "]", or a line that
-// is neither empty, a ";" comment, a section header nor key=value. 0 when none is found.
-int firstMalformedLine(const QByteArray &content)
+constexpr int kMalformedLinesNamed = 5;
+
+// The lines QSettings' INI reader refuses, in order: a section header without "]", or a line
+// that is neither empty, a ";" comment, a section header nor key=value. Numbered from 1.
+QList<int> malformedLines(const QByteArray &content)
 {
+    QList<int> numbers;
     const QList<QByteArray> lines = content.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const bool fine = line.isEmpty() || line.startsWith(';')
             || (line.startsWith('[') ? line.contains(']') : line.contains('='));
         if (!fine)
-            return int(i + 1);
+            numbers << int(i + 1);
     }
-    return 0;
+    return numbers;
+}
+
+// "line 4 is", "lines 4 and 7 are", "lines 1, 2, 3, 4, 5 and 2 more are".
+QString malformedLinesText(const QList<int> &numbers)
+{
+    if (numbers.isEmpty())
+        return QStringLiteral("some lines are");
+    if (numbers.size() == 1)
+        return QStringLiteral("line %1 is").arg(numbers.first());
+    QStringList named;
+    for (const int number : numbers.mid(0, kMalformedLinesNamed))
+        named << QString::number(number);
+    const qsizetype more = numbers.size() - named.size();
+    const QString last = more > 0 ? QStringLiteral("%1 more").arg(more) : named.takeLast();
+    return QStringLiteral("lines %1 and %2 are").arg(named.join(QStringLiteral(", ")), last);
+}
+
+// root + "/" + path, without a doubled "/" for the root folder itself.
+QString underRoot(const QString &root, const QString &path)
+{
+    return (root == QLatin1String("/") ? QString() : root) + path;
 }
 
 } // namespace
@@ -35,17 +60,44 @@ QString applicationDir()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
+QString installationRoot(const QString &programDir)
+{
+    static const QLatin1String programFolder("/usr/lib/quillmark");
+    if (!programDir.endsWith(programFolder))
+        return QString();
+    const QString root = programDir.chopped(programFolder.size());
+    return root.isEmpty() ? QStringLiteral("/") : root;
+}
+
+QString runtimeFilesDir()
+{
+    const QString root = installationRoot(applicationDir());
+    return root.isEmpty() ? applicationDir() : underRoot(root, QStringLiteral("/usr/share/quillmark"));
+}
+
+QString installedConfigFilePath()
+{
+    const QString root = installationRoot(applicationDir());
+    return root.isEmpty() ? applicationDir() + QStringLiteral("/Config.ini")
+                          : underRoot(root, QStringLiteral("/etc/quillmark/Config.ini"));
+}
+
+bool usesUserFolders()
+{
+    return !installationRoot(applicationDir()).isEmpty() || !applicationDirWritable();
+}
+
 QString configFilePath()
 {
     const QString overridePath = qEnvironmentVariable("QUILLMARK_CONFIG");
     if (!overridePath.isEmpty())
         return overridePath;
-    if (!applicationDirWritable()) {
+    if (usesUserFolders()) {
         const QString user = userConfigFilePath();
         if (QFileInfo::exists(user))
             return user;
     }
-    return applicationDir() + QStringLiteral("/Config.ini");
+    return installedConfigFilePath();
 }
 
 QString userConfigFilePath()
@@ -61,9 +113,9 @@ bool applicationDirWritable()
 
 QString prepareUserConfig()
 {
-    if (!qEnvironmentVariableIsEmpty("QUILLMARK_CONFIG") || applicationDirWritable())
+    if (!qEnvironmentVariableIsEmpty("QUILLMARK_CONFIG") || !usesUserFolders())
         return QString();
-    return copyConfigOnce(applicationDir() + QStringLiteral("/Config.ini"), userConfigFilePath());
+    return copyConfigOnce(installedConfigFilePath(), userConfigFilePath());
 }
 
 QString copyConfigOnce(const QString &installedFile, const QString &userFile)
@@ -83,7 +135,7 @@ QString copyConfigOnce(const QString &installedFile, const QString &userFile)
 
 QString writableDataDir()
 {
-    if (applicationDirWritable())
+    if (!usesUserFolders())
         return applicationDir();
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quillmark");
 }
@@ -114,9 +166,7 @@ QString configFileProblem()
     case QSettings::FormatError:
         break;
     }
-    const int line = firstMalformedLine(content);
-    const QString where = line > 0 ? QStringLiteral("line %1 is").arg(line) : QStringLiteral("some lines are");
     return QStringLiteral("%1: %2 not a [section], key=value or ; comment; the settings that can be read "
                           "are used, the others take their defaults")
-        .arg(path, where);
+        .arg(path, malformedLinesText(malformedLines(content)));
 }

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AppConfig.h"
 #include "base/LocalText.h"
 #include "base/PosixFile.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTranslator>
 
 #include <cstdio>
@@ -38,8 +40,16 @@ bool loadTranslation(QTranslator &translator, const QString &appDir, const QStri
                      QString *problem)
 {
     const QString file = translationFileFor(appDir, solution);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        if (problem && !solution.isEmpty()) {
+            QStringList known;
+            for (const Language &language : kLanguages)
+                known << QLatin1String(language.solution);
+            *problem = QStringLiteral("%1: Solution=%2 of [themes] names no language (%3); the texts stay in English")
+                           .arg(configFilePath(), solution, known.join(QStringLiteral(", ")));
+        }
         return false;
+    }
     // Checked first: the translator would block on a FIFO and map a file of any size.
     QString why;
     if (!readSmallFile(file, kMaxTranslationBytes, nullptr, &why)) {

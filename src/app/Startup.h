@@ -17,9 +17,9 @@ constexpr qint64 kMaxTranslationBytes = 64 * 1024 * 1024;
 // compared case-sensitively), as a path under appDir; empty for any other value (English).
 QString translationFileFor(const QString &appDir, const QString &solution);
 
-// Loads the translation chosen by solution into translator. False when the value names no
-// language or the file cannot be loaded (then *problem says why when the value named one); the
-// caller installs the translator either way.
+// Loads the translation chosen by solution into translator. False when the value is empty (English),
+// names no language or the file cannot be loaded (then *problem says why, naming the
+// configuration file for an unknown value); the caller installs the translator either way.
 bool loadTranslation(QTranslator &translator, const QString &appDir, const QString &solution,
                      QString *problem = nullptr);
 

@@ -107,6 +107,9 @@ static CliCommand applyPlanCommand(
         QByteArray password;
         if (!readDevicePassword(line, &password))
             return kUsageError;
+        if (!passwordFitsNetRecord(password))
+            return line.usageError(QStringLiteral("the password is too long (at most %1 bytes); nothing was written")
+                                       .arg(kNetRecordPasswordBytes));
 
         bool capReached = false;
         CommissionPlan plan(foundDevicesOf(searchLan(scope.waitMs, &capReached, scope.rangeAddresses)));

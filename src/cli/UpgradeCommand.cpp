@@ -44,6 +44,13 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
     case FileUpgradeDriver::Start::ProgramUnreadable:
         cliErr(QStringLiteral("quillmark-cli upgrade: cannot read %1\n").arg(quotedInput(program)));
         return kUsageError;
+    case FileUpgradeDriver::Start::ProgramEmpty:
+        cliErr(QStringLiteral("quillmark-cli upgrade: %1 is empty\n").arg(quotedInput(program)));
+        return kUsageError;
+    case FileUpgradeDriver::Start::ProgramTooLarge:
+        cliErr(QStringLiteral("quillmark-cli upgrade: %1 is larger than 2 GiB, more than a device takes\n")
+                   .arg(quotedInput(program)));
+        return kUsageError;
     default:
         return line.usageError(QStringLiteral("nothing to upgrade"));
     }

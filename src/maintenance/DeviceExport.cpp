@@ -185,8 +185,9 @@ QString deviceExportMessage(const DeviceExportResult &result)
             "(a sheet holds 65536 rows). The file was left unchanged.").arg(file);
     case DeviceExportResult::RowRejected:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: row %2 holds a text longer than %3 characters. "
-            "The file was left unchanged.").arg(file).arg(result.badRow + 1).arg(XlsSheet::kMaxTextLength);
+            "Cannot export to %1: row %2 holds a text too long for a cell, which takes %3 bytes (as many "
+            "characters of Western European text, half as many of other scripts). The file was left "
+            "unchanged.").arg(file).arg(result.badRow + 1).arg(2 * XlsSheet::kMaxTextLength);
     case DeviceExportResult::SaveFailed:
         return QCoreApplication::translate("LeftWidget",
             "Cannot save %1: %2. The devices were not exported; an existing file was left "

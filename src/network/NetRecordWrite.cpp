@@ -10,7 +10,7 @@ constexpr int kWriteTimeoutMs = 10000;
 void setWriteCredentials(NET_COMMON_CONFIG *record, const QByteArray &password)
 {
     copyField(record->UserName, "admin");
-    copyField(record->Password, password);
+    copyWholeField(record->Password, password);
     record->WriteFlag = 1;
 }
 

@@ -16,7 +16,18 @@ struct NetFormTexts {
     QString tcpPort;
 };
 
-// User name "admin", the password (cut to the field), write flag 1.
+// The record's password field is 32 bytes that need no terminator: a password of up to 32 bytes
+// goes in whole; a longer one would reach the device cut, and is refused before any write.
+constexpr int kNetRecordPasswordBytes = int(sizeof NET_COMMON_CONFIG::Password);
+inline bool passwordFitsNetRecord(const QByteArray &password)
+{
+    return password.size() <= kNetRecordPasswordBytes;
+}
+// The message for a password that does not fit, shown by every write without log-in.
+inline const char *const kPasswordTooLongText = QT_TRANSLATE_NOOP(
+    "NetParamWidget", "The password is longer than 32 bytes, more than a device takes. Nothing was written.");
+
+// User name "admin", the password (the whole field when it is 32 bytes), write flag 1.
 void setWriteCredentials(NET_COMMON_CONFIG *record, const QByteArray &password);
 
 // current with the form's address, mask, gateway and ports, the credentials and the PC's MAC.

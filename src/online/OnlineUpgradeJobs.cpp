@@ -15,7 +15,7 @@
 QString onlineProgramsFolder()
 {
     const QString dataFolder = onlineSetting(QStringLiteral("DataFolder")).trimmed();
-    return (dataFolder.isEmpty() ? applicationDir() : dataFolder) + QStringLiteral("/Programs");
+    return dataFolder.isEmpty() ? defaultProgramsFolder() : dataFolder + QStringLiteral("/Programs");
 }
 
 OnlineUpgradeJobs::OnlineUpgradeJobs(DeviceTable &rows, FirmwareInstaller &installer)

@@ -24,8 +24,9 @@
 constexpr int kMaxOnlineDownloads = 64;
 
 // Where the "Programs" folder lives: DataFolder of section [Online] (QUILLMARK_DATAFOLDER
-// overrides it), else the folder of the executable. Only its "Programs" subfolder is ever
-// emptied.
+// overrides it), else defaultProgramsFolder(): the folder of the executable, or the user's data
+// folder when that one is read-only (an installed package). Only its "Programs" subfolder is
+// ever emptied.
 QString onlineProgramsFolder();
 
 class OnlineUpgradeJobs {

@@ -13,9 +13,34 @@ QString defaultProgramsFolder()
     return writableDataDir() + QStringLiteral("/Programs");
 }
 
+namespace {
+
+// Removes the hidden files in each subfolder of folder: the temporary files of downloads a run
+// that died left behind (a download goes to ".NAME.XXXXXX" beside its file; no name the server
+// gives starts with a dot, so nothing else there is hidden). clearDirectory keeps hidden entries,
+// and one left in a device's folder would keep that folder, and every later run, from emptying.
+void removeDeadDownloads(const QString &folder)
+{
+    const QFileInfoList devices = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &device : devices) {
+        if (device.isSymLink())
+            continue;
+        QDir deviceFolder(device.filePath());
+        const QFileInfoList hidden = deviceFolder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &entry : hidden) {
+            if (entry.fileName().startsWith(QLatin1Char('.')))
+                deviceFolder.remove(entry.fileName());
+        }
+    }
+}
+
+} // namespace
+
 bool resetProgramsFolder(const QString &folder)
 {
     const QFileInfo info(folder);
+    if (info.exists() && info.isDir() && !info.isSymLink())
+        removeDeadDownloads(folder);
     if (info.exists() && !(info.isDir() && !info.isSymLink() && clearDirectory(folder)))
         return false;
     return QDir().mkpath(folder);

@@ -6,11 +6,13 @@
 
 constexpr int kProgramPathLimit = 255;   // bytes of local text: DEV_INFO::szProgramPath
 
-// applicationDir() + "/Programs".
+// writableDataDir() + "/Programs": beside the executable, or in the user's data folder
+// (~/.local/share/quillmark) when the program's folder is read-only.
 QString defaultProgramsFolder();
 
 // Empties the folder (clearDirectory) when it exists, then creates it when it is missing.
-// False when either fails.
+// Downloads a dead run left half-done (hidden temporary files in a device's folder) are removed
+// too. False when either fails.
 bool resetProgramsFolder(const QString &folder);
 
 // Four decimal numbers 0 to 255 joined by "."; nothing else is used as a folder name.

@@ -75,7 +75,7 @@ bool CMyMainTop::webBarShown() const
 
 void CMyMainTop::loadPageWhenShown(const QString &pageFile)
 {
-    m_pageFile = pageFile.isEmpty() ? titleBarPagePath(applicationDir()) : pageFile;
+    m_pageFile = pageFile.isEmpty() ? titleBarPagePath(runtimeFilesDir()) : pageFile;
     m_loadWhenShown = true;
     update();
 }

@@ -223,7 +223,15 @@ void LeftWidget::setupSearchCapLine()
 void LeftWidget::setupSearchRangeField()
 {
     // Beside Search: devices behind routers never hear the broadcast, so the search can also be
-    // sent to address ranges one by one. The field starts with the setting's ranges.
+    // sent to address ranges one by one. The field starts with the setting's ranges. Select All,
+    // Search and the field take a row of their own above the other buttons: in one row they would
+    // make the window wider than a 1280-pixel screen in the platform's own look.
+    auto *searchRow = new QHBoxLayout;
+    for (QWidget *button : {static_cast<QWidget *>(ui->selectAllButton), static_cast<QWidget *>(ui->SearchButton)}) {
+        ui->horizontalLayout->removeWidget(button);
+        searchRow->addWidget(button);
+    }
+    ui->verticalLayout->insertLayout(ui->verticalLayout->indexOf(ui->horizontalLayout), searchRow);
     searchRangeField = new QLineEdit(this);
     searchRangeField->setObjectName(QStringLiteral("searchRangeField"));
     searchRangeField->setPlaceholderText(tr("Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24"));
@@ -234,8 +242,7 @@ void LeftWidget::setupSearchRangeField()
             .arg(kMaxSearchRangeAddresses));
     searchRangeField->setText(searchRangesSetting());
     searchRangeField->setMinimumWidth(160);
-    ui->horizontalLayout->insertWidget(ui->horizontalLayout->indexOf(ui->SearchButton) + 1,
-                                       searchRangeField);
+    searchRow->addWidget(searchRangeField);
 }
 
 LeftWidget::~LeftWidget()

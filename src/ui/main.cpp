@@ -13,10 +13,11 @@ int main(int argc, char *argv[])
 {
     prepareWebEngine();
     QApplication app(argc, argv);
-    const QString appDir = applicationDir();
+    // The skin and the translations: beside the executable, or in the installation's share folder.
+    const QString filesDir = runtimeFilesDir();
 
     // 8-bit text is read in the local code page through base/LocalText.h; Qt 6 needs no codec set.
-    prepareApplication(appDir);
+    prepareApplication(applicationDir());
 
     // Problems with the program's own files go to standard error; it starts with its defaults.
     // An installed (read-only) program keeps the user's settings in the user's own folder.
@@ -25,16 +26,16 @@ int main(int argc, char *argv[])
     const QString solution = configValue(QStringLiteral("themes/Solution"), QString()).toString();
     QTranslator translator;
     QString translationProblem;
-    loadTranslation(translator, appDir, solution, &translationProblem);
+    loadTranslation(translator, filesDir, solution, &translationProblem);
     problems << translationProblem;
     QApplication::installTranslator(&translator);
 
-    const Skin skin = loadSkin(appDir);
+    const Skin skin = loadSkin(filesDir);
     printStartupProblems(problems + skin.problems);
 
     auto *window = new Tolvane;
     app.setStyleSheet(skin.styleSheet);
-    QApplication::setWindowIcon(QIcon(windowIconPath(appDir)));
+    QApplication::setWindowIcon(QIcon(windowIconPath(filesDir)));
 
     window->setWindowTitle(QObject::tr("Quillmark"));
     window->show();

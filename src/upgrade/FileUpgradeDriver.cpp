@@ -1,5 +1,7 @@
 #include "upgrade/FileUpgradeDriver.h"
 
+#include "devices/sdk/DeviceSdk.h"
+
 #include <QFileInfo>
 
 FileUpgradeDriver::~FileUpgradeDriver()
@@ -16,6 +18,11 @@ FileUpgradeDriver::Start FileUpgradeDriver::start(const QString &programPath, co
     const QFileInfo program(programPath);
     if (!program.isFile() || !program.isReadable())
         return Start::ProgramUnreadable;
+    // Said before any log-in: the device would only be told to fail.
+    if (program.size() == 0)
+        return Start::ProgramEmpty;
+    if (program.size() > kMaxUpgradeFileBytes)
+        return Start::ProgramTooLarge;
     if (!m_worker.tryBeginRun())
         return Start::Busy;
     waitForDriver();   // the previous driver has ended its run; it only returns now

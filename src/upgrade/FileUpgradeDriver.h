@@ -17,6 +17,8 @@ public:
         Started,
         NoProgram,           // the path is empty
         ProgramUnreadable,   // the path names no readable file
+        ProgramEmpty,        // the file holds no byte
+        ProgramTooLarge,     // the file is larger than a device is sent (kMaxUpgradeFileBytes)
         NoDevice,            // no row chosen
         Busy,                // an upgrade (this one's or an online upgrade's) is still under way
     };

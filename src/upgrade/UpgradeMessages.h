@@ -48,6 +48,9 @@ inline const char *const kUpgradeFileFilter = QT_TRANSLATE_NOOP("LeftWidget", "U
 inline const char *const kSelectProgramText = QT_TRANSLATE_NOOP("LeftWidget", "Please Select a Program");
 inline const char *const kSelectDeviceText = QT_TRANSLATE_NOOP("LeftWidget", "Please Select a Device");
 inline const char *const kProgramUnreadableText = QT_TRANSLATE_NOOP("LeftWidget", "The program file cannot be read:");
+inline const char *const kProgramEmptyText = QT_TRANSLATE_NOOP("LeftWidget", "The program file is empty:");
+inline const char *const kProgramTooLargeText = QT_TRANSLATE_NOOP(
+    "LeftWidget", "The program file is larger than 2 GiB, more than a device takes:");
 inline const char *const kUpgradeBusyText = QT_TRANSLATE_NOOP(
     "LeftWidget", "Devices are still being upgraded. Press Upgrade again when they have finished.");
 inline const char *const kQuitWhileUpgradingText = QT_TRANSLATE_NOOP(

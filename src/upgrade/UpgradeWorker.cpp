@@ -28,6 +28,7 @@ UpgradeSettings UpgradeSettings::fromConfig()
 {
     UpgradeSettings settings;
     settings.applicationFolder = applicationDir();
+    settings.workFolder = writableDataDir();
     bool isNumber = false;
     const uint port = deviceSetting(QStringLiteral("UpgradeStatusPort")).trimmed().toUInt(&isNumber);
     if (isNumber && port >= 1 && port <= 65535)
@@ -134,7 +135,7 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
         }
         QString built;
         QString why;
-        if (buildLogoProgram(programPath, info, built, logoWorkFolder(m_settings.applicationFolder), &why) < 0) {
+        if (buildLogoProgram(programPath, info, built, logoWorkFolder(m_settings.workFolder.isEmpty() ? m_settings.applicationFolder : m_settings.workFolder), &why) < 0) {
             qCWarning(upgradeLog) << "row" << row << "logo program:" << why;
             failBeforeStart(row, upgradeText(kMakeProgramFailedText));
             return;

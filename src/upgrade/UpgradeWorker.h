@@ -26,10 +26,12 @@
 #include <vector>
 
 struct UpgradeSettings {
-    QString applicationFolder;        // its "Patch" folder and the logo working folders
+    QString applicationFolder;        // its "Patch" folder
+    QString workFolder;               // the logo working folders; empty: applicationFolder
     StatusChannelSettings statusChannel;
 
-    // The application folder; the status channel's port from UpgradeStatusPort of section
+    // The application folder, the program's data folder for the logo work (never the
+    // installed programs' folder); the status channel's port from UpgradeStatusPort of section
     // "Device" (QUILLMARK_UPGRADESTATUSPORT overrides it), 34560 when not set.
     static UpgradeSettings fromConfig();
 };

@@ -56,6 +56,50 @@ private slots:
         QCOMPARE(configValue("Patch/Date", 0).toInt(), 20150307);
     }
 
+    // Every malformed line is named, up to five, and how many more there are.
+    void malformedLinesAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("two") << QByteArray("[a]\nx\nk=v\n[b\n") << "lines 2 and 4 are";
+        QTest::newRow("five") << QByteArray("1\n2\n3\n[a]\n5\n6\n") << "lines 1, 2, 3, 5 and 6 are";
+        QTest::newRow("seven") << QByteArray("1\n2\n3\n4\n5\n6\n7\nk=v\n") << "lines 1, 2, 3, 4, 5 and 2 more are";
+    }
+
+    void malformedLinesAreNamed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        qputenv("QUILLMARK_CONFIG", path.toUtf8());
+        QCOMPARE(configFileProblem(), path + ": " + lines + " not a [section], key=value or ; comment; the "
+                                                            "settings that can be read are used, the others take their defaults");
+    }
+
+    // The installed layout is told by the program's folder, also in a tree unpacked anywhere.
+    void installationRootOfTheProgramsFolder_data()
+    {
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("installed") << "/usr/lib/quillmark" << "/";
+        QTest::newRow("unpacked") << "/tmp/x/usr/lib/quillmark" << "/tmp/x";
+        QTest::newRow("build tree") << "/work/build/bin" << "";
+        QTest::newRow("a copy in /opt") << "/opt/quillmark" << "";
+        QTest::newRow("a look-alike") << "/usr/lib/quillmark-old" << "";
+    }
+
+    void installationRootOfTheProgramsFolder()
+    {
+        QFETCH(QString, programDir);
+        QFETCH(QString, root);
+        QCOMPARE(installationRoot(programDir), root);
+    }
+
     // Not a regular file of a sensible size: never opened for reading, so a FIFO cannot block.
     void unusableFileIsNotRead_data()
     {

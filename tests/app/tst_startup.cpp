@@ -75,7 +75,7 @@ private slots:
     }
 
     // A language file that cannot be loaded leaves the texts in English and says why, naming
-    // the file; a value that names no language is no problem.
+    // the file.
     void languageFileProblems_data()
     {
         QTest::addColumn<QString>("kind");
@@ -107,10 +107,35 @@ private slots:
         QVERIFY(!loadTranslation(translator, dir.path(), "Russian", &reported));
         QVERIFY(translator.isEmpty());
         QCOMPARE(reported, file + ": " + problem + "; the texts stay in English");
+    }
 
-        reported.clear();
-        QVERIFY(!loadTranslation(translator, dir.path(), "English", &reported));
-        QCOMPARE(reported, QString());
+    // A Solution that names no language is said, naming the configuration file; none at all
+    // is simply English.
+    void unknownSolutionIsNamed_data()
+    {
+        QTest::addColumn<QString>("solution");
+        QTest::addColumn<QString>("problem");
+        const QString config = "/etc/q/Config.ini";
+        QTest::newRow("not set") << "" << "";
+        QTest::newRow("English") << "English"
+            << config + ": Solution=English of [themes] names no language (SimpChinese, Russian, "
+                        "TradChinese); the texts stay in English";
+        QTest::newRow("wrong case") << "russian"
+            << config + ": Solution=russian of [themes] names no language (SimpChinese, Russian, "
+                        "TradChinese); the texts stay in English";
+    }
+
+    void unknownSolutionIsNamed()
+    {
+        QFETCH(QString, solution);
+        QFETCH(QString, problem);
+        qputenv("QUILLMARK_CONFIG", "/etc/q/Config.ini");
+        QTranslator translator;
+        QString reported;
+        QVERIFY(!loadTranslation(translator, binDir(), solution, &reported));
+        QVERIFY(translator.isEmpty());
+        QCOMPARE(reported, problem);
+        qunsetenv("QUILLMARK_CONFIG");
     }
 
     // The skin: a missing folder is one line; otherwise one line per file that cannot be used.

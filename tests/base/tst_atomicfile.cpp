@@ -5,7 +5,42 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Failures of the system calls a commit makes, on demand: this test program's own fsync and
+// rename stand in front of the C library's for the code linked into it, AtomicFile included.
+std::atomic<bool> fsyncFails{false};
+std::atomic<bool> renameFails{false};
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (fsyncFails) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
+extern "C" int rename(const char *from, const char *to)
+{
+    if (renameFails) {
+        errno = EXDEV;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "rename"));
+    return real(from, to);
+}
 
 namespace {
 
@@ -73,6 +108,50 @@ private slots:
         QCOMPARE(failing.errorText(), QString("source vanished"));
         QCOMPARE(readAll(target), QByteArray("keep me"));
         QCOMPARE(entries(dir.path()), QStringList{"keep.img"});
+    }
+
+    // A commit whose sync or rename fails is a failed write: the target keeps its old bytes,
+    // the temporary file is gone, and the reason is the system's.
+    void failedSyncOrRenameLeavesTheOldTarget_data()
+    {
+        QTest::addColumn<int>("failing");   // 0 fsync, 1 rename, 2 rename onto a folder that holds a file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fsync fails") << 0 << QString::fromLocal8Bit(strerror(EIO));
+        QTest::newRow("rename fails") << 1 << QString::fromLocal8Bit(strerror(EXDEV));
+        QTest::newRow("target became a folder") << 2 << QString();
+    }
+    void failedSyncOrRenameLeavesTheOldTarget()
+    {
+        QFETCH(int, failing);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("keep.bin");
+        writePlain(target, "old bytes");
+        AtomicFile out(target);
+        QVERIFY(out.open());
+        QVERIFY(out.write(QByteArray("new bytes")));
+        if (failing == 2) {
+            // Another program put a folder with a file in it where the target was.
+            QVERIFY(QFile::rename(target, dir.filePath("moved.bin")));
+            QVERIFY(QDir(dir.path()).mkpath("keep.bin/inside"));
+        }
+        fsyncFails = failing == 0;
+        renameFails = failing == 1;
+        const bool committed = out.commit();
+        fsyncFails = false;
+        renameFails = false;
+        QVERIFY(!committed);
+        if (!reason.isEmpty())
+            QVERIFY2(out.errorReason().contains(reason), qPrintable(out.errorReason()));
+        else
+            QVERIFY(!out.errorReason().isEmpty());
+        if (failing == 2) {
+            QVERIFY(QFileInfo(dir.filePath("keep.bin/inside")).isDir());
+            QCOMPARE(entries(dir.path()), (QStringList{"keep.bin", "moved.bin"}));
+        } else {
+            QCOMPARE(readAll(target), QByteArray("old bytes"));
+            QCOMPARE(entries(dir.path()), QStringList{"keep.bin"});
+        }
     }
 
     void unwritableFolderOrFolderTargetFailsWithReason()

@@ -99,6 +99,41 @@ private slots:
         QVERIFY(!sim.log().contains(address + " UPGRADE_BEGIN"));
     }
 
+    // A run killed in the middle of a download leaves its temporary file in the device's folder;
+    // the next run clears it away and upgrades, instead of refusing to empty the folder.
+    void aRunKilledMidDownloadDoesNotBlockTheNext()
+    {
+        UpdateServerProcess slow;
+        QFile programFile(program);
+        QVERIFY(programFile.open(QIODevice::ReadOnly));
+        QVERIFY(slow.addFile(kFile, programFile.readAll()));
+        QVERIFY(slow.setCatalogue(testCatalogue(kFile)));
+        QVERIFY2(slow.start({"--slow", "/download=200"}), qPrintable(slow.errorString()));
+        const QString address = sim.deviceAddress(1);
+        const QString deviceFolder = dir.filePath("data/Programs/" + address);
+
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUILLMARK_UPDATESERVER", slow.address().text());
+        env.insert("QUILLMARK_CONFIG", config);
+        env.insert("QUILLMARK_DATAFOLDER", dir.filePath("data"));
+        env.insert("QUILLMARK_PASSWORD", "");
+        cli.setProcessEnvironment(env);
+        cli.start(QDir(qEnvironmentVariable("QUILLMARK_BIN")).filePath("quillmark-cli"), {"online-upgrade", address});
+        const auto hiddenFiles = [&] { return QDir(deviceFolder).entryList(QDir::Files | QDir::Hidden); };
+        QTRY_VERIFY_WITH_TIMEOUT(hiddenFiles().size() == 1 && hiddenFiles().first().startsWith("."), 30000);
+        cli.kill();
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(hiddenFiles().size(), 1);
+        QVERIFY(slow.stop());
+
+        const CliRun run = onlineUpgrade({address}, serverText());
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(linesOf(run.out, address).last(), QString("Upgrade Success"));
+        QCOMPARE(hiddenFiles(), QStringList{kFile});
+    }
+
     void refusals()
     {
         CliRun run = onlineUpgrade({sim.deviceAddress(0)}, QString());

@@ -3,6 +3,7 @@
 // of the requests as the server received them.
 #include "OnlineTestSupport.h"
 #include "UpdateServerProcess.h"
+#include "base/Socket.h"
 #include "online/UpdateServerClient.h"
 
 #include <QElapsedTimer>
@@ -196,6 +197,47 @@ private slots:
         }
         // Neither the file nor its temporary file is left.
         QCOMPARE(folderEntries(m_target.path()), QStringList());
+    }
+
+    // The waits the exchanges allow by default, each against a server that keeps silent past it:
+    // 5 s to connect, 5 s for the answer's head, 5 s of silence in a version answer, 30 s of
+    // silence in a download. A connection is left unanswered by a listener whose queue is full.
+    void defaultTimeLimits_data()
+    {
+        QTest::addColumn<QStringList>("arguments");   // empty: the full listener
+        QTest::addColumn<bool>("downloading");
+        QTest::addColumn<int>("limitMs");
+        QTest::newRow("connect") << QStringList() << false << 5000;
+        QTest::newRow("answer head") << QStringList{"--delay", "/list=40000"} << false << 5000;
+        QTest::newRow("version answer body") << QStringList{"--slow", "/list=40000"} << false << 5000;
+        QTest::newRow("download body") << QStringList{"--slow", "/download=40000"} << true << 30000;
+    }
+    void defaultTimeLimits()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, downloading);
+        QFETCH(int, limitMs);
+        UpdateServerProcess server;
+        proto::Socket full;
+        proto::Socket queued;
+        UpdateServerAddress address;
+        if (arguments.isEmpty()) {
+            full = proto::tcpListen(proto::Endpoint{0x7f000001, 0}, 0);
+            queued = proto::tcpConnect(full.localEndpoint(), 1000);
+            QVERIFY(full.valid() && queued.valid());
+            address = UpdateServerAddress{"127.0.0.1", full.localEndpoint().port};
+        } else {
+            QVERIFY2(prepare(server, arguments), qPrintable(server.errorString()));
+            address = server.address();
+        }
+        const UpdateServerClient client(address);
+        QElapsedTimer timer;
+        timer.start();
+        std::string answer;
+        const int code = downloading ? download(client, downloadRecord(), nullptr) : askVersion(client, &answer);
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(code, 3);
+        QVERIFY2(elapsed >= limitMs - 100 && elapsed < limitMs + 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
     void largeFileReportsEveryPercent()

@@ -2,14 +2,19 @@
 // options) and that it streams a large file without holding it in memory.
 #include "OnlineTestSupport.h"
 #include "UpdateServerProcess.h"
+#include "base/Socket.h"
 #include "online/HttpPost.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const char kFile[] = "fw.bin";
+const char kDownloadBody[] = R"({"UUID":"u","DevID":"3450014010010131800","FileName":"fw.bin","Date":"2024-05-01","Manual":"False"})";
 
 class StatusSink : public HttpAnswerSink {
 public:
@@ -73,6 +78,10 @@ private slots:
         QTest::newRow("bad DevType") << QByteArray("/list") << QByteArray(list).replace("IPC", "XVR") << 400L;
         QTest::newRow("bad CurVersion") << QByteArray("/list") << QByteArray(list).replace("2012-06-21", "2012-6-21") << 400L;
         QTest::newRow("bad Manual") << QByteArray("/list") << QByteArray(list).replace("False", "false") << 400L;
+        QTest::newRow("UTF-8 text answered") << QByteArray("/list") << QByteArray(list).replace("SimpChinese", "\xe4\xb8\xad\xe6\x96\x87") << 200L;
+        QTest::newRow("not UTF-8") << QByteArray("/list") << QByteArray(list).replace("SimpChinese", "Simp\xff") << 400L;
+        QTest::newRow("overlong UTF-8") << QByteArray("/list") << QByteArray(list).replace(R"("UUID":"u")", "\"UUID\":\"\xc0\xaf\"") << 400L;
+        QTest::newRow("lone surrogate escaped") << QByteArray("/list") << QByteArray(list).replace(R"("UUID":"u")", R"("UUID":"\udc00")") << 400L;
         QTest::newRow("unknown DevID") << QByteArray("/list") << QByteArray(list).replace("3450014010010131800", "1") << 404L;
         QTest::newRow("body over the limit") << QByteArray("/list") << QByteArray(70000, ' ') << 413L;
         const QByteArray download = R"({"UUID":"u","DevID":"3450014010010131800","FileName":"fw.bin","Date":"2024-05-01","Manual":"False"})";
@@ -81,6 +90,7 @@ private slots:
         QTest::newRow("other file") << QByteArray("/download") << QByteArray(download).replace("fw.bin", "catalogue.json") << 404L;
         QTest::newRow("path in name") << QByteArray("/download") << QByteArray(download).replace("fw.bin", "../fw.bin") << 404L;
         QTest::newRow("download member missing") << QByteArray("/download") << QByteArray(download).replace(R"("UUID":"u",)", "") << 400L;
+        QTest::newRow("download not UTF-8") << QByteArray("/download") << QByteArray(download).replace(R"("UUID":"u")", "\"UUID\":\"\xed\xa0\x80\"") << 400L;
     }
     void refusesMalformedRequests()
     {
@@ -122,6 +132,104 @@ private slots:
         QCOMPARE(UpdateServerProcess::runToEnd(QStringList{"--folder", server.folder(), "--listen",
                                                            "127.0.0.1:0"} + arguments, &err), 2);
         QVERIFY2(err.startsWith("updateserver: "), qPrintable(err));
+    }
+
+    // Byte ranges are defined for GET only (RFC 9110, 14.2): both requests are POSTs, so whatever
+    // Range a download tool sends, the answer is the whole file with its whole length. Checked
+    // with curl, which holds what came against what the head announced.
+    void rangeIsIgnored_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::newRow("first bytes") << "0-3";
+        QTest::newRow("from an offset") << "2-";
+        QTest::newRow("the last bytes") << "-3";
+        QTest::newRow("past the end") << "5000-";
+        QTest::newRow("two ranges") << "0-1,4-5";
+    }
+    void rangeIsIgnored()
+    {
+        QFETCH(QString, range);
+        const QByteArray firmware = patternBytes(300000);
+        UpdateServerProcess server;
+        QVERIFY(server.addFile(kFile, firmware));
+        QVERIFY(server.setCatalogue(testCatalogue(kFile)));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.bin");
+        QProcess curl;
+        // With a request body curl turns --range into Content-Range (an upload's): the header is given as is.
+        curl.start("curl", {"--silent", "--show-error", "--noproxy", "*", "--header", "Range: bytes=" + range, "--output", out,
+                            "--write-out", "%{http_code} %{size_download}", "--data-binary", kDownloadBody,
+                            QString::fromStdString(server.address().url("/download"))});
+        QVERIFY(curl.waitForFinished(30000));
+        QCOMPARE(curl.exitCode(), 0);
+        QCOMPARE(QString::fromLatin1(curl.readAllStandardOutput()), QString("200 %1").arg(firmware.size()));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == firmware);
+        QVERIFY(server.stop());
+    }
+
+    // Requests written at once on one connection (pipelined): the first is answered whole, with
+    // "Connection: close", and the connection ends at once and cleanly (no reset, no keep-alive
+    // wait), so the client knows to send the others again; on connections of their own they are
+    // answered. Real sockets.
+    void pipelinedRequestsEndTheConnectionCleanly()
+    {
+        const QByteArray firmware = patternBytes(100000);
+        UpdateServerProcess server;
+        QVERIFY(server.addFile(kFile, firmware));
+        QVERIFY(server.setCatalogue(testCatalogue(kFile)));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QByteArray list = R"({"UUID":"u","DevID":"3450014010010131800","DevType":"IPC","CurVersion":"2012-06-21","Expect":"Latest","Language":"SimpChinese","Manual":"False"})";
+        auto request = [](const char *path, const QByteArray &body, const char *extra) {
+            return QByteArray("POST ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n" + extra
+                   + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        };
+        // Everything the server sends on one connection, how it ended and when.
+        struct Exchange {
+            QByteArray received;
+            proto::IoStatus end = proto::IoStatus::Ok;
+            qint64 ms = 0;
+        };
+        const auto exchange = [&](const QByteArray &requests) {
+            Exchange e;
+            QElapsedTimer timer;
+            timer.start();
+            const proto::Socket socket = proto::tcpConnect(proto::Endpoint{0x7f000001, server.port()}, 5000);
+            if (!socket.valid() || proto::sendAll(socket, requests.constData(), size_t(requests.size()),
+                                                  proto::Deadline(5000)) != proto::IoStatus::Ok)
+                return e;
+            char buffer[65536];
+            for (;;) {
+                size_t got = 0;
+                e.end = proto::receiveSome(socket, buffer, sizeof buffer, &got, proto::Deadline(15000));
+                if (e.end != proto::IoStatus::Ok)
+                    break;
+                e.received.append(buffer, qsizetype(got));
+            }
+            e.ms = timer.elapsed();
+            return e;
+        };
+        const auto bodyOf = [](const QByteArray &answer) {
+            const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+            return headEnd < 0 ? QByteArray() : answer.mid(headEnd + 4);
+        };
+
+        const Exchange first = exchange(request("/download", kDownloadBody, "Range: bytes=10-19\r\n")
+                                        + request("/list", list, "") + request("/download", kDownloadBody, ""));
+        QCOMPARE(first.end, proto::IoStatus::Closed);
+        QVERIFY2(first.ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(first.ms)));
+        QVERIFY2(first.received.startsWith("HTTP/1.1 200 OK\r\n"), first.received.left(200).constData());
+        QVERIFY(first.received.left(first.received.indexOf("\r\n\r\n")).contains("Connection: close"));
+        QVERIFY(bodyOf(first.received) == firmware);   // the whole file, and nothing after it
+
+        const Exchange second = exchange(request("/list", list, ""));
+        QCOMPARE(second.end, proto::IoStatus::Closed);
+        QVERIFY2(bodyOf(second.received).startsWith("{\"ChangeLog\""), second.received.constData());
+        const Exchange third = exchange(request("/download", kDownloadBody, ""));
+        QVERIFY(bodyOf(third.received) == firmware);
+        QVERIFY(server.stop());
     }
 
     void streamsWithoutHoldingTheFile()

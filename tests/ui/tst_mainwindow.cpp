@@ -1,11 +1,13 @@
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/SendMouse.h"
+#include "app/Startup.h"
 #include "ui/CMoveWndHander.h"
 #include "ui/CMyMainTop.h"
 #include "ui/Tolvane.h"
 #include "ui/WebEngineSetup.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -109,6 +111,42 @@ private slots:
         const int w = window.width(), h = window.height();
         for (QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1), QPoint(w / 2, 0)})
             QCOMPARE(image.pixelColor(p), grey);
+    }
+
+    // With the program's font, in the platform's own look (no skin) and in the skin's: the
+    // window is no wider than a 1280-pixel screen, so its close button is on it when the window
+    // sits at the screen's left edge.
+    void windowFitsA1280PixelScreen_data()
+    {
+        QTest::addColumn<bool>("skinned");
+        QTest::newRow("without its skin") << false;
+        QTest::newRow("with its skin") << true;
+    }
+    void windowFitsA1280PixelScreen()
+    {
+        QFETCH(bool, skinned);
+        const QFont font = QGuiApplication::font();
+        prepareApplication(qEnvironmentVariable("QUILLMARK_BIN"));
+        if (skinned) {
+            const Skin skin = loadSkin(qEnvironmentVariable("QUILLMARK_BIN"));
+            QVERIFY(!skin.styleSheet.isEmpty());
+            qApp->setStyleSheet(skin.styleSheet);
+        }
+        int width = 0;
+        int closeRight = 0;
+        {
+            Tolvane window;
+            window.move(0, 0);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            width = window.frameGeometry().width();
+            const QWidget *close = window.mainTop()->plainBar()->findChild<QToolButton *>("PlainCloseButton");
+            closeRight = close->mapTo(&window, QPoint(close->width(), 0)).x();
+        }
+        qApp->setStyleSheet(QString());
+        QGuiApplication::setFont(font);
+        QVERIFY2(width <= 1280, qPrintable(QStringLiteral("%1 pixels wide").arg(width)));
+        QVERIFY2(closeRight <= 1280, qPrintable(QStringLiteral("the close button ends at %1").arg(closeRight)));
     }
 
     void dragOffsetsSumToMouseMovement_data()

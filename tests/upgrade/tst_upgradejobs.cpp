@@ -6,12 +6,16 @@
 #include "base/Socket.h"
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceTable.h"
-#include "upgrade/FileUpgradeDriver.h"
+#include "support/ProcessRun.h"
 #include "upgrade/RowUpgradeTracker.h"
+#include "upgrade/FileUpgradeDriver.h"
 #include "upgrade/UpgradeStatusChannel.h"
 #include "upgrade/UpgradeWorker.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +85,16 @@ private:
     uint16_t m_port = 0;
     std::thread m_thread;
 };
+
+// A row for a device at 127.0.0.1 (the rest of its record as given) and the row's upgrade;
+// ended is raised when the upgrade ends.
+std::shared_ptr<RowUpgradeTracker> loopbackRowUpgrade(FakeDeviceTable &rows, DEV_INFO record, std::atomic<bool> &ended)
+{
+    copyField(record.szIP, "127.0.0.1");
+    record.nPort = 34567;
+    const int row = rows.addRow(record, true);
+    return std::make_shared<RowUpgradeTracker>(row, 0, record.bPatch != 0, rows, [&ended](RowUpgradeTracker &) { ended = true; });
+}
 
 QByteArray statusFrame(int ret)
 {
@@ -194,20 +208,22 @@ private slots:
         QTest::addColumn<bool>("listening");
         QTest::addColumn<bool>("patch");     // the device was sent the patch firmware
         QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("loggedOut");   // the device's outcome ends the row's session
         const QByteArray p20 = statusFrame(20), p40 = statusFrame(40), done = statusFrame(515);
         QTest::newRow("split messages, then success")
             << QList<QByteArray>{p20.left(7), p20.mid(7) + p40.left(25), p40.mid(25) + done} << true << false
-            << QStringList{"Upgrade Progress: 20", "Upgrade Progress: 40", "Upgrade Success"};
+            << QStringList{"Upgrade Progress: 20", "Upgrade Progress: 40", "Upgrade Success"} << true;
         QTest::newRow("success of the patch firmware") << QList<QByteArray>{done} << true << true
-            << QStringList{"Special Firmware,Need Upgrade Twice"};
+            << QStringList{"Special Firmware,Need Upgrade Twice"} << true;
         QTest::newRow("garbage and lengths out of bounds")
             << QList<QByteArray>{QByteArray("\xfe\x01zz", 4) + QByteArray("\xff", 1) + QByteArray(15, '\0')
                                      + QByteArray("\xf4\x01\xff\xff\xff\x7f", 6) + statusFrame(514)}
-            << true << true << QStringList{"Upgrade Fail"};
+            << true << true << QStringList{"Upgrade Fail"} << true;
         QTest::newRow("the device closes the channel")
             << QList<QByteArray>{p20} << true << false
-            << QStringList{"Upgrade Progress: 20", "Upgrade status connection closed"};
-        QTest::newRow("nothing listens") << QList<QByteArray>{} << false << false << QStringList{"connect Failed: 111"};
+            << QStringList{"Upgrade Progress: 20", "Upgrade status connection closed"} << false;
+        QTest::newRow("nothing listens") << QList<QByteArray>{} << false << false
+                                         << QStringList{"connect Failed: 111"} << false;
     }
 
     void watcherFollowsTheChannel()
@@ -216,14 +232,14 @@ private slots:
         QFETCH(bool, listening);
         QFETCH(bool, patch);
         QFETCH(QStringList, texts);
+        QFETCH(bool, loggedOut);
         FakeDeviceTable rows;
         DEV_INFO record{};
-        copyField(record.szIP, "127.0.0.1");
-        record.nPort = 34567;
+        record.lLoginID = 7;
         record.bPatch = patch ? 1 : 0;
-        const int row = rows.addRow(record, true);
         std::atomic<bool> ended{false};
-        auto job = std::make_shared<RowUpgradeTracker>(row, 0, patch, rows, [&ended](RowUpgradeTracker &) { ended = true; });
+        auto job = loopbackRowUpgrade(rows, record, ended);
+        const int row = job->row;
         job->callbacksOver();   // only the watcher's part is left
 
         StatusChannelSettings settings;
@@ -245,6 +261,41 @@ private slots:
         QCOMPARE(shown, texts);
         QVERIFY(rows.copyRowRecord(row, &record));
         QCOMPARE(int(record.bPatch), texts.last().startsWith("Special") ? 0 : int(patch));
+        QCOMPARE(record.lLoginID, loggedOut ? 0 : 7);
+    }
+
+    // A channel that never takes the connection: three attempts, each its full time, then
+    // "connect Failed" with the time-out's code. The listener's queue is full, so the system
+    // drops the watcher's attempts unanswered instead of refusing them.
+    void statusChannelIsTriedThreeTimes()
+    {
+        constexpr int kAttemptMs = 400;
+        proto::Socket listener = proto::tcpListen(proto::Endpoint{0x7f000001, 0}, 0);
+        QVERIFY(listener.valid());
+        const proto::Endpoint channel = listener.localEndpoint();
+        const proto::Socket queued = proto::tcpConnect(channel, 1000);   // fills the queue
+        QVERIFY(queued.valid());
+        proto::IoStatus probe = proto::IoStatus::Ok;
+        QVERIFY(!proto::tcpConnect(channel, 100, &probe).valid());
+        QCOMPARE(probe, proto::IoStatus::Timeout);
+
+        FakeDeviceTable rows;
+        std::atomic<bool> ended{false};
+        auto job = loopbackRowUpgrade(rows, DEV_INFO{}, ended);
+        job->callbacksOver();
+        StatusChannelSettings settings;
+        settings.port = channel.port;
+        settings.connectTimeoutMs = kAttemptMs;
+        QElapsedTimer clock;
+        job->startWatcher([&rows, settings](RowUpgradeTracker &self) { watchUpgradeStatus(self, rows, settings); });
+        clock.start();
+        job->wakeWatcher();
+        QTRY_VERIFY_WITH_TIMEOUT(ended.load(), 20000);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY(job->joinWatcher());
+        QCOMPARE(rows.statusCalls(), QStringList{QStringLiteral("%1,3:connect Failed: %2").arg(job->row).arg(ETIMEDOUT)});
+        QVERIFY2(elapsed >= 3 * kAttemptMs && elapsed < 4 * kAttemptMs + 1000,
+                 qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
     // A watcher waiting for the device, or following a silent channel, ends at once when the
@@ -253,12 +304,8 @@ private slots:
     {
         for (const bool following : {false, true}) {
             FakeDeviceTable rows;
-            DEV_INFO record{};
-            copyField(record.szIP, "127.0.0.1");
-            record.nPort = 34567;
-            const int row = rows.addRow(record, true);
             std::atomic<bool> ended{false};
-            auto job = std::make_shared<RowUpgradeTracker>(row, 0, false, rows, [&ended](RowUpgradeTracker &) { ended = true; });
+            auto job = loopbackRowUpgrade(rows, DEV_INFO{}, ended);
             std::atomic<bool> release{false};
             std::atomic<bool> connected{false};
             ScriptedChannel channel([&](proto::Socket &) {
@@ -316,6 +363,34 @@ private slots:
         QVERIFY(fleet.sim.stop());
     }
 
+    // A picture becomes a logo program whose InstallDesc names the vendor "SkipCheck", whatever
+    // vendor the device reports: read back from the program with unzip.
+    void pictureProgramSkipsTheVendorCheck()
+    {
+        Fleet fleet;
+        QVERIFY2(startFleet(fleet, {"--count", "1", "--burn-ms", "300", "--set", R"(0:{"vendor":"Acme Vision"})"}),
+                 qPrintable(fleet.sim.errorString()));
+        FakeDeviceTable rows;
+        const QList<int> all = addDevices(rows, fleet.sim, 1);
+        QTemporaryDir work;
+        QImage picture(64, 48, QImage::Format_RGB888);
+        picture.fill(qRgb(200, 30, 30));
+        const QString path = work.filePath("logo.bmp");
+        QVERIFY(picture.save(path));
+        UpgradeWorker worker(rows, settingsIn(work.path()));
+        FileUpgradeDriver jobs(worker);
+        QCOMPARE(jobs.start(path, all), FileUpgradeDriver::Start::Started);
+        jobs.waitForDriver();
+        QVERIFY(worker.waitUntilIdle(60000));
+        const QString problem = successProblem(textsOfRow(rows.statusCalls(), all[0]), true);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const ProcessRun unzip = runProcess("unzip", {"-p", work.filePath("Logo.bin"), "InstallDesc"});
+        QVERIFY2(unzip.succeeded(), unzip.err.constData());
+        const QJsonObject desc = QJsonDocument::fromJson(unzip.out).object();
+        QCOMPARE(desc.value("Vendor").toString(), QString("SkipCheck"));
+        QVERIFY(fleet.sim.stop());
+    }
+
     void startRefusals()
     {
         FakeDeviceTable rows;
@@ -328,6 +403,17 @@ private slots:
         QCOMPARE(jobs.start(program, {}), FileUpgradeDriver::Start::NoDevice);
         QCOMPARE(jobs.start(dir.path() + "/missing.bin", {0}), FileUpgradeDriver::Start::ProgramUnreadable);
         QCOMPARE(jobs.start(dir.path(), {0}), FileUpgradeDriver::Start::ProgramUnreadable);
+        // Files no device takes are named before any log-in: empty, and 2 GiB (sparse).
+        const QString empty = dir.path() + "/empty.bin";
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        QCOMPARE(jobs.start(empty, {0}), FileUpgradeDriver::Start::ProgramEmpty);
+        const QString huge = dir.path() + "/huge.bin";
+        {
+            QFile file(huge);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 31));
+        }
+        QCOMPARE(jobs.start(huge, {0}), FileUpgradeDriver::Start::ProgramTooLarge);
+        QVERIFY(QFile::remove(huge) && QFile::remove(empty));
         QCOMPARE(threadCount(), threads);
         QVERIFY(!worker.busy());
         QVERIFY(!rows.records().jobsRunning());

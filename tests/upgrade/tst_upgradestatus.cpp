@@ -94,6 +94,8 @@ private slots:
         QTest::newRow("success stops the scan") << status(90) + status(515) + status(20)
             << QStringLiteral("progress [90] final 515 consumed %1").arg(status(90).size() + status(515).size());
         QTest::newRow("failure") << status(514) << QStringLiteral("progress [] final 514 consumed %1").arg(status(514).size());
+        QTest::newRow("ret 0 and 100 are progress") << status(0) + status(100)
+            << QStringLiteral("progress [0,100] final 0 consumed %1").arg(status(0).size() + status(100).size());
         QTest::newRow("ret 101 and -1 change nothing") << status(101) + status(-1)
             << QStringLiteral("progress [] final 0 consumed %1").arg(status(101).size() + status(-1).size());
         QTest::newRow("another type") << status(40, "Other") + status(50)

@@ -32,8 +32,8 @@
         <translation>Не удалось экспортировать в %1: на первом листе нет места для устройств (лист вмещает 65536 строк). Файл оставлен без изменений.</translation>
     </message>
     <message>
-        <source>Cannot export to %1: row %2 holds a text longer than %3 characters. The file was left unchanged.</source>
-        <translation>Не удалось экспортировать в %1: строка %2 содержит текст длиннее %3 символов. Файл оставлен без изменений.</translation>
+        <source>Cannot export to %1: row %2 holds a text too long for a cell, which takes %3 bytes (as many characters of Western European text, half as many of other scripts). The file was left unchanged.</source>
+        <translation>Не удалось экспортировать в %1: строка %2 содержит текст, слишком длинный для ячейки, которая вмещает %3 байт (столько же символов западноевропейского текста, вдвое меньше символов других письменностей). Файл оставлен без изменений.</translation>
     </message>
     <message>
         <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>

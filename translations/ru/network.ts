@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The password is longer than 32 bytes, more than a device takes. Nothing was written.</source>
+        <translation>Пароль длиннее 32 байт — больше, чем принимает устройство. Ничего не записано.</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>Ключ устройства изменился</translation>
     </message>

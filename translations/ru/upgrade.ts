@@ -84,6 +84,14 @@
         <translation>Не удаётся прочитать файл программы:</translation>
     </message>
     <message>
+        <source>The program file is empty:</source>
+        <translation>Файл программы пуст:</translation>
+    </message>
+    <message>
+        <source>The program file is larger than 2 GiB, more than a device takes:</source>
+        <translation>Файл программы больше 2 ГиБ — больше, чем принимает устройство:</translation>
+    </message>
+    <message>
         <source>Devices are still being upgraded. Press Upgrade again when they have finished.</source>
         <translation>Устройства ещё обновляются. Нажмите «Обновить» снова, когда они закончат.</translation>
     </message>

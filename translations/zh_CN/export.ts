@@ -32,8 +32,8 @@
         <translation>无法导出到 %1：其第一个工作表已容纳不下这些设备（一个工作表最多 65536 行）。文件未被更改。</translation>
     </message>
     <message>
-        <source>Cannot export to %1: row %2 holds a text longer than %3 characters. The file was left unchanged.</source>
-        <translation>无法导出到 %1：第 %2 行包含长度超过 %3 个字符的文本。文件未被更改。</translation>
+        <source>Cannot export to %1: row %2 holds a text too long for a cell, which takes %3 bytes (as many characters of Western European text, half as many of other scripts). The file was left unchanged.</source>
+        <translation>无法导出到 %1：第 %2 行包含的文本超出单元格的容量，单元格最多容纳 %3 字节（西欧文字为同样多的字符，其他文字为其一半）。文件未被更改。</translation>
     </message>
     <message>
         <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>

@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The password is longer than 32 bytes, more than a device takes. Nothing was written.</source>
+        <translation>密码长于 32 字节，超出设备可接受的长度。未写入任何内容。</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>设备密钥已改变</translation>
     </message>

@@ -84,6 +84,14 @@
         <translation>无法读取升级程序文件:</translation>
     </message>
     <message>
+        <source>The program file is empty:</source>
+        <translation>升级程序文件为空:</translation>
+    </message>
+    <message>
+        <source>The program file is larger than 2 GiB, more than a device takes:</source>
+        <translation>升级程序文件大于 2 GiB，超出设备可接收的大小:</translation>
+    </message>
+    <message>
         <source>Devices are still being upgraded. Press Upgrade again when they have finished.</source>
         <translation>设备仍在升级中。请在升级结束后再按升级。</translation>
     </message>

@@ -32,8 +32,8 @@
         <translation>無法匯出至 %1：其第一個工作表已容納不下這些裝置（一個工作表最多 65536 列）。檔案未被變更。</translation>
     </message>
     <message>
-        <source>Cannot export to %1: row %2 holds a text longer than %3 characters. The file was left unchanged.</source>
-        <translation>無法匯出至 %1：第 %2 列包含長度超過 %3 個字元的文字。檔案未被變更。</translation>
+        <source>Cannot export to %1: row %2 holds a text too long for a cell, which takes %3 bytes (as many characters of Western European text, half as many of other scripts). The file was left unchanged.</source>
+        <translation>無法匯出至 %1：第 %2 列包含的文字超出儲存格的容量，儲存格最多容納 %3 位元組（西歐文字為同樣多的字元，其他文字為其一半）。檔案未被變更。</translation>
     </message>
     <message>
         <source>Cannot save %1: %2. The devices were not exported; an existing file was left unchanged.</source>

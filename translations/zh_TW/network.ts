@@ -63,6 +63,10 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The password is longer than 32 bytes, more than a device takes. Nothing was written.</source>
+        <translation>密碼長於 32 位元組，超出裝置可接受的長度。未寫入任何內容。</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>裝置金鑰已變更</translation>
     </message>

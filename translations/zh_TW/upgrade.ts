@@ -84,6 +84,14 @@
         <translation>無法讀取升級程式檔案:</translation>
     </message>
     <message>
+        <source>The program file is empty:</source>
+        <translation>升級程式檔案為空:</translation>
+    </message>
+    <message>
+        <source>The program file is larger than 2 GiB, more than a device takes:</source>
+        <translation>升級程式檔案大於 2 GiB，超出裝置可接收的大小:</translation>
+    </message>
+    <message>
         <source>Devices are still being upgraded. Press Upgrade again when they have finished.</source>
         <translation>設備仍在升級中。請在升級結束後再按升級。</translation>
     </message>

@@ -167,6 +167,16 @@ void copyField(char (&field)[N], const char *text)
 {
     copyField(field, text, text ? strnlen(text, N) : 0);
 }
+// Copies text into a field the reader takes by its width (fieldText): all N bytes may be text,
+// without a terminator; the rest of the field is zeroed. The caller makes sure the text fits.
+template <size_t N>
+void copyWholeField(char (&field)[N], const QByteArray &text)
+{
+    const size_t n = std::min(size_t(text.size()), N);
+    if (n)
+        memcpy(field, text.constData(), n);
+    memset(field + n, 0, N - n);
+}
 
 // A search record as the per-device record of table row `row`.
 DEV_INFO DevInfoFromSearchRecord(const SDK_CONFIG_NET_COMMON_V2 &record, int row);

@@ -9,6 +9,7 @@
 #include "devices/records/DeviceRecords.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,9 @@ enum SdkCode : int {
 // A search's result buffer: room for 4096 search records of 560 bytes.
 constexpr int SDK_SCAN_MAX_DEVICES = 4096;
 constexpr int SDK_SCAN_BUFFER_SIZE = SDK_SCAN_MAX_DEVICES * 560;
+
+// The largest program file SdkBeginUpgrade sends (the upgrade's progress counts bytes in an int).
+constexpr qint64 kMaxUpgradeFileBytes = INT32_MAX;
 
 // Results of SdkScanLan: 0 failed; SDK_SCAN_DONE; SDK_SCAN_OVERFLOWED: done, but more devices
 // answered than the buffer holds, so some are missing.
@@ -107,6 +111,7 @@ public:
         return result;
     }
     // > 0: started; progress arrives through callback on an SDK thread. Else see SdkLastError.
+    // The file holds 1 to kMaxUpgradeFileBytes bytes (the protocol announces its size as such).
     virtual int SdkBeginUpgrade(int handle, const char *filePath, int reserved,
                                 SdkUpgradeProgress callback, void *user) = 0;
     virtual void SdkEndUpgrade(int upgradeHandle) = 0;

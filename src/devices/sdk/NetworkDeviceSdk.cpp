@@ -277,7 +277,7 @@ int NetworkDeviceSdk::SdkBeginUpgrade(int handle, const char *filePath, int,
     if (!s || !filePath)
         return notStarted(SDK_ERR_GENERIC);
     auto file = std::make_unique<QFile>(QString::fromLocal8Bit(filePath));
-    if (!file->open(QIODevice::ReadOnly) || file->size() <= 0 || file->size() > INT32_MAX)
+    if (!file->open(QIODevice::ReadOnly) || file->size() <= 0 || file->size() > kMaxUpgradeFileBytes)
         return notStarted(SDK_ERR_GENERIC);
 
     QByteArray payload;

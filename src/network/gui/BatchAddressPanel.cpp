@@ -1,10 +1,12 @@
 #include "network/gui/BatchAddressPanel.h"
 
 #include "network/BatchAddressing.h"
+#include "network/NetRecordWrite.h"
 #include "network/gui/ModifyIP.h"
 #include "widgets/CMessageBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 BatchAddressPanel::BatchAddressPanel(const DeviceTable &rows, QWidget *panel)
     : rows(rows), panel(panel)
@@ -13,6 +15,11 @@ BatchAddressPanel::BatchAddressPanel(const DeviceTable &rows, QWidget *panel)
 
 bool BatchAddressPanel::run(const QString &adminPassword)
 {
+    const QByteArray password = adminPassword.toLocal8Bit();
+    if (!passwordFitsNetRecord(password)) {
+        CMessageBox::warning(panel, tr("Prompt"), QCoreApplication::translate("NetParamWidget", kPasswordTooLongText));
+        return false;
+    }
     if (!dialog)
         dialog = new ModifyIP(panel);
     if (dialog->exec() != QDialog::Accepted)
@@ -28,7 +35,7 @@ bool BatchAddressPanel::run(const QString &adminPassword)
         return false;
     }
 
-    writeBatchAddresses(rows, plan, dialog->mask(), dialog->gateway(), adminPassword.toLocal8Bit(),
+    writeBatchAddresses(rows, plan, dialog->mask(), dialog->gateway(), password,
                         [this](BatchStep step) {
         switch (step) {
         case BatchStep::GatewayOutsideSubnet:

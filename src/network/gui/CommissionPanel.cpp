@@ -6,6 +6,7 @@
 #include "network/NetRecordWrite.h"
 #include "widgets/CMessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -47,8 +48,18 @@ bool CommissionPanel::run(CommissionDialog &dialog)
     return dialog.applied();
 }
 
+bool CommissionPanel::passwordFits(const QString &adminPassword) const
+{
+    if (passwordFitsNetRecord(adminPassword.toLocal8Bit()))
+        return true;
+    CMessageBox::warning(panel, tr("Prompt"), QCoreApplication::translate("NetParamWidget", kPasswordTooLongText));
+    return false;
+}
+
 bool CommissionPanel::planTicked(const QString &adminPassword)
 {
+    if (!passwordFits(adminPassword))
+        return false;
     QList<int> ticked;
     QList<FoundDevice> listed = listedDevices(&ticked);
     if (ticked.isEmpty()) {
@@ -61,6 +72,8 @@ bool CommissionPanel::planTicked(const QString &adminPassword)
 
 bool CommissionPanel::importPlan(const QString &adminPassword)
 {
+    if (!passwordFits(adminPassword))
+        return false;
     const QString path = QFileDialog::getOpenFileName(panel, tr("Import Plan"), QString(), tr("CSV (*.csv)"));
     if (path.isEmpty())
         return false;
@@ -69,6 +82,8 @@ bool CommissionPanel::importPlan(const QString &adminPassword)
 
 bool CommissionPanel::importPlanFile(const QString &path, const QString &adminPassword)
 {
+    if (!passwordFits(adminPassword))
+        return false;
     const AddressPlanFile file = readAddressPlanFile(path);
     if (!file.usable()) {
         QStringList lines;

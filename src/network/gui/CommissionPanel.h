@@ -26,6 +26,8 @@ public:
 
 private:
     QList<FoundDevice> listedDevices(QList<int> *ticked) const;
+    // False, after a box saying so, for a password the write without log-in cannot carry.
+    bool passwordFits(const QString &adminPassword) const;
     bool run(CommissionDialog &dialog);
 
     const DeviceTable &rows;

@@ -185,12 +185,17 @@ void NetParamWidget::drawQrCode()
 
 void NetParamWidget::on_ModifyINetButton_clicked()
 {
+    const QByteArray password = AdminPswLine->text().toLocal8Bit();
+    if (!passwordFitsNetRecord(password)) {
+        CMessageBox::information(this, tr("Prompt"), tr(kPasswordTooLongText));
+        return;
+    }
     const std::optional<PcInterface> pc = pcInterface();
     const NET_COMMON_CONFIG working = modifiedNetRecord(
         m_device->NetCommon,
         {IpAddressLine->text(), SubMaskLine->text(), GatewayLine->text(), HttpPortLine->text(),
          TcpPortLine->text()},
-        AdminPswLine->text().toLocal8Bit(), pc ? pc->hardwareAddress.toLatin1() : QByteArray());
+        password, pc ? pc->hardwareAddress.toLatin1() : QByteArray());
 
     if (!recordGatewayInSubnet(working)) {
         CMessageBox::information(this, tr("Prompt"), tr("Set Gateway Failed"));

@@ -58,6 +58,18 @@ bool SysNetWifiDlg::initDialog()
 
     ui->KeyTypeCombo->clear();
     ui->KeyTypeCombo->addItems({tr("Hex"), tr("ASCII")});
+    showRecordSecurity();
+
+    ui->PasswordLine->setText(fromLocalText(m_wifi.szKey));
+    ui->DHCPCheck->setChecked(m_dhcpSwitch != 0);
+    onEnableCheck(ui->EnableCheck->checkState());
+    onDHCPCheck(ui->DHCPCheck->checkState());
+    ui->DHCPCheck->setVisible(m_hasDhcpSwitch);
+    return true;
+}
+
+void SysNetWifiDlg::showRecordSecurity()
+{
     ui->EncrypTypeCombo->clear();
     const QByteArray encryption = fieldText(m_wifi.szEncrypType);
     if (!encryption.isEmpty())
@@ -73,13 +85,6 @@ bool SysNetWifiDlg::initDialog()
         ui->KeyTypeCombo->setCurrentIndex(WIFI_KEY_ASCII);
         showKeyType(false);
     }
-
-    ui->PasswordLine->setText(fromLocalText(m_wifi.szKey));
-    ui->DHCPCheck->setChecked(m_dhcpSwitch != 0);
-    onEnableCheck(ui->EnableCheck->checkState());
-    onDHCPCheck(ui->DHCPCheck->checkState());
-    ui->DHCPCheck->setVisible(m_hasDhcpSwitch);
-    return true;
 }
 
 void SysNetWifiDlg::showKeyType(bool shown)
@@ -116,21 +121,37 @@ void SysNetWifiDlg::onKeyTypeComboActivated(int index)
 
 void SysNetWifiDlg::onSearchWifi()
 {
-    m_model->removeRows(0, m_model->rowCount());
-    m_picked = -1;   // a pick names an entry of the scan being replaced
+    // Scanned into a list of its own: a scan that fails leaves the list, the pick and the form.
+    auto scan = std::make_unique<CONFIG_WIFI_SCAN>();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = readWifiScan(m_devInfo->lLoginID, m_scan.get());
+    const int result = readWifiScan(m_devInfo->lLoginID, scan.get());
     QApplication::restoreOverrideCursor();
     if (result < 1) {
         CMessageBox::information(this, tr("Error"), tr(wifiScanErrorSource(result)));
         return;
     }
+    const QByteArray pickedSsid = m_picked >= 0 ? fieldText(m_scan->AccessPoints[m_picked].szSSID) : QByteArray();
+    m_scan = std::move(scan);
+    m_picked = -1;   // a pick names an entry of the list being replaced
+    m_model->removeRows(0, m_model->rowCount());
+    int samePick = -1;
     for (int i = 0; i < wifiScanCount(*m_scan); ++i) {
         const CONFIG_WIFI_AP &ap = m_scan->AccessPoints[i];
         QList<QStandardItem *> row;
         row << new QStandardItem(fromLocalText(ap.szSSID)) << new QStandardItem(fromLocalText(ap.szAuth))
             << new QStandardItem(tr(wifiSignalWordSource(ap.nSignal)));
         m_model->appendRow(row);
+        if (samePick < 0 && !pickedSsid.isEmpty() && fieldText(ap.szSSID) == pickedSsid)
+            samePick = i;
+    }
+    // The network picked before stays picked, with its security as the new list gives it; a
+    // pick gone from the list gives the form back the record's network, which OK then writes.
+    if (samePick >= 0) {
+        onTableViewClicked(m_model->index(samePick, 0));
+        ui->tableView->selectRow(samePick);
+    } else if (!pickedSsid.isEmpty()) {
+        ui->SSIDLine->setText(fromLocalText(m_wifi.szSSID));
+        showRecordSecurity();
     }
 }
 

@@ -54,6 +54,8 @@ public slots:
 
 private:
     void showKeyType(bool shown);
+    // The security fields (encryption, key type) as the record has them.
+    void showRecordSecurity();
     // The three addresses of the form; false after a box naming the first that is refused.
     bool readAddresses(Ipv4Word *address, Ipv4Word *mask, Ipv4Word *gateway);
 

@@ -126,14 +126,15 @@ bool AdvancedSettings::loadWifi(bool newerFirmware)
 {
     if (m_wifiLoaded)
         return true;
+    // The DHCP record only adds the wireless interface's DHCP switch: without it the WiFi
+    // record is still edited, and the switch neither shown nor written.
     CONFIG_DHCP readDhcp{};
-    if (newerFirmware && !readRecord(CMD_DHCP, &readDhcp, kWifiReadTimeoutMs))
-        return false;
+    const bool dhcpRead = newerFirmware && readRecord(CMD_DHCP, &readDhcp, kWifiReadTimeoutMs);
     CONFIG_WIFI readWifi{};
     if (!readRecord(CMD_WIFI, &readWifi, kWifiReadTimeoutMs))
         return false;
     wifi = m_keptWifi = readWifi;
-    if (newerFirmware) {
+    if (dhcpRead) {
         dhcp = m_keptDhcp = readDhcp;
         m_dhcpLoaded = true;
     }

@@ -59,9 +59,11 @@ public:
     LoadFailure load(int parts = PART_ALL);
     const DeviceAbilities &abilities() const { return m_abilities; }
 
-    // Reads the WiFi record and, for newer firmware, the DHCP record. False when a read
-    // failed: then neither is written by save(). Once loaded, later calls keep the working
-    // copies (the user's edits) and read nothing.
+    // Reads the WiFi record and, for newer firmware, the DHCP record. False when the WiFi read
+    // failed: then neither is written by save(). A DHCP read that fails alone leaves the WiFi
+    // record loaded without the DHCP switch (hasDhcpSwitch() false, the DHCP record never
+    // written). Once loaded, later calls keep the working copies (the user's edits) and read
+    // nothing.
     bool loadWifi(bool newerFirmware);
     bool wifiLoaded() const { return m_wifiLoaded; }
     bool hasDhcpSwitch() const { return m_dhcpLoaded; }

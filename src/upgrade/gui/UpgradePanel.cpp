@@ -61,6 +61,12 @@ void UpgradePanel::upgrade()
     case FileUpgradeDriver::Start::ProgramUnreadable:
         warn(QStringLiteral("%1 %2").arg(upgradeText(kProgramUnreadableText), programPath));
         break;
+    case FileUpgradeDriver::Start::ProgramEmpty:
+        warn(QStringLiteral("%1 %2").arg(upgradeText(kProgramEmptyText), programPath));
+        break;
+    case FileUpgradeDriver::Start::ProgramTooLarge:
+        warn(QStringLiteral("%1 %2").arg(upgradeText(kProgramTooLargeText), programPath));
+        break;
     case FileUpgradeDriver::Start::Busy:
         warn(upgradeText(kUpgradeBusyText));
         break;

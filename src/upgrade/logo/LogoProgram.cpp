@@ -113,7 +113,7 @@ QString logoWorkFolder(const QString &applicationFolder)
 
 QString logoWorkFolder()
 {
-    return logoWorkFolder(applicationDir());
+    return logoWorkFolder(writableDataDir());
 }
 
 int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QString &programPath,

@@ -27,9 +27,11 @@ LogoPartition logoPartition(const UPGRADE_INFO &info);
 QByteArray installDescText(const UPGRADE_INFO &info);
 bool writeInstallDesc(const QString &path, const UPGRADE_INFO &info, QString *error = nullptr);
 
-// Where the working folders go: the application folder, or the user's application data
-// folder when the application folder is not writable.
+// Where the working folders go: the given folder, or the user's application data folder when
+// it is not writable.
 QString logoWorkFolder(const QString &applicationFolder);
+// The same for the program's own data folder (writableDataDir(): beside the executable in a
+// build tree, the user's data folder when installed).
 QString logoWorkFolder();
 
 // Builds workFolder + "/Logo.bin" for one device from the picture; the working folders "Logo",

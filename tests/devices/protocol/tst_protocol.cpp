@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <thread>
 
 using namespace proto;
@@ -294,8 +295,24 @@ private slots:
             tls.send(reply.left(sent), Deadline(1000));
         });
         QCOMPARE(session.attach(std::move(pair.client), Deadline(3000)), IoStatus::Ok);
-        const Reply reply = session.request(MSG_KEEPALIVE, QByteArray(), Deadline(300));
+        // Bounded here, not by the test runner's minutes: a read that ignored its deadline is
+        // released by the device's end of the connection after a few seconds, and fails.
+        Reply reply;
+        std::atomic<bool> answered{false};
+        std::thread asking([&] {
+            reply = session.request(MSG_KEEPALIVE, QByteArray(), Deadline(300));
+            answered = true;
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (!answered && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool inTime = answered;
         device.join();
+        if (!inTime)
+            pair.server.shutdown();
+        asking.join();
+        QVERIFY2(inTime, "the request outlived its deadline");
         QCOMPARE(reply.transport, Reply::Timeout);
         QCOMPARE(session.broken(), broken);
         // A session that broke off has let the connection go: the device sees its end.

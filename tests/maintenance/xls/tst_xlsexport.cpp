@@ -308,6 +308,36 @@ private slots:
         QTest::newRow("text too long for a cell") << workbook << tooLong << int(DeviceExportResult::RowRejected);
     }
 
+    // A cell takes 16000 bytes of text: as many Latin-1 characters, half as many others; the
+    // message for a longer text says so and names its row.
+    void cellTextLimitIsInBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("16000 Latin-1 characters") << QString(16000, QChar(0xe9)) << true;
+        QTest::newRow("16001 Latin-1 characters") << QString(16001, QLatin1Char('a')) << false;
+        QTest::newRow("8000 Chinese characters") << QString(8000, QChar(0x6587)) << true;
+        QTest::newRow("8001 Chinese characters") << QString(8001, QChar(0x6587)) << false;
+    }
+
+    void cellTextLimitIsInBytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Data.xls"));
+        QVector<DeviceExportRow> rows = sampleDevices();
+        rows[1].strCloudID = text;
+        const DeviceExportResult result = exportDevices(file, rows);
+        QCOMPARE(result.succeeded(), saved);
+        if (saved)
+            return;
+        QCOMPARE(deviceExportMessage(result),
+                 QStringLiteral("Cannot export to %1: row 2 holds a text too long for a cell, which takes 16000 bytes "
+                                "(as many characters of Western European text, half as many of other scripts). The "
+                                "file was left unchanged.").arg(QDir::toNativeSeparators(file)));
+    }
+
     void failuresLeaveFileUnchanged()
     {
         QFETCH(QByteArray, contents);

@@ -128,19 +128,23 @@ void TestCommissionPlan::editedAddressCheckedAsTyped()
     probe.answering = {ip("10.0.0.60")};
     QCOMPARE(plan.planFromStart({0, 2}, ip("10.0.0.40"), ip("255.255.255.0"), ip("10.0.0.1"), probe.probe()),
              CommissionPlan::Status::Ready);
-    const struct { const char *typed; const char *problem; } refused[] = {
-        {"10.0.0.12", "10.0.0.12 is held by the device 00:00:00:00:00:02"},
-        {"10.0.0.41", "10.0.0.41 is planned for another device too"},
-        {"10.0.0.1", "10.0.0.1 is not a host address of the subnet, or is the gateway"},
-        {"10.0.0.255", "10.0.0.255 is not a host address of the subnet, or is the gateway"},
-        {"10.0.1.7", "10.0.1.7 is not a host address of the subnet, or is the gateway"},
-        {"10.0.0.", "10.0.0. is not an IPv4 address"},
+    // Row 0 plans .40, row 1 .41. Either row may not take the other's address, an earlier
+    // row's as well as a later one's.
+    const struct { int row; const char *typed; const char *problem; } refused[] = {
+        {0, "10.0.0.12", "10.0.0.12 is held by the device 00:00:00:00:00:02"},
+        {0, "10.0.0.41", "10.0.0.41 is planned for another device too"},
+        {1, "10.0.0.40", "10.0.0.40 is planned for another device too"},
+        {0, "10.0.0.1", "10.0.0.1 is not a host address of the subnet, or is the gateway"},
+        {0, "10.0.0.255", "10.0.0.255 is not a host address of the subnet, or is the gateway"},
+        {0, "10.0.1.7", "10.0.1.7 is not a host address of the subnet, or is the gateway"},
+        {0, "10.0.0.", "10.0.0. is not an IPv4 address"},
     };
     for (const auto &c : refused) {
         QString problem;
-        QVERIFY2(!plan.setPlannedAddress(0, QString::fromLatin1(c.typed), &problem), c.typed);
+        QVERIFY2(!plan.setPlannedAddress(c.row, QString::fromLatin1(c.typed), &problem), c.typed);
         QCOMPARE(problem, QString::fromLatin1(c.problem));
-        QCOMPARE(plan.rows()[0].planned, ip("10.0.0.40"));   // left as it was
+        QCOMPARE(plan.rows()[0].planned, ip("10.0.0.40"));   // left as they were
+        QCOMPARE(plan.rows()[1].planned, ip("10.0.0.41"));
     }
     QCOMPARE(plan.status(), CommissionPlan::Status::Ready);
 

@@ -32,6 +32,18 @@ public:
         return NetworkDeviceSdk::SdkWriteConfigWithoutLogin(command, flag, buffer, size,
                                                             qMin(timeoutMs, 1000));
     }
+    int SdkReadConfig(int handle, int command, int channel, void *buffer, int size, int *returned,
+                      int timeoutMs) override
+    {
+        calls << QStringLiteral("SdkReadConfig(%1,%2)").arg(command).arg(timeoutMs);
+        return NetworkDeviceSdk::SdkReadConfig(handle, command, channel, buffer, size, returned, timeoutMs);
+    }
+    int SdkWriteConfig(int handle, int command, int channel, const void *buffer, int size,
+                       int timeoutMs) override
+    {
+        calls << QStringLiteral("SdkWriteConfig(%1,%2)").arg(command).arg(timeoutMs);
+        return NetworkDeviceSdk::SdkWriteConfig(handle, command, channel, buffer, size, timeoutMs);
+    }
     uint8_t SdkReboot(int handle, int reserved, int timeoutMs) override
     {
         calls << QStringLiteral("SdkReboot(%1,%2)").arg(handle).arg(timeoutMs);

@@ -32,9 +32,9 @@ const char kPassword[] = "secret";
 // Every device offers everything, WiFi included, and was built on 2012-06-22 unless said:
 // 0 only DDNS; 1 and 12 plain; 2 DNS and DDNS writes need a restart; 3-7 one failed read each
 // (9, 43, 60, 15, 38); 8 the WiFi read fails; 9 built 2012-06-21; 10 DDNS entries in another
-// order than the types; 11 for the panel.
+// order than the types; 11 for the panel; 13 the DHCP read fails; 14 every write fails.
 const QStringList kFleet = {
-    "--count", "13", "--search-spread-ms", "0", "--reboot-ms", "300",
+    "--count", "15", "--search-spread-ms", "0", "--reboot-ms", "300",
     "--set", R"(*:{"abilities":{"ddns":true,"dns":true,"mobilePort":true,"wifi":true},"buildTime":"2012-06-22"})",
     "--set", R"(0:{"abilities":{"dns":false,"mobilePort":false,"wifi":false}})",
     "--set", R"(2:{"restartWrites":[43,38]})",
@@ -46,6 +46,8 @@ const QStringList kFleet = {
     "--set", R"(8:{"faults":{"failReads":[66]}})",
     "--set", R"(9:{"buildTime":"2012-06-21 23:59:59"})",
     "--set", R"(10:{"ddns":{"types":["CN99","Elive"],"entries":[{"type":"Elive","online":true,"server":"e.example","port":15000},{"type":"CN99","domain":"cn.example"}]}})",
+    "--set", R"(13:{"faults":{"failReads":[37]}})",
+    "--set", R"(14:{"faults":{"failWrites":[43,60,38,66,37]}})",
 };
 
 class UrlCatcher : public QObject {
@@ -322,23 +324,94 @@ private slots:
         QCOMPARE(writes(12, mark), QList<int>{});
     }
 
-    void twoRestartWritesAskOnceAndYesReboots()
+    // Two writes the device applies at its next restart: one question; "No" leaves the device
+    // running, "Yes" restarts it (with the SDK's 8 s for the restart).
+    void twoRestartWritesAskOnce_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("No") << "No" << false;   // first: the device is not restarted after it
+        QTest::newRow("Yes") << "Yes" << true;
+    }
+    void twoRestartWritesAskOnce()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, restarted);
+        CAdvanceDlg dialog;
+        const DEV_INFO info = device(2);
+        QVERIFY(info.lLoginID > 0);   // a box about a failed load would wait for an answer
+        dialog.setDevInfo(info);
+        QVERIFY(dialog.loadConfig());
+        if (restarted)
+            sessions.clear();   // the restart ends the session
+        const AdvanceForm ui(&dialog);
+        ui.DNS1Line->setText(restarted ? "9.9.9.9" : "9.9.9.8");
+        ui.DomainLine->setText(restarted ? "restart.example.net" : "later.example.net");
+        const qsizetype mark = sim.log().size();
+        sdk->calls.clear();
+        MessageBoxSeen question;
+        answerNextMessageBox(answer, &question);
+        press(ui.SaveButton);
+        QCOMPARE(question.title + '|' + question.text, QString("Question|Save successful, and will work after restart?"));
+        QCOMPARE(writes(2, mark), (QList<int>{43, 38}));
+        QCOMPARE(dialog.rebooted(), restarted);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QStringList reboots = sdk->calls.filter(QRegularExpression("^SdkReboot\\(\\d+,8000\\)$"));
+        QCOMPARE(reboots.size(), restarted ? 1 : 0);
+        QCOMPARE(sdk->callNames().count("SdkReboot"), restarted ? 1 : 0);
+        if (restarted)
+            QVERIFY(sim.waitForRestart(2, mark));
+        else
+            QVERIFY(!sim.log().mid(mark).contains("REBOOT"));
+    }
+
+    // Every write fails: one box per record, in the order of the writes, each naming its own.
+    void eachFailedWriteShowsItsOwnBox()
     {
         CAdvanceDlg dialog;
-        dialog.setDevInfo(device(2));
+        dialog.setDevInfo(device(14));
         QVERIFY(dialog.loadConfig());
-        sessions.clear();   // the restart ends the session
         const AdvanceForm ui(&dialog);
         ui.DNS1Line->setText("9.9.9.9");
-        ui.DomainLine->setText("restart.example.net");
+        ui.PhoneEnable->setChecked(!ui.PhoneEnable->isChecked());
+        ui.phonePortLine->setText("40001");
+        ui.DomainLine->setText("fails.example.net");
+        whenDialogOpens<SysNetWifiDlg>([&](SysNetWifiDlg *wifi) {
+            WifiForm(wifi).SSIDLine->setText("Shop");
+            WifiForm(wifi).DHCPCheck->setChecked(!WifiForm(wifi).DHCPCheck->isChecked());
+            press(WifiForm(wifi).OkButton);
+        });
+        press(ui.SettingsButton);
         const qsizetype mark = sim.log().size();
-        MessageBoxCollector boxes;   // presses the first button: "Yes"
+        MessageBoxCollector boxes;
         press(ui.SaveButton);
-        QCOMPARE(boxes.seen, QStringList{"Question|Save successful, and will work after restart?"});
-        QCOMPARE(writes(2, mark), (QList<int>{43, 38}));
-        QVERIFY(dialog.rebooted());
-        QVERIFY(sim.waitForRestart(2, mark));
+        QCOMPARE(writes(14, mark), (QList<int>{43, 60, 38, 66, 37}));
+        QCOMPARE(boxes.seen, (QStringList{"Error|Set DNS Config Failed.", "Error|Set Mobile Config Failed.",
+                                          "Error|Set DDNS Config Failed.", "Error|Set WIFI Config Failed.",
+                                          "Error|Set DHCP Config Failed."}));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // The time each read and write may take, as the device's SDK is asked: abilities 5 s,
+    // DNS, mobile port and DDNS 3 s, DHCP and WiFi 8 s, every write 8 s.
+    void readsAndWritesCarryTheirTimeOuts()
+    {
+        CAdvanceDlg dialog;
+        DEV_INFO info = device(12);
+        sdk->calls.clear();
+        dialog.setDevInfo(info);
+        QVERIFY(dialog.loadConfig());
+        whenDialogOpens<SysNetWifiDlg>([&](SysNetWifiDlg *wifi) {
+            WifiForm(wifi).SSIDLine->setText("Timed");
+            press(WifiForm(wifi).OkButton);
+        });
+        press(AdvanceForm(&dialog).SettingsButton);
+        AdvanceForm(&dialog).DNS1Line->setText("9.9.9.7");
+        press(AdvanceForm(&dialog).SaveButton);
+        QCOMPARE(sdk->calls.filter(QRegularExpression("^SdkRead|^SdkWrite")),
+                 (QStringList{"SdkReadConfig(9,5000)", "SdkReadConfig(43,3000)", "SdkReadConfig(60,3000)",
+                              "SdkReadConfig(15,3000)", "SdkReadConfig(38,3000)", "SdkReadConfig(37,8000)",
+                              "SdkReadConfig(66,8000)", "SdkWriteConfig(43,8000)", "SdkWriteConfig(66,8000)"}));
     }
 
     void eachFailedReadEndsTheLoadWithItsBox_data()
@@ -476,33 +549,44 @@ private slots:
     }
 
     // Firmware built on 2012-06-22 has the DHCP switch: it is read, shown and written when
-    // changed; older firmware has none.
+    // changed; older firmware has none. A DHCP record that cannot be read leaves the switch out
+    // and WiFi editing as on older firmware.
     void wifiSettingsAndTheDhcpSwitch_data()
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("built 2012-06-22") << 1 << true;
-        QTest::newRow("built 2012-06-21") << 9 << false;
+        QTest::addColumn<bool>("dhcpSwitch");
+        QTest::newRow("built 2012-06-22") << 1 << true << true;
+        QTest::newRow("built 2012-06-21") << 9 << false << false;
+        QTest::newRow("DHCP read fails") << 13 << true << false;
     }
     void wifiSettingsAndTheDhcpSwitch()
     {
         QFETCH(int, index);
         QFETCH(bool, newer);
+        QFETCH(bool, dhcpSwitch);
         CAdvanceDlg dialog;
         dialog.setDevInfo(device(index));
         QVERIFY(dialog.loadConfig());
         QVERIFY(!hidden(AdvanceForm(&dialog).SettingsButton));
         const qsizetype mark = sim.log().size();
-        bool dhcpShown = !newer;
+        bool dhcpShown = !dhcpSwitch;
+        bool opened = false;
         whenDialogOpens<SysNetWifiDlg>([&](SysNetWifiDlg *wifi) {
+            opened = true;
             dhcpShown = !WifiForm(wifi).DHCPCheck->isHidden();
             WifiForm(wifi).EnableCheck->setChecked(true);
             WifiForm(wifi).SSIDLine->setText("Shop");
             WifiForm(wifi).DHCPCheck->setChecked(false);   // the simulated devices have it on
             press(WifiForm(wifi).OkButton);
         });
-        press(AdvanceForm(&dialog).SettingsButton);
-        QCOMPARE(dhcpShown, newer);
+        {
+            MessageBoxCollector boxes;   // none: a box here would say WiFi cannot be edited
+            press(AdvanceForm(&dialog).SettingsButton);
+            QCOMPARE(boxes.seen, QStringList());
+        }
+        QVERIFY(opened);
+        QCOMPARE(dhcpShown, dhcpSwitch);
         QCOMPARE(configRequests(sim.log(), address(index), "CONFIG_GET", mark),
                  newer ? (QList<int>{37, 66}) : QList<int>{66});
         QCOMPARE(writes(index, mark), QList<int>{});   // the WiFi dialog writes nothing
@@ -519,7 +603,7 @@ private slots:
         QCOMPARE(configRequests(sim.log(), address(index), "CONFIG_GET", second), QList<int>{});
 
         press(AdvanceForm(&dialog).SaveButton);
-        QCOMPARE(writes(index, mark), newer ? (QList<int>{66, 37}) : QList<int>{66});
+        QCOMPARE(writes(index, mark), dhcpSwitch ? (QList<int>{66, 37}) : QList<int>{66});
     }
 
     // The WiFi dialog refuses a mask that is not an address and stays open; cancelled, nothing

@@ -22,14 +22,18 @@
 
 namespace {
 
+// The longest password the network record carries: its whole 32-byte field.
+const char kFullFieldPassword[] = "0123456789abcdefghijklmnopqrstuv";
+
 // Fleet: 0 plain, 1 and 2 apply changes after a restart, 3 the same but busy for log-ins,
-// 4 silent. All with admin password "secret".
+// 4 silent, 5 plain with kFullFieldPassword. All others with admin password "secret".
 const QStringList kFleet = {
-    "--count", "5", "--reboot-ms", "300",
+    "--count", "6", "--reboot-ms", "300",
     "--set", R"(1:{"restartToApply":true})",
     "--set", R"(2:{"restartToApply":true})",
     "--set", R"(3:{"restartToApply":true,"faults":{"busy":true}})",
     "--set", R"(4:{"mac":"00:12:34:56:99:04","faults":{"noAnswer":true}})",
+    "--set", QStringLiteral(R"(5:{"users":[{"name":"admin","password":"%1"}]})").arg(kFullFieldPassword),
 };
 
 QLineEdit *line(QWidget &panel, const char *name)
@@ -71,6 +75,8 @@ private slots:
     void gatewayOutsideTheSubnetIsRefusedBeforeAnyTraffic();
     void writeFailuresShowTheirBoxes_data();
     void writeFailuresShowTheirBoxes();
+    void passwordFillsTheWholeField_data();
+    void passwordFillsTheWholeField();
     void restartNeeded_data();
     void restartNeeded();
     void saveSuccessUpdatesTheTableThroughTheMainWindow();
@@ -266,6 +272,43 @@ void TestNetParamWidget::writeFailuresShowTheirBoxes()
     QCOMPARE(seen[0].title, QString("Prompt"));
     QCOMPARE(seen[0].text, text);
     QCOMPARE(updated.size(), 0);
+}
+
+void TestNetParamWidget::passwordFillsTheWholeField_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("32 bytes: the device's own password") << QString(kFullFieldPassword) << "Save Success" << true;
+    QTest::newRow("33 bytes: refused, nothing sent")
+        << QString(kFullFieldPassword) + "w"
+        << "The password is longer than 32 bytes, more than a device takes. Nothing was written." << false;
+}
+
+void TestNetParamWidget::passwordFillsTheWholeField()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, text);
+    QFETCH(bool, sent);
+    NetParamWidget panel;
+    DEV_INFO info = device(5);
+    panel.RecvDevInfoSlots(info);
+    UpdateRecorder updated(&panel);
+    sdk->calls.clear();
+    sdk->lastWritten.clear();
+    // The device stays where it is: only its HTTP port changes.
+    line(panel, "HttpPortLine")->setText("8085");
+    const QList<MessageBoxSeen> seen = modify(panel, sim.deviceAddress(5), password, {"OK"});
+    QCOMPARE(seen[0].title, QString("Prompt"));
+    QCOMPARE(seen[0].text, text);
+    QCOMPARE(updated.size(), sent ? 1 : 0);
+    QCOMPARE(sdk->callNames().count("SdkWriteConfigWithoutLogin"), sent ? 1 : 0);
+    if (sent) {
+        NET_COMMON_CONFIG written{};
+        QCOMPARE(sdk->lastWritten.size(), int(sizeof written));
+        memcpy(&written, sdk->lastWritten.constData(), sizeof written);
+        QCOMPARE(fieldText(written.Password), password.toLatin1());
+    }
 }
 
 void TestNetParamWidget::restartNeeded_data()

@@ -20,9 +20,10 @@ namespace {
 
 const char kPassword[] = "secret";
 
-// 0 a fleet's own access points; 1-3 scans that fail with -2, -11300 and -10005.
+// 0 a fleet's own access points; 1-3 scans that fail with -2, -11300 and -10005; 4 another
+// list, without the WEP network of 0.
 const QStringList kFleet = {
-    "--count", "4", "--search-spread-ms", "0",
+    "--count", "5", "--search-spread-ms", "0",
     "--set", R"(*:{"abilities":{"wifi":true}})",
     "--set", R"(0:{"accessPoints":[{"ssid":"Yard","signal":4,"encryption":"AES","auth":"WPA2PSK"},
                                   {"ssid":"Office-WEP","signal":2,"encryption":"WEP","auth":"SHARE","netType":"Adhoc"},
@@ -31,6 +32,7 @@ const QStringList kFleet = {
     "--set", R"(1:{"faults":{"scanError":-2}})",
     "--set", R"(2:{"faults":{"scanError":-11300}})",
     "--set", R"(3:{"faults":{"scanError":-10005}})",
+    "--set", R"(4:{"accessPoints":[{"ssid":"Yard","signal":3,"encryption":"AES","auth":"WPA2PSK"}]})",
 };
 
 struct Form {
@@ -256,6 +258,63 @@ private slots:
         QCOMPARE(fieldText(wifi.szKey), QByteArray("ascii-key"));
         QCOMPARE(wifi.nChannel, 0);
         QVERIFY(configRequests(sim.log(), sim.deviceAddress(0), "CONFIG_SET", mark).isEmpty());
+    }
+
+    // A scan after a pick: one that fails leaves the list and the pick; one that lists the
+    // picked network again keeps it picked; one without it gives the form back the record's
+    // network. Either way OK writes what the form shows, never the form's SSID with the
+    // record's security.
+    void aNewScanAfterAPick_data()
+    {
+        QTest::addColumn<int>("rescanned");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QByteArray>("ssid");
+        QTest::addColumn<QByteArray>("encryption");
+        QTest::addColumn<QByteArray>("auth");
+        QTest::newRow("scan fails") << 1 << QStringList{"Error|Please select the devices to configure(Same type)"}
+                                    << 4 << QByteArray("Office-WEP") << QByteArray("WEP") << QByteArray("SHARE");
+        QTest::newRow("pick listed again") << 0 << QStringList() << 4 << QByteArray("Office-WEP") << QByteArray("WEP")
+                                           << QByteArray("SHARE");
+        QTest::newRow("pick gone") << 4 << QStringList() << 1 << QByteArray("Home") << QByteArray("AES")
+                                   << QByteArray("WPA2PSK");
+    }
+    void aNewScanAfterAPick()
+    {
+        QFETCH(int, rescanned);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, rows);
+        QFETCH(QByteArray, ssid);
+        QFETCH(QByteArray, encryption);
+        QFETCH(QByteArray, auth);
+        SysNetWifiDlg dialog;
+        dialog.setWifiRecord(record("AES", 1));
+        dialog.setDevInfo(device(0));
+        QVERIFY(dialog.initDialog());
+        const Form form(&dialog);
+        show(dialog);
+        press(form.SearchButton);
+        const QModelIndex wep = dialog.accessPointModel()->index(1, 0);
+        QTest::mouseClick(form.tableView->viewport(), Qt::LeftButton, {}, form.tableView->visualRect(wep).center());
+        QCOMPARE(form.EncrypTypeCombo->currentText(), QString("WEP"));
+
+        if (rescanned != 0)
+            dialog.setDevInfo(device(rescanned));   // the next scan asks this device
+        {
+            MessageBoxCollector seen;
+            press(form.SearchButton);
+            QCOMPARE(seen.seen, boxes);
+        }
+        QCOMPARE(dialog.accessPointModel()->rowCount(), rows);
+        QCOMPARE(form.SSIDLine->text().toLatin1(), ssid);
+        QCOMPARE(form.EncrypTypeCombo->currentText().toLatin1(), encryption);
+        QCOMPARE(form.KeyTypeCombo->isVisible(), encryption == "WEP");
+        press(form.OkButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const CONFIG_WIFI &wifi = dialog.wifiRecord();
+        QCOMPARE(fieldText(wifi.szSSID), ssid);
+        QCOMPARE(fieldText(wifi.szEncrypType), encryption);
+        QCOMPARE(fieldText(wifi.szAuth), auth);
     }
 
     void scanErrorsShowTheirTexts_data()

@@ -105,6 +105,19 @@ private slots:
         }
     }
 
+    // A short text in exactly the version asked for, on both sides of each edge between the
+    // groups of versions whose character counts take more bits (1-9, 10-26, 27-40).
+    void requestedVersionAtTheGroupEdges()
+    {
+        const QByteArray text = "0123456789ABCDEF7b6ecbf6732ba646";
+        for (const int version : {9, 10, 26, 27}) {
+            int chosen = 0;
+            const QByteArray decoded = roundTrip(text, 1, version, version % 8, &chosen);
+            QCOMPARE(chosen, version);
+            QCOMPARE(decoded, text);
+        }
+    }
+
     // Every version at every level, each filled to the last bit its capacity allows, so the
     // codeword counts, blocks, alignment patterns and version information of each are checked.
     void everyVersionAndLevelFull()

@@ -200,31 +200,34 @@ private slots:
     }
 
     // A WiFi or DHCP record that could not be read is never written: it would be all zero
-    // apart from the user's change.
-    void unreadWifiIsNeverWritten_data()
+    // apart from the user's change. Without its DHCP record the WiFi record is still edited
+    // and written, only the DHCP switch is left out.
+    void unreadRecordsAreNeverWritten_data()
     {
         QTest::addColumn<int>("device");
-        QTest::addColumn<QList<int>>("reads");
-        QTest::newRow("WiFi read fails") << 5 << QList<int>{37, 66};
-        QTest::newRow("DHCP read fails") << 6 << QList<int>{37};
+        QTest::addColumn<bool>("wifiLoaded");
+        QTest::addColumn<QList<int>>("writes");
+        QTest::newRow("WiFi read fails") << 5 << false << QList<int>{};
+        QTest::newRow("DHCP read fails") << 6 << true << QList<int>{66};
     }
-    void unreadWifiIsNeverWritten()
+    void unreadRecordsAreNeverWritten()
     {
         QFETCH(int, device);
-        QFETCH(QList<int>, reads);
+        QFETCH(bool, wifiLoaded);
+        QFETCH(QList<int>, writes);
         DEV_INFO info = loggedInDevice(address(device), kPassword);
         QVERIFY(info.lLoginID > 0);
         AdvancedSettings settings(info.lLoginID);
         QCOMPARE(int(settings.load()), int(LoadFailure::Done));
         const qsizetype mark = sim.log().size();
-        QVERIFY(!settings.loadWifi(true));
-        QVERIFY(!settings.wifiLoaded() && !settings.hasDhcpSwitch());
-        QCOMPARE(configRequests(sim.log(), address(device), "CONFIG_GET", mark), reads);
+        QCOMPARE(settings.loadWifi(true), wifiLoaded);
+        QCOMPARE(settings.wifiLoaded(), wifiLoaded);
+        QVERIFY(!settings.hasDhcpSwitch());
+        QCOMPARE(configRequests(sim.log(), address(device), "CONFIG_GET", mark), (QList<int>{37, 66}));
         copyField(settings.wifi.szSSID, "Typed");
         wirelessDhcpSwitch(settings.dhcp) = 1;
-        QVERIFY(settings.pendingWrites().isEmpty());
         settings.save();
-        QVERIFY(configRequests(sim.log(), address(device), "CONFIG_SET", mark).isEmpty());
+        QCOMPARE(configRequests(sim.log(), address(device), "CONFIG_SET", mark), writes);
         deviceSdk().SdkLogout(info.lLoginID);
     }
 };

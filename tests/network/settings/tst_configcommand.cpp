@@ -118,6 +118,9 @@ private slots:
                                    << "DNS1 must be an IPv4 address" << none << false;
         QTest::newRow("dns 256.1.1.1") << 4 << QStringList{"set", "dns", "8.8.8.8", "256.1.1.1"} << QStringList{}
                                        << 2 << "DNS2 must be an IPv4 address" << none << false;
+        QTest::newRow("dns with three addresses") << 4 << QStringList{"set", "dns", "9.9.9.9", "1.0.0.1", "8.8.4.4"}
+                                                  << QStringList{} << 2 << "set dns takes DNS1 and optionally DNS2"
+                                                  << none << false;
         QTest::newRow("mobile-port 70000") << 4 << QStringList{"set", "mobile-port", "70000"} << QStringList{}
                                            << 2 << "must be a port" << none << false;
         QTest::newRow("mobile-port -1") << 4 << QStringList{"set", "mobile-port", "on", "--", "-1"} << QStringList{}

@@ -658,6 +658,14 @@ void TestDeviceSim::rebootSilencesTheDeviceAndClearsLocks()
     const QString address = sim.deviceAddress(0);
     Session s;
     QCOMPARE(s.connect(address), IoStatus::Ok);
+    // Only wrong passwords in a row count: a right one in between starts the count again.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(s.login("admin", "wrong"), int(SDK_LOGIN_BAD_PASSWORD));
+        Session right;
+        QCOMPARE(right.connect(address), IoStatus::Ok);
+        QVERIFY(right.login("admin", "pw") > 0);
+    }
     for (int i = 0; i < 5; ++i)
         QCOMPARE(s.login("admin", "wrong"), int(SDK_LOGIN_BAD_PASSWORD));
     // Locked now: the right password no longer helps until the device restarts.
