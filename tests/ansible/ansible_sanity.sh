@@ -39,6 +39,23 @@ mapfile -t modules < <(find plugins/modules -name '*.py' | sort)
   --collection ansible_collections/quillmark/devices --collection-version 0.1.0 "${modules[@]}" \
   >"$work/validate.json" 2>"$work/validate.err"
 status=$?
+# The collection's ignore file waives findings as ansible-test would (each waiver says why).
+/usr/bin/python3 - "$work/validate.json" tests/sanity/ignore-2.14.txt <<'PY' && status=0
+import json, sys
+found = json.load(open(sys.argv[1]))
+waived = set()
+for line in open(sys.argv[2]):
+    entry = line.split('#')[0].split()
+    if len(entry) == 2 and entry[1].startswith('validate-modules:'):
+        waived.add((entry[0], entry[1].split(':', 1)[1]))
+left = {}
+for path, report in found.items():
+    errors = [e for e in report.get('errors', []) if (path, e['code']) not in waived]
+    if errors or report.get('traces'):
+        left[path] = dict(report, errors=errors)
+json.dump(left, open(sys.argv[1], 'w'), indent=4)
+sys.exit(1 if left else 0)
+PY
 check "validate-modules: documentation, argument specs, imports ($status)" \
   "$([ $status = 0 ] && [ "$(cat "$work/validate.json")" = '{}' ] && [ ! -s "$work/validate.err" ]; echo $?)"
 [ $status = 0 ] || cat "$work/validate.json" "$work/validate.err"

@@ -1,6 +1,6 @@
 # -*- coding: utf-8 -*-
-# Copyright: Quillmark
-# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
+# Copyright: 2026 The Quillmark authors
+# All rights reserved (see LICENSE in the collection)
 """Options shared by the modules of quillmark.devices."""
 
 from __future__ import absolute_import, division, print_function

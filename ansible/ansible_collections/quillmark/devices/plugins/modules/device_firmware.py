@@ -1,7 +1,7 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
-# Copyright: Quillmark
-# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
+# Copyright: 2026 The Quillmark authors
+# All rights reserved (see LICENSE in the collection)
 
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
