@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-BatchAddressPanel::BatchAddressPanel(const DeviceTable &rows, QWidget *panel)
+BatchAddressPanel::BatchAddressPanel(DeviceTable &rows, QWidget *panel)
     : rows(rows), panel(panel)
 {
 }
