@@ -8,6 +8,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 OnvifRow::OnvifRow(const OnvifAddress &address, const OnvifDevice &probed) : m_probed(probed)
 {
     m_state.address = address;
@@ -44,7 +48,6 @@ int OnvifRow::login(const QString &user, const QString &password, const QString 
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         address = m_state.address;
-        address.https = false;   // the log-in finds the https service again
         timeouts = m_timeouts;
         m_state.user = user;
         m_state.loggedIn = false;
@@ -169,6 +172,33 @@ DEV_INFO OnvifRow::record() const
     copyField(record.DeviceInfo.ModelName, s.information.model.toUtf8());
     copyField(record.szCloudID, s.information.serialNumber.toUtf8());
     return record;
+}
+
+OnvifAddress onvifAddressOf(const OnvifDevice &probed)
+{
+    OnvifAddress address;
+    if (parseServiceUrl(probed.webAddress, &address))
+        return address;
+    address = OnvifAddress();
+    address.host = ipv4Text(probed.address);
+    return address;
+}
+
+void loginOnvifDevices(const std::vector<std::shared_ptr<OnvifRow>> &devices, const QString &user,
+                       const QString &password, int parallel)
+{
+    std::atomic<size_t> next{0};
+    const int threads = std::clamp(int(devices.size()), 0, std::max(parallel, 1));
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back([&] {
+            for (size_t at = next++; at < devices.size(); at = next++) {
+                devices[at]->keepCredentials(user, password);
+                devices[at]->login(user, password);
+            }
+        });
+    for (std::thread &worker : workers)
+        worker.join();
 }
 
 QList<QString> onvifRowCells(const OnvifRowState &state, int row)

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // What a log-in read of an ONVIF device, for cells, messages and the command line.
 struct OnvifRowState {
@@ -77,6 +78,16 @@ private:
     std::shared_ptr<OnvifSession> m_session;
     QString m_keptUser, m_keptPassword;
 };
+
+// Where a probed device's device service is: its first http(s) XAddr, else port 80 and the
+// default path at the address it answered from.
+OnvifAddress onvifAddressOf(const OnvifDevice &probed);
+
+// Logs every device in with user and password, at most `parallel` at once (a site's cameras
+// answer slowly one by one, quickly side by side); returns when all have ended. Each device's
+// state() tells its outcome.
+void loginOnvifDevices(const std::vector<std::shared_ptr<OnvifRow>> &devices, const QString &user,
+                       const QString &password, int parallel = 16);
 
 // The Type cell of an ONVIF row and the cells of a row for record and state (escaped device
 // texts): NO., IP, Port (the ONVIF port), MAC, CloudID (the serial number), Version, Type.
