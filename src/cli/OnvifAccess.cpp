@@ -82,7 +82,7 @@ int runOnvifLoggedIn(const CommandLine &line, const OnvifAddress &address, const
                                                              : onvifResultText(state.lastError);
         reportOutcome(QStringLiteral("login"), false, text, result);
         if (text != state.lastError.reason && !state.lastError.reason.isEmpty() && result != SDK_LOGIN_KEY_CHANGED)
-            cliErr(QStringLiteral("quillmark-cli: %1: %2\n").arg(address.text(), escapedDeviceText(state.lastError.reason)));
+            cliErr(QStringLiteral("quillmark-cli: %1: %2\n").arg(address.text(), onvifFailureText(state.lastError)));
         return 1;
     }
     warnIfPlainHttp(device);
@@ -116,6 +116,14 @@ int runOnvifCommand(const char *command, const QString &summary, const QStringLi
                             [&line, &action](OnvifRow &device) { return action(line, device); });
 }
 
+QString onvifFailureText(const OnvifError &error)
+{
+    const QString text = onvifResultText(error);
+    if (error.reason.isEmpty() || error.reason == text)
+        return escapedDeviceText(text);
+    return escapedDeviceText(text + QStringLiteral(": ") + error.reason);
+}
+
 int reportOnvifStep(const char *name, int result, const OnvifRow &device, const char *success,
                     const char *failure)
 {
@@ -125,7 +133,7 @@ int reportOnvifStep(const char *name, int result, const OnvifRow &device, const 
     }
     const OnvifError error = device.state().lastError;
     reportOutcome(QLatin1String(name), false,
-                  QCoreApplication::translate("LeftWidget", failure) + QStringLiteral(": ") + onvifResultText(error),
+                  QCoreApplication::translate("LeftWidget", failure) + QStringLiteral(": ") + onvifFailureText(error),
                   result);
     return 1;
 }

@@ -41,6 +41,10 @@ int runOnvifCommand(const char *command, const QString &summary, const QStringLi
                     const std::function<void(CommandLine &line)> &declare,
                     const std::function<int(const CommandLine &line, OnvifRow &device)> &action);
 
+// The text of a failed ONVIF call with the device's own reason after it, when that says more
+// ("Password is error: Sender not Authorized: SetHostname needs an administrator"), escaped.
+QString onvifFailureText(const OnvifError &error);
+
 // Reports a step of an ONVIF device: the outcome text, with the device's reason after a failure.
 int reportOnvifStep(const char *name, int result, const OnvifRow &device, const char *success,
                     const char *failure);

@@ -99,7 +99,9 @@ bool parseRequest(const QString &verb, const QString &name, const QStringList &v
 
 int failed(const OnvifRow &device, const QString &what)
 {
-    cliErr(QStringLiteral("quillmark-cli config: %1: %2\n").arg(what, escapedDeviceText(onvifResultText(device.state().lastError))));
+    const std::shared_ptr<OnvifSession> session = device.session();
+    cliErr(QStringLiteral("quillmark-cli config: %1: %2\n")
+               .arg(what, onvifFailureText(session ? session->lastError() : device.state().lastError)));
     return kDeviceFailed;
 }
 
@@ -294,12 +296,10 @@ int set(const OnvifConfigRequest &request, const QString &name, bool dryRun, Onv
     const int result = write(request, device, session);
     if (result <= 0) {
         reportField(QStringLiteral("changed"), false);
-        const QString text = onvifResultText(session.lastError());
+        const QString text = onvifFailureText(session.lastError());
         reportItem(kFailed, QJsonObject{{QStringLiteral("record"), name}, {QStringLiteral("code"), result},
                                         {QStringLiteral("text"), text}});
-        cliErr(QStringLiteral("quillmark-cli config: the device refused %1: %2 (%3)\n")
-                   .arg(name, escapedDeviceText(text))
-                   .arg(result));
+        cliErr(QStringLiteral("quillmark-cli config: the device refused %1: %2 (%3)\n").arg(name, text).arg(result));
         return kDeviceFailed;
     }
     reportField(QStringLiteral("written"), QJsonArray{name});
