@@ -114,7 +114,7 @@ QString onvifResultText(const OnvifError &error, const char *context)
 {
     switch (error.code) {
     case ONVIF_NOT_LOGGED_IN:
-        return QCoreApplication::translate(context, "No Login");
+        return QCoreApplication::translate(context, QT_TRANSLATE_NOOP("LeftWidget", "No Login"));
     case SDK_NETWORK_ERROR:
     case SDK_TIMEOUT:
     case SDK_LOGIN_BAD_PASSWORD:
