@@ -10,6 +10,7 @@
 #include "devices/sdk/SdkSettings.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/search/OnvifMerge.h"
+#include "devices/session/LoginMessages.h"
 #include "network/CommissionPlan.h"
 #include "network/NetRecordWrite.h"
 

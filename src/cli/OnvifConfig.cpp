@@ -5,6 +5,7 @@
 #include "cli/CliOutput.h"
 #include "cli/OnvifAccess.h"
 #include "devices/DeviceKind.h"
+#include "devices/session/LoginMessages.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -14,6 +14,7 @@
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/search/OnvifMerge.h"
 #include "devices/search/SearchMarks.h"
+#include "devices/session/LoginMessages.h"
 #include "maintenance/DeviceCsvExport.h"
 
 #include <QJsonArray>

@@ -2,7 +2,6 @@
 
 #include "base/Ipv4Address.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "devices/session/LoginMessages.h"
 
 namespace {
 
@@ -108,23 +107,6 @@ int upgradeOnvifDevice(OnvifRow &device, const QString &programPath, QString *ne
     return onSession(device, [&](OnvifSession &session) {
         return session.upgradeFirmware(programPath, newVersion, step);
     });
-}
-
-QString onvifResultText(const OnvifError &error, const char *context)
-{
-    switch (error.code) {
-    case ONVIF_NOT_LOGGED_IN:
-        return QCoreApplication::translate(context, QT_TRANSLATE_NOOP("LeftWidget", "No Login"));
-    case SDK_NETWORK_ERROR:
-    case SDK_TIMEOUT:
-    case SDK_LOGIN_BAD_PASSWORD:
-    case SDK_LOGIN_NO_USER:
-    case SDK_LOGIN_NO_DEVICE:
-    case SDK_LOGIN_KEY_CHANGED:
-        return loginErrorText(error.code, context);
-    default:
-        return error.reason.isEmpty() ? loginErrorText(error.code, context) : error.reason;
-    }
 }
 
 OfferedSettings offeredSettings(bool onvif)

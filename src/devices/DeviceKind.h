@@ -4,7 +4,7 @@
 // else goes through the calls below, so maintenance, network and upgrade share one ONVIF path
 // without including one another. Every call blocks for up to its time-outs; call them from a
 // worker thread. Results are our result codes (> 0 success, else a code of DeviceSdk.h or
-// OnvifErrors.h); onvifResultText says what went wrong.
+// OnvifErrors.h); onvifResultText (devices/session/LoginMessages.h) says what went wrong.
 #include "base/Ipv4Address.h"
 #include "devices/DeviceTable.h"
 #include "devices/OnvifRow.h"
@@ -45,10 +45,6 @@ int setOnvifTime(OnvifRow &device, const QDateTime &utc = QDateTime::currentDate
 // each stage as it begins.
 int upgradeOnvifDevice(OnvifRow &device, const QString &programPath, QString *newVersion,
                        const std::function<void(const QString &stage)> &step = {});
-
-// The text for a failed ONVIF call: the log-in texts where the code is one of them (wrong
-// password, no device, time-out, ...), else the device's own reason (translated in context).
-QString onvifResultText(const OnvifError &error, const char *context = "LeftWidget");
 
 // What the advanced settings offer for a device: ONVIF has DNS, NTP and the host name, and
 // lacks the mobile-phone port, DDNS and WiFi (the dialog greys those, with onvifLacksText() as

@@ -3,7 +3,6 @@
 #include "base/Ipv4Address.h"
 #include "base/LocalText.h"
 #include "devices/DeviceRowCells.h"
-#include "devices/sdk/DeviceSdk.h"
 #include "devices/search/OnvifMerge.h"
 
 #include <QStringList>
@@ -94,8 +93,8 @@ int OnvifRow::loginWithKeptCredentials()
     }
     if (user.isEmpty()) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_state.lastError = OnvifError{SDK_LOGIN_BAD_PASSWORD, QStringLiteral("no credentials given")};
-        return SDK_LOGIN_BAD_PASSWORD;
+        m_state.lastError = OnvifError{ONVIF_NOT_LOGGED_IN, QString()};
+        return ONVIF_NOT_LOGGED_IN;
     }
     return login(user, password, mac());
 }

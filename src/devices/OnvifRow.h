@@ -49,7 +49,7 @@ public:
     // the result code (> 0 logged in). The MAC a search found, when known, is checked first.
     int login(const QString &user, const QString &password, const QString &expectedMac = QString());
     // Keeps user and password in memory for a later log-in (a batch logs in side by side);
-    // loginWithKeptCredentials() uses them (SDK_LOGIN_BAD_PASSWORD without any).
+    // loginWithKeptCredentials() uses them (ONVIF_NOT_LOGGED_IN without any).
     void keepCredentials(const QString &user, const QString &password);
     int loginWithKeptCredentials();
     bool loggedIn() const;

@@ -56,8 +56,12 @@ void DeviceMaintenance::resetCheckedDevices(OnvifFactoryDefault onvifMode)
             continue;
         if (const std::shared_ptr<OnvifRow> onvif = onvifRowOf(rows, row)) {
             if (!onvif->loggedIn()) {
-                rows.setRowText(row, COL_STATUS, onvifResultText({ONVIF_NOT_LOGGED_IN, QString()}));
-                return;   // as for a device of ours that cannot be logged in
+                if (onvif->loginWithKeptCredentials() <= 0) {
+                    rows.setRowText(row, COL_STATUS, onvifResultText(onvif->state().lastError));
+                    return;   // as for a device of ours that cannot be logged in
+                }
+                storeOnvifRecord(rows, row, *onvif);
+                rows.setRowText(row, COL_STATUS, tr("Login Success"));
             }
             startOnvifResetRun(row, onvif, onvifMode);
             continue;
@@ -97,8 +101,8 @@ void DeviceMaintenance::startOnvifResetRun(int row, const std::shared_ptr<OnvifR
     QThread *run = QThread::create([this, row, device, mode] {
         const int result = resetOnvifDevice(*device, mode);
         const QString failure = result > 0 ? QString() : onvifResultText(device->state().lastError);
+        rows.records().endJob();
         QMetaObject::invokeMethod(this, [this, row, result, failure] {
-            rows.records().endJob();
             rows.setRowText(row, COL_STATUS, result > 0 ? tr("Reset Config Success")
                                                         : tr("Reset config unsuccessful") + QStringLiteral(": ") + failure);
         }, Qt::QueuedConnection);
