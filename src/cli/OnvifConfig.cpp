@@ -27,6 +27,22 @@ const QStringList kGetNames{QStringLiteral("dns"), QStringLiteral("ntp"), QStrin
                             QStringLiteral("network"), QStringLiteral("time"), QStringLiteral("info"),
                             QStringLiteral("streams")};
 
+// 1 to most servers, each one valid takes.
+bool checkServers(const QStringList &values, int most, bool (*valid)(const QString &), const QString &countProblem,
+                  const QString &valueProblem, QString *error)
+{
+    if (values.isEmpty() || values.size() > most) {
+        *error = countProblem;
+        return false;
+    }
+    for (const QString &value : values)
+        if (!valid(value)) {
+            *error = valueProblem.arg(quotedInput(value));
+            return false;
+        }
+    return true;
+}
+
 // Reads "get|set NAME [VALUE...]"; false with *error for anything the device's schema would refuse.
 bool parseRequest(const QString &verb, const QString &name, const QStringList &values, OnvifConfigRequest *request,
                   QString *error)
@@ -53,27 +69,12 @@ bool parseRequest(const QString &verb, const QString &name, const QStringList &v
     }
     switch (request->setting) {
     case OnvifSetting::Dns:
-        if (values.isEmpty() || values.size() > 2) {
-            *error = QStringLiteral("set dns takes DNS1 [DNS2]");
-            return false;
-        }
-        for (const QString &value : values)
-            if (!isOnvifIpv4(value)) {
-                *error = QStringLiteral("DNS server %1 is no IPv4 address").arg(quotedInput(value));
-                return false;
-            }
-        return true;
+        return checkServers(values, 2, isOnvifIpv4, QStringLiteral("set dns takes DNS1 [DNS2]"),
+                            QStringLiteral("DNS server %1 is no IPv4 address"), error);
     case OnvifSetting::Ntp:
-        if (values.isEmpty() || values.size() > kMaxOnvifListItems) {
-            *error = QStringLiteral("set ntp takes 1 to %1 servers").arg(kMaxOnvifListItems);
-            return false;
-        }
-        for (const QString &value : values)
-            if (!isOnvifNtpServer(value)) {
-                *error = QStringLiteral("NTP server %1 is no IPv4 address or host name").arg(quotedInput(value));
-                return false;
-            }
-        return true;
+        return checkServers(values, kMaxOnvifListItems, isOnvifNtpServer,
+                            QStringLiteral("set ntp takes 1 to %1 servers").arg(kMaxOnvifListItems),
+                            QStringLiteral("NTP server %1 is no IPv4 address or host name"), error);
     case OnvifSetting::Hostname:
         if (values.size() != 1 || !isOnvifHostName(values[0])) {
             *error = values.size() != 1 ? QStringLiteral("set hostname takes one NAME")
