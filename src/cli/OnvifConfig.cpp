@@ -15,7 +15,13 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kDeviceFailed = 1;
 
-enum class OnvifSetting { Dns, Ntp, Hostname, Network, Time, Info, Streams };
+enum class OnvifSetting { Dns,
+                          Ntp,
+                          Hostname,
+                          Network,
+                          Time,
+                          Info,
+                          Streams };
 
 struct OnvifConfigRequest {
     bool set = false;
@@ -133,8 +139,7 @@ int get(OnvifSetting setting, OnvifRow &device, OnvifSession &session)
         const QStringList servers = dns.fromDhcp ? dns.fromDhcpServers : dns.manual;
         const QString dns1 = escapedDeviceText(servers.value(0)), dns2 = escapedDeviceText(servers.value(1));
         reportField(QStringLiteral("dns"),
-                    QJsonObject{{QStringLiteral("dns1"), dns1}, {QStringLiteral("dns2"), dns2},
-                                {QStringLiteral("servers"), jsonList(servers)}, {QStringLiteral("fromDhcp"), dns.fromDhcp}},
+                    QJsonObject{{QStringLiteral("dns1"), dns1}, {QStringLiteral("dns2"), dns2}, {QStringLiteral("servers"), jsonList(servers)}, {QStringLiteral("fromDhcp"), dns.fromDhcp}},
                     QStringLiteral("dns1=%1\ndns2=%2\nfromDhcp=%3\n").arg(dns1, dns2).arg(int(dns.fromDhcp)));
         return kDone;
     }
@@ -176,9 +181,10 @@ int get(OnvifSetting setting, OnvifRow &device, OnvifSession &session)
         QString plain;
         for (auto member = values.begin(); member != values.end(); ++member) {
             const QJsonValue v = member.value();
-            const QString text = v.isBool() ? QString::number(int(v.toBool()))
+            const QString text = v.isBool()   ? QString::number(int(v.toBool()))
                                : v.isDouble() ? QString::number(v.toInt())
-                               : v.isArray() ? escapedList(n.dns) : v.toString();
+                               : v.isArray()  ? escapedList(n.dns)
+                                              : v.toString();
             plain += member.key() + QLatin1Char('=') + text + QLatin1Char('\n');
         }
         reportField(QStringLiteral("network"), values, plain);
@@ -191,9 +197,7 @@ int get(OnvifSetting setting, OnvifRow &device, OnvifSession &session)
         const QString utc = time.utc.isValid() ? time.utc.toString(Qt::ISODate) : QString();
         const qint64 offset = session.clockOffsetMs();
         reportField(QStringLiteral("time"),
-                    QJsonObject{{QStringLiteral("utc"), utc}, {QStringLiteral("ntp"), time.ntp},
-                                {QStringLiteral("timeZone"), escapedDeviceText(time.timeZone)},
-                                {QStringLiteral("offsetMs"), double(offset)}},
+                    QJsonObject{{QStringLiteral("utc"), utc}, {QStringLiteral("ntp"), time.ntp}, {QStringLiteral("timeZone"), escapedDeviceText(time.timeZone)}, {QStringLiteral("offsetMs"), double(offset)}},
                     QStringLiteral("utc=%1\nntp=%2\ntimeZone=%3\noffsetMs=%4\n")
                         .arg(utc)
                         .arg(int(time.ntp))
@@ -226,8 +230,7 @@ int get(OnvifSetting setting, OnvifRow &device, OnvifSession &session)
                        QJsonObject{{QStringLiteral("profile"), escapedDeviceText(s.profileToken)},
                                    {QStringLiteral("name"), escapedDeviceText(s.profileName)},
                                    {QStringLiteral("uri"), escapedDeviceText(s.uri)}},
-                       QStringLiteral("%1\t%2\t%3\n").arg(escapedDeviceText(s.profileToken), escapedDeviceText(s.profileName),
-                                                         escapedDeviceText(s.uri)));
+                       QStringLiteral("%1\t%2\t%3\n").arg(escapedDeviceText(s.profileToken), escapedDeviceText(s.profileName), escapedDeviceText(s.uri)));
         return kDone;
     }
     }
@@ -299,8 +302,7 @@ int set(const OnvifConfigRequest &request, const QString &name, bool dryRun, Onv
     if (result <= 0) {
         reportField(QStringLiteral("changed"), false);
         const QString text = onvifFailureText(session.lastError());
-        reportItem(kFailed, QJsonObject{{QStringLiteral("record"), name}, {QStringLiteral("code"), result},
-                                        {QStringLiteral("text"), text}});
+        reportItem(kFailed, QJsonObject{{QStringLiteral("record"), name}, {QStringLiteral("code"), result}, {QStringLiteral("text"), text}});
         cliErr(QStringLiteral("quillmark-cli config: the device refused %1: %2 (%3)\n").arg(name, text).arg(result));
         return kDeviceFailed;
     }
@@ -309,7 +311,7 @@ int set(const OnvifConfigRequest &request, const QString &name, bool dryRun, Onv
     return kDone;
 }
 
-} // namespace
+}   // namespace
 
 int runOnvifConfig(const CommandLine &line, const OnvifAddress &address, const QString &user, const QString &verb,
                    const QString &name, const QStringList &values, bool dryRun)

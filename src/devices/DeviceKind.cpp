@@ -16,7 +16,7 @@ int onSession(OnvifRow &device, const std::function<int(OnvifSession &)> &call)
     return result;
 }
 
-} // namespace
+}   // namespace
 
 std::shared_ptr<OnvifRow> onvifRowOf(DeviceTable &rows, int row)
 {

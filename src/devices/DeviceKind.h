@@ -56,7 +56,7 @@ struct OfferedSettings {
     bool mobilePort = true;
     bool ddns = true;
     bool wifi = true;
-    bool setTime = false;              // "Set time from this PC"
+    bool setTime = false;   // "Set time from this PC"
 };
 OfferedSettings offeredSettings(bool onvif);
 QString onvifLacksText();

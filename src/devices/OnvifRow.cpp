@@ -158,7 +158,9 @@ DEV_INFO OnvifRow::record() const
     copyField(record.NetCommon.Mac, s.mac.toLatin1());
     Ipv4Word word = 0;
     if (parseIpv4(s.networkInterface.dhcp && !s.networkInterface.dhcpAddress.isEmpty()
-                      ? s.networkInterface.dhcpAddress : s.networkInterface.address, &word))
+                      ? s.networkInterface.dhcpAddress
+                      : s.networkInterface.address,
+                  &word))
         ipv4ToBytes(word, record.NetCommon.HostIP);
     if (parseIpv4(maskOfPrefix(s.networkInterface.prefixLength), &word))
         ipv4ToBytes(word, record.NetCommon.Submask);

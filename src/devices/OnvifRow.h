@@ -24,14 +24,14 @@
 
 // What a log-in read of an ONVIF device, for cells, messages and the command line.
 struct OnvifRowState {
-    OnvifAddress address;              // where the device service is (moves with a new address)
+    OnvifAddress address;   // where the device service is (moves with a new address)
     QString user;
     bool loggedIn = false;
-    bool https = false;                // the session runs over https (pinned key)
-    QString mac;                       // lower case, "" before the log-in
+    bool https = false;   // the session runs over https (pinned key)
+    QString mac;          // lower case, "" before the log-in
     OnvifDeviceInformation information;
     OnvifNetworkInterface networkInterface;
-    QString gateway;                   // the first IPv4 default gateway, "" when none
+    QString gateway;   // the first IPv4 default gateway, "" when none
     OnvifError lastError;
 };
 

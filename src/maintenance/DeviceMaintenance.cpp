@@ -102,10 +102,11 @@ void DeviceMaintenance::startOnvifResetRun(int row, const std::shared_ptr<OnvifR
         const int result = resetOnvifDevice(*device, mode);
         const QString failure = result > 0 ? QString() : onvifResultText(device->state().lastError);
         rows.records().endJob();
-        QMetaObject::invokeMethod(this, [this, row, result, failure] {
-            rows.setRowText(row, COL_STATUS, result > 0 ? tr("Reset Config Success")
-                                                        : tr("Reset config unsuccessful") + QStringLiteral(": ") + failure);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, row, result, failure] {
+                rows.setRowText(row, COL_STATUS, result > 0 ? tr("Reset Config Success") : tr("Reset config unsuccessful") + QStringLiteral(": ") + failure);
+            },
+            Qt::QueuedConnection);
     });
     run->setParent(this);
     connect(run, &QThread::finished, run, &QObject::deleteLater);

@@ -52,7 +52,7 @@ QString rowAddress(FakeDeviceTable &rows, int row)
     return QString::fromLatin1(fieldText(record.szIP));
 }
 
-} // namespace
+}   // namespace
 
 class TestOnvifRows : public QObject {
     Q_OBJECT
