@@ -8,6 +8,7 @@
 #include "SnapshotPicture.h"
 #include "UpgradeCheck.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 
 #include <cstring>
@@ -266,8 +267,10 @@ void OnvifFace::answerUpload(const std::shared_ptr<HttpSession> &http, HttpReque
 {
     m_uploadTokens.erase(request.path);   // single use
     auto answer = [&](int status, const std::string &text) {
-        log("ONVIF firmware upload of " + std::to_string(request.body.size()) + " bytes -> " + std::to_string(status)
-            + " (" + text + ")");
+        // The digest lets a test tell that the file arrived byte for byte.
+        const QByteArray digest = QCryptographicHash::hash(request.body, QCryptographicHash::Sha256).toHex();
+        log("ONVIF firmware upload of " + std::to_string(request.body.size()) + " bytes sha256="
+            + digest.toStdString() + " -> " + std::to_string(status) + " (" + text + ")");
         http->respond(HttpResponse{status, {{"Content-Type", "text/plain"}}, QByteArray::fromStdString(text + "\n"), false},
                       m_device.m_spec.faults.slowMs);
     };

@@ -3,8 +3,14 @@
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/DeviceAccess.h"
+#include "cli/OnvifAccess.h"
 #include "cli/SearchOptions.h"
+#include "devices/DeviceKind.h"
+#include "devices/onvif/WsDiscovery.h"
+#include "devices/sdk/SdkSettings.h"
 #include "devices/search/CSearchDeviceThread.h"
+#include "devices/search/OnvifMerge.h"
+#include "devices/session/LoginMessages.h"
 #include "network/CommissionPlan.h"
 #include "network/NetRecordWrite.h"
 
@@ -13,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -43,12 +50,43 @@ void reportRow(const CommissionPlan &plan, const CommissionRow &row, const QStri
                    .arg(device.mac, ipv4Text(device.address), ipv4Text(row.planned), state));
 }
 
+// Our search, and with onvif the ONVIF probe beside it: the devices only ONVIF answered are
+// logged in (side by side) as user, so that their MAC is known; those that refuse are named.
+QList<FoundDevice> searchDevices(const SearchScope &scope, bool onvif, const QString &user, const QString &password,
+                                 bool *capReached)
+{
+    proto::Endpoint onvifDestination;
+    std::vector<OnvifDevice> probed;
+    std::thread onvifProbe;
+    if (onvif && onvifDestinationSetting(&onvifDestination))
+        onvifProbe = std::thread([&] { probed = probeOnvifDevices(onvifDestination, scope.waitMs); });
+    const std::vector<SDK_CONFIG_NET_COMMON_V2> searched = searchLan(scope.waitMs, capReached, scope.rangeAddresses);
+    if (onvifProbe.joinable())
+        onvifProbe.join();
+    QList<FoundDevice> found = foundDevicesOf(searched);
+    std::vector<std::shared_ptr<OnvifRow>> onvifOnly;
+    for (const OnvifDevice &device : mergeOnvifDevices(searched, probed).onvifOnly)
+        onvifOnly.push_back(std::make_shared<OnvifRow>(onvifAddressOf(device), device));
+    loginOnvifDevices(onvifOnly, user, password);
+    for (const std::shared_ptr<OnvifRow> &device : onvifOnly) {
+        const OnvifRowState state = device->state();
+        if (!state.loggedIn) {
+            cliWarn(QStringLiteral("quillmark-cli: warning: %1: %2\n")
+                        .arg(state.address.text(), escapedDeviceText(onvifResultText(state.lastError))));
+            continue;
+        }
+        warnIfPlainHttp(*device);
+        found.append(foundDeviceOf(device));
+    }
+    return found;
+}
+
 } // namespace
 
 static CliCommand applyPlanCommand(
     "apply-plan",
-    "apply-plan FILE [--user USER] [--probe-timeout MS] [--verify-time MS] [--target ADDR[:PORT]] [--range SPEC] "
-    "[--wait MS]",
+    "apply-plan FILE [--user USER] [--onvif] [--probe-timeout MS] [--verify-time MS] [--target ADDR[:PORT]] "
+    "[--range SPEC] [--wait MS]",
     [](const QStringList &args) {
         CommandLine line("apply-plan", QStringLiteral(
             "Reads an address plan (CSV: MAC, IP, Mask, Gateway, optionally HTTP Port and TCP Port, a header "
@@ -64,6 +102,11 @@ static CliCommand applyPlanCommand(
                                       "0 to 600000 (20000)"));
         addSearchOptions(line);
         addUserOption(line);
+        line.addSwitch(QStringLiteral("onvif"),
+                       QStringLiteral("also probe for ONVIF devices (WS-Discovery, as search --onvif), log in to "
+                                      "those only ONVIF answered as USER with the same password to read their MAC, "
+                                      "and re-address the listed ones through ONVIF (address, mask and gateway; "
+                                      "their ports stay as they are)"));
         line.setNotes(QString::fromLatin1(kPasswordNotes));
         int exitCode = 0;
         if (!line.parse(args, &exitCode))
@@ -111,8 +154,11 @@ static CliCommand applyPlanCommand(
             return line.usageError(QStringLiteral("the password is too long (at most %1 bytes); nothing was written")
                                        .arg(kNetRecordPasswordBytes));
 
+        const bool onvif = line.isSet(QStringLiteral("onvif"));
+        QString onvifPassword = QString::fromUtf8(password);
         bool capReached = false;
-        CommissionPlan plan(foundDevicesOf(searchLan(scope.waitMs, &capReached, scope.rangeAddresses)));
+        CommissionPlan plan(searchDevices(scope, onvif, userOption(line), onvifPassword, &capReached));
+        onvifPassword.fill(QLatin1Char('\0'));
         reportField(QStringLiteral("capReached"), capReached);
         if (capReached)
             cliWarn(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(plan.listed().size()))));
@@ -148,7 +194,8 @@ static CliCommand applyPlanCommand(
         bool all = false;
         for (;;) {
             bool full = false;
-            all = plan.verify(foundDevicesOf(searchLan(scope.waitMs, &full, scope.rangeAddresses)));
+            all = plan.verify(foundDevicesOf(searchLan(scope.waitMs, &full, scope.rangeAddresses))
+                              + plan.onvifDevicesNow());
             if (all || verifying.elapsed() >= verifyTime)
                 break;
             QThread::msleep(200);   // the searched devices limit how often one host may search

@@ -13,6 +13,9 @@ const char kConfigUsage[] =
     "      set ddns TYPE [enable=0|1] [domain=D] [user=U] [password] [server=S] [port=N]\n"
     "      set wifi [enable=0|1] [ssid=S] [ap=SSID] [keytype=hex|ascii] [key] [address=A]\n"
     "               [mask=M] [gateway=G] [dhcp=0|1]\n"
+    "  config onvif://HOST[:PORT][/PATH] [--user USER] get dns|ntp|hostname|network|time|info|streams\n"
+    "  config onvif://HOST[:PORT][/PATH] [--user USER] [--dry-run] set dns DNS1 [DNS2] | ntp SERVER... |\n"
+    "      hostname NAME | time now\n"
     "    (device password from QUILLMARK_PASSWORD or standard input; the DDNS password and the\n"
     "    WiFi key only from QUILLMARK_DDNS_PASSWORD and QUILLMARK_WIFI_KEY, taken when the word\n"
     "    password or key is given; get shows them as ******** unless --show-secrets is given)";

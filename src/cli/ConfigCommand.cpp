@@ -5,6 +5,8 @@
 #include "cli/CliCommand.h"
 #include "cli/ConfigArguments.h"
 #include "cli/DeviceAccess.h"
+#include "cli/OnvifAccess.h"
+#include "cli/OnvifConfig.h"
 #include "devices/session/LoginLogout.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/AdvancedSettings.h"
@@ -327,9 +329,12 @@ static CliCommand configCommand("config", kConfigUsage, [](const QStringList &ar
                                               "port, DDNS or WiFi settings, or lists the WiFi access points it "
                                               "sees."));
     line.addArgument(QStringLiteral("ADDR[:PORT]"),
-                     QStringLiteral("the device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
+                     QStringLiteral("the device's IPv4 address and TCP port (%1 when left out), or an ONVIF "
+                                    "device as onvif://HOST[:PORT][/PATH]").arg(kDeviceTcpPort));
     line.addArgument(QStringLiteral("ACTION"), QStringLiteral("get or set"));
-    line.addArgument(QStringLiteral("NAME"), QStringLiteral("dns, mobile-port, ddns, wifi or access-points"));
+    line.addArgument(QStringLiteral("NAME"), QStringLiteral("dns, mobile-port, ddns, wifi or access-points; for an "
+                                                            "ONVIF device dns, ntp, hostname, time (set time now) "
+                                                            "and, to get, network, info or streams"));
     line.addRepeatedArgument(QStringLiteral("VALUE..."), QStringLiteral("the new values, for set"));
     addUserOption(line);
     line.addSwitch(QStringLiteral("show-secrets"),
@@ -341,6 +346,13 @@ static CliCommand configCommand("config", kConfigUsage, [](const QStringList &ar
     int exitCode = 0;
     if (!line.parse(args, &exitCode))
         return exitCode;
+    if (isOnvifUrl(line.argument(0))) {
+        OnvifAddress onvif;
+        if (!readOnvifAddress(line, QStringLiteral("ADDR[:PORT]"), line.argument(0), &onvif))
+            return kUsageError;
+        return runOnvifConfig(line, onvif, userOption(line), line.argument(1), line.argument(2), line.argumentsFrom(3),
+                              line.isSet(QStringLiteral("dry-run")));
+    }
     Ipv4Word address = 0;
     uint16_t port = 0;
     if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), line.argument(0), kDeviceTcpPort, &address, &port))

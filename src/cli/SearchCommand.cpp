@@ -2,8 +2,11 @@
 #include "base/LocalText.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/DeviceAccess.h"
+#include "cli/OnvifAccess.h"
 #include "cli/ReportFields.h"
 #include "cli/SearchOptions.h"
+#include "devices/DeviceKind.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/onvif/WsDiscovery.h"
 #include "devices/sdk/SdkSettings.h"
@@ -11,6 +14,7 @@
 #include "devices/search/CSearchDeviceThread.h"
 #include "devices/search/OnvifMerge.h"
 #include "devices/search/SearchMarks.h"
+#include "devices/session/LoginMessages.h"
 #include "maintenance/DeviceCsvExport.h"
 
 #include <QJsonArray>
@@ -31,7 +35,8 @@ QString onvifFields(const OnvifDevice *same)
 }
 
 // CSV has the export's columns; a device only ONVIF answered has its address alone.
-void printCsv(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const OnvifMerge &merged)
+void printCsv(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const OnvifMerge &merged,
+              const std::vector<std::shared_ptr<OnvifRow>> &loggedIn)
 {
     QVector<DeviceExportRow> rows;
     for (size_t row = 0; row < devices.size(); ++row) {
@@ -39,20 +44,26 @@ void printCsv(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const OnvifM
         rows.append({cells[COL_IP], cells[COL_PORT], cells[COL_MAC], cells[COL_CLOUDID], cells[COL_VERSION],
                      cells[COL_DATE]});
     }
-    for (const OnvifDevice &device : merged.onvifOnly)
-        rows.append({ipv4Text(device.address), QString(), QString(), QString(), QString(), QString()});
+    for (size_t i = 0; i < merged.onvifOnly.size(); ++i) {
+        // A logged-in device (search --user) has its MAC, serial number and version.
+        const OnvifRowState state = i < loggedIn.size() ? loggedIn[i]->state() : OnvifRowState();
+        const QList<QString> cells = state.loggedIn ? onvifRowCells(state, 0) : QList<QString>(DEVICE_COLUMN_COUNT);
+        rows.append({ipv4Text(merged.onvifOnly[i].address), QString(), cells[COL_MAC], cells[COL_CLOUDID],
+                     cells[COL_VERSION], QString()});
+    }
     cliOut(QString::fromUtf8(deviceCsvText(rows)));
 }
 
 // One item "devices" per device: our search's devices first, then those only ONVIF answered.
 // The plain line (unless csv) is the device table's columns separated by tabs.
 void reportDevices(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const std::vector<SearchMarks> &marks,
-                   bool onvif, const std::vector<OnvifDevice> &onvifDevices, const OnvifMerge &merged, bool csv)
+                   bool onvif, const std::vector<OnvifDevice> &onvifDevices, const OnvifMerge &merged, bool csv,
+                   const std::vector<std::shared_ptr<OnvifRow>> &loggedIn)
 {
     const QString kDevices = QStringLiteral("devices");
     reportField(kDevices, QJsonArray());
     if (csv)
-        printCsv(devices, merged);
+        printCsv(devices, merged, loggedIn);
     for (size_t row = 0; row < devices.size(); ++row) {
         const int onvifIndex = merged.onvifOfNative[row];
         const OnvifDevice *same = onvifIndex >= 0 ? &onvifDevices[size_t(onvifIndex)] : nullptr;
@@ -66,15 +77,22 @@ void reportDevices(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const s
         reportItem(kDevices, item, csv ? QString() : line + QLatin1Char('\n'));
     }
     int row = int(devices.size());
-    for (const OnvifDevice &device : merged.onvifOnly) {
+    for (size_t i = 0; i < merged.onvifOnly.size(); ++i) {
+        const OnvifDevice &device = merged.onvifOnly[i];
+        // What a log-in read (search --user): MAC and version, else nothing.
+        OnvifRowState state;
+        if (i < loggedIn.size())
+            state = loggedIn[i]->state();
+        const QString mac = state.loggedIn ? escapedDeviceText(state.mac) : QString();
+        const QString version = state.loggedIn ? escapedDeviceText(state.information.firmwareVersion) : QString();
         const QString type = deviceTypeText(false, true);
-        const QJsonObject item{{QStringLiteral("row"), ++row},
+        QJsonObject item{{QStringLiteral("row"), ++row},
                                {QStringLiteral("address"), ipv4Text(device.address)},
                                {QStringLiteral("port"), QJsonValue::Null},
                                {QStringLiteral("httpPort"), QJsonValue::Null},
-                               {QStringLiteral("mac"), QString()},
+                               {QStringLiteral("mac"), mac},
                                {QStringLiteral("cloudId"), QString()},
-                               {QStringLiteral("version"), QString()},
+                               {QStringLiteral("version"), version},
                                {QStringLiteral("date"), QString()},
                                {QStringLiteral("mask"), QString()},
                                {QStringLiteral("gateway"), QString()},
@@ -83,8 +101,10 @@ void reportDevices(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const s
                                {QStringLiteral("onvif"), onvifDeviceJson(device)},
                                {QStringLiteral("marks"), QJsonArray()},
                                {QStringLiteral("type"), type}};
-        const QStringList cells{QString::number(row), ipv4Text(device.address), QString(), QString(),
-                                QString(), QString(), QString(), type,
+        if (state.loggedIn)
+            item.insert(QStringLiteral("onvifDevice"), onvifDeviceReportJson(state));
+        const QStringList cells{QString::number(row), ipv4Text(device.address), QString(), mac,
+                                QString(), version, QString(), type,
                                 escapedDeviceText(device.webAddress), onvifDescription(device)};
         reportItem(kDevices, item, csv ? QString() : cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
     }
@@ -108,7 +128,7 @@ void warnMarked(const std::vector<SearchMarks> &marks)
 } // namespace
 
 static CliCommand searchCommand(
-    "search", "search [--target ADDR[:PORT]] [--range SPEC] [--onvif] [--wait MS] [--csv]",
+    "search", "search [--target ADDR[:PORT]] [--range SPEC] [--onvif [--user USER]] [--wait MS] [--csv]",
     [](const QStringList &args) {
         CommandLine line("search", QStringLiteral("Searches for devices and prints one line per device, the "
                                                   "device table's columns separated by tabs."));
@@ -119,6 +139,9 @@ static CliCommand searchCommand(
                                       "then has three more fields: Type (Native, ONVIF or both), the ONVIF web "
                                       "address and name / hardware / location; devices only ONVIF answered "
                                       "follow the others, with only their address filled of the first seven"));
+        line.addOption(QStringLiteral("user"), QStringLiteral("USER"),
+                       QStringLiteral("with --onvif: log in to the devices only ONVIF answered as USER (password "
+                                      "as for the device commands) and fill in their MAC and version"));
         line.addSwitch(QStringLiteral("csv"),
                        QStringLiteral("print CSV instead (UTF-8, a header row, the columns the CSV export writes)"));
         int exitCode = 0;
@@ -131,6 +154,12 @@ static CliCommand searchCommand(
         if (!readSearchOptions(line, &scope, &exitCode))
             return exitCode;
         const bool onvif = line.isSet(QStringLiteral("onvif"));
+        const bool logIn = line.isSet(QStringLiteral("user"));
+        if (logIn && !onvif)
+            return line.usageError(QStringLiteral("--user goes with --onvif"));
+        QString password;
+        if (logIn && !readOnvifPassword(line, &password))
+            return kUsageError;
         proto::Endpoint onvifDestination;
         std::vector<OnvifDevice> onvifDevices;
         std::thread onvifProbe;
@@ -142,7 +171,21 @@ static CliCommand searchCommand(
             onvifProbe.join();
         const OnvifMerge merged = mergeOnvifDevices(devices, onvifDevices);
         const std::vector<SearchMarks> marks = searchMarks(devices);
-        reportDevices(devices, marks, onvif, onvifDevices, merged, csv);
+        std::vector<std::shared_ptr<OnvifRow>> loggedIn;
+        if (logIn) {
+            for (const OnvifDevice &device : merged.onvifOnly)
+                loggedIn.push_back(std::make_shared<OnvifRow>(onvifAddressOf(device), device));
+            loginOnvifDevices(loggedIn, line.value(QStringLiteral("user")), password);
+            password.fill(QLatin1Char('\0'));
+            for (const std::shared_ptr<OnvifRow> &device : loggedIn) {
+                const OnvifRowState state = device->state();
+                if (!state.loggedIn)
+                    cliWarn(QStringLiteral("quillmark-cli: warning: %1: %2\n")
+                                .arg(state.address.text(), escapedDeviceText(onvifResultText(state.lastError))));
+                warnIfPlainHttp(*device);
+            }
+        }
+        reportDevices(devices, marks, onvif, onvifDevices, merged, csv, loggedIn);
         reportField(QStringLiteral("capReached"), capReached);
         warnMarked(marks);
         if (devices.empty() && merged.onvifOnly.empty()) {

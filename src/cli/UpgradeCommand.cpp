@@ -1,14 +1,15 @@
 #include "base/InputText.h"
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
+#include "cli/OnvifAccess.h"
 #include "cli/UpgradeRun.h"
 #include "upgrade/FileUpgradeDriver.h"
 
 namespace {
 
-const char kUsage[] = "upgrade FILE ADDR[:PORT]... [--user USER]  (upgrades the devices side by side; "
-                      "a picture as FILE becomes a logo program; password from QUILLMARK_PASSWORD or "
-                      "standard input)";
+const char kUsage[] = "upgrade FILE ADDR[:PORT]|onvif://HOST[:PORT][/PATH]... [--user USER]  (upgrades the "
+                      "devices side by side; a picture as FILE becomes a logo program, for devices of our own "
+                      "protocol; password from QUILLMARK_PASSWORD or standard input)";
 
 } // namespace
 
@@ -18,7 +19,9 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
                                                "FILE becomes a start-up logo program."));
     line.addArgument(QStringLiteral("FILE"), QStringLiteral("the program file, or a picture for a logo"));
     line.addArgument(QStringLiteral("ADDR[:PORT]"),
-                     QStringLiteral("a device's IPv4 address and TCP port (%1 when left out)").arg(kDeviceTcpPort));
+                     QStringLiteral("a device's IPv4 address and TCP port (%1 when left out), or an ONVIF device as "
+                                    "onvif://HOST[:PORT][/PATH] (upgraded with StartFirmwareUpgrade and an upload of "
+                                    "FILE)").arg(kDeviceTcpPort));
     line.addRepeatedArgument(QStringLiteral("ADDR[:PORT]..."), QStringLiteral("more devices"));
     addUserOption(line);
     line.setNotes(QString::fromLatin1(kPasswordNotes)
@@ -56,5 +59,8 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
     }
     jobs.waitForDriver();
     worker.waitUntilIdle(-1);
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (const DeviceRecordList::Onvif onvif = table.records().onvif(row))
+            warnIfPlainHttp(*onvif);
     return reportUpgradeOutcomes(worker, printer, table.rowCount());
 }, JsonForm::Lines);

@@ -3,6 +3,7 @@
 #include "base/InputText.h"
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
+#include "cli/OnvifAccess.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,17 +45,34 @@ QString StatusPrinter::lastStatus(int row) const
 bool addUpgradeDevices(const CommandLine &line, const QStringList &addresses, const QString &user,
                        StatusPrinter *printer, HeadlessDeviceTable *table)
 {
-    std::vector<std::pair<Ipv4Word, uint16_t>> devices;
-    for (const QString &text : addresses) {
+    // Each device as given: ours by address and port, an ONVIF device by its onvif:// address.
+    struct Given {
         Ipv4Word address = 0;
         uint16_t port = 0;
-        if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), text, kDeviceTcpPort, &address, &port))
-            return false;
-        if (std::find(devices.begin(), devices.end(), std::make_pair(address, port)) != devices.end()) {
+        std::shared_ptr<OnvifRow> onvif;
+    };
+    std::vector<Given> devices;
+    QStringList seen;
+    for (const QString &text : addresses) {
+        Given device;
+        QString key;
+        if (isOnvifUrl(text)) {
+            OnvifAddress onvif;
+            if (!readOnvifAddress(line, QStringLiteral("onvif://HOST[:PORT][/PATH]"), text, &onvif))
+                return false;
+            device.onvif = std::make_shared<OnvifRow>(onvif);
+            key = onvif.text();
+        } else {
+            if (!line.readIpv4Endpoint(QStringLiteral("ADDR[:PORT]"), text, kDeviceTcpPort, &device.address, &device.port))
+                return false;
+            key = QStringLiteral("%1:%2").arg(ipv4Text(device.address)).arg(device.port);
+        }
+        if (seen.contains(key)) {
             line.usageError(QStringLiteral("%1 is listed twice").arg(quotedInput(text)));
             return false;
         }
-        devices.emplace_back(address, port);
+        seen << key;
+        devices.push_back(device);
     }
     QByteArray password;
     if (!readDevicePassword(line, &password))
@@ -62,11 +80,17 @@ bool addUpgradeDevices(const CommandLine &line, const QStringList &addresses, co
     bool filled = true;
     for (size_t i = 0; i < devices.size() && filled; ++i) {
         DEV_INFO record{};
-        filled = deviceRecordFor(line, devices[i].first, devices[i].second, user, QStringLiteral("--user"),
-                                 password, &record);
+        if (devices[i].onvif) {
+            // ONVIF passwords may be longer than the record's field: the row keeps it.
+            devices[i].onvif->keepCredentials(user, QString::fromUtf8(password));
+            record = devices[i].onvif->record();
+        } else {
+            filled = deviceRecordFor(line, devices[i].address, devices[i].port, user, QStringLiteral("--user"),
+                                     password, &record);
+        }
         if (filled) {
             printer->addDevice(addresses[int(i)]);
-            table->addRow(record, true);
+            table->addRow(record, true, devices[i].onvif);
         }
     }
     password.fill('\0');

@@ -1,8 +1,8 @@
 #include "devices/HeadlessDeviceTable.h"
 
-int HeadlessDeviceTable::addRow(const DEV_INFO &record, bool checked)
+int HeadlessDeviceTable::addRow(const DEV_INFO &record, bool checked, DeviceRecordList::Onvif onvif)
 {
-    const int row = m_devices.append(record)->nIndex;
+    const int row = m_devices.append(record, std::move(onvif))->nIndex;
     if (checked)
         m_checked.insert(row);
     return row;

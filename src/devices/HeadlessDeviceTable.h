@@ -15,8 +15,9 @@ public:
     using StatusListener = std::function<void(int row, int column, const QString &text)>;
     explicit HeadlessDeviceTable(StatusListener listener = {}) : m_listener(std::move(listener)) {}
 
-    // Appends a row holding a copy of record; returns its row.
-    int addRow(const DEV_INFO &record, bool checked);
+    // Appends a row holding a copy of record (and the ONVIF device behind it, if any); returns
+    // its row.
+    int addRow(const DEV_INFO &record, bool checked, DeviceRecordList::Onvif onvif = nullptr);
 
     int rowCount() const override { return m_devices.size(); }
     QList<int> checkedRows() const override;

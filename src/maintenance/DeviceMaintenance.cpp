@@ -1,5 +1,6 @@
 #include "maintenance/DeviceMaintenance.h"
 
+#include "devices/DeviceKind.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/session/LoginLogout.h"
 #include "devices/session/LoginMessages.h"
@@ -7,6 +8,7 @@
 #include "maintenance/DeviceOperations.h"
 
 #include <QHostAddress>
+#include <QThread>
 
 DeviceMaintenance::DeviceMaintenance(DeviceTable &rows, QObject *parent)
     : QObject(parent), rows(rows), firstRun(new CResetConfigThread(this))
@@ -26,6 +28,13 @@ void DeviceMaintenance::rebootCheckedDevices(const std::function<void(RebootOutc
         DEV_INFO record{};
         if (!rows.copyRowRecord(row, &record))
             continue;
+        if (const std::shared_ptr<OnvifRow> onvif = onvifRowOf(rows, row)) {
+            if (!onvif->loggedIn())
+                report(RebootOutcome::NotLoggedIn);
+            else
+                report(rebootOnvifDevice(*onvif) > 0 ? RebootOutcome::Rebooted : RebootOutcome::Failed);
+            continue;
+        }
         if (record.lLoginID < 1) {
             report(RebootOutcome::NotLoggedIn);
             continue;
@@ -39,12 +48,24 @@ void DeviceMaintenance::rebootCheckedDevices(const std::function<void(RebootOutc
     }
 }
 
-void DeviceMaintenance::resetCheckedDevices()
+void DeviceMaintenance::resetCheckedDevices(OnvifFactoryDefault onvifMode)
 {
     for (int row : rows.checkedRows()) {
         DEV_INFO record{};
         if (!rows.copyRowRecord(row, &record))
             continue;
+        if (const std::shared_ptr<OnvifRow> onvif = onvifRowOf(rows, row)) {
+            if (!onvif->loggedIn()) {
+                if (onvif->loginWithKeptCredentials() <= 0) {
+                    rows.setRowText(row, COL_STATUS, onvifResultText(onvif->state().lastError));
+                    return;   // as for a device of ours that cannot be logged in
+                }
+                storeOnvifRecord(rows, row, *onvif);
+                rows.setRowText(row, COL_STATUS, tr("Login Success"));
+            }
+            startOnvifResetRun(row, onvif, onvifMode);
+            continue;
+        }
         if (record.lLoginID < 1) {
             int error = 0;
             const bool loggedIn = loginDevice(record, &error);
@@ -73,6 +94,25 @@ void DeviceMaintenance::startResetRun(const DEV_INFO &record)
     run->start();
 }
 
+void DeviceMaintenance::startOnvifResetRun(int row, const std::shared_ptr<OnvifRow> &device,
+                                           OnvifFactoryDefault mode)
+{
+    rows.records().beginJob();
+    QThread *run = QThread::create([this, row, device, mode] {
+        const int result = resetOnvifDevice(*device, mode);
+        const QString failure = result > 0 ? QString() : onvifResultText(device->state().lastError);
+        rows.records().endJob();
+        QMetaObject::invokeMethod(
+            this, [this, row, result, failure] {
+                rows.setRowText(row, COL_STATUS, result > 0 ? tr("Reset Config Success") : tr("Reset config unsuccessful") + QStringLiteral(": ") + failure);
+            },
+            Qt::QueuedConnection);
+    });
+    run->setParent(this);
+    connect(run, &QThread::finished, run, &QObject::deleteLater);
+    run->start();
+}
+
 void DeviceMaintenance::resetFinished(int result, int row)
 {
     rows.records().endJob();
@@ -90,7 +130,7 @@ void DeviceMaintenance::resetFinished(int result, int row)
 
 void DeviceMaintenance::waitForResetRuns()
 {
-    for (CResetConfigThread *run : findChildren<CResetConfigThread *>())
+    for (QThread *run : findChildren<QThread *>())
         run->wait();
 }
 

@@ -3,6 +3,7 @@
 // panel's Reboot, ResetConfig and Web buttons call these through MaintenancePanel, which shows
 // the message boxes.
 #include "devices/DeviceTable.h"
+#include "devices/OnvifRow.h"
 
 #include <QList>
 #include <QObject>
@@ -27,11 +28,13 @@ public:
 
     // Logs in every ticked device that is not logged in and starts a reset run for each, every
     // run on its own copy of the record. The pass ends at the first device that cannot be logged
-    // in (its status column says why).
-    void resetCheckedDevices();
+    // in (its status column says why). ONVIF devices (logged in when ticked) are reset Soft
+    // (the network kept) or Hard, as onvifMode says.
+    void resetCheckedDevices(OnvifFactoryDefault onvifMode = OnvifFactoryDefault::Soft);
     // A reset run for row ended with result: the status column says how; a reset device is
     // logged out.
     void resetFinished(int result, int row);
+    // Waits for every reset run (ours and ONVIF's).
     void waitForResetRuns();
 
     // "http://address:port" of every ticked device, in row order; devices whose address is not
@@ -40,6 +43,7 @@ public:
 
 private:
     void startResetRun(const DEV_INFO &record);
+    void startOnvifResetRun(int row, const std::shared_ptr<OnvifRow> &device, OnvifFactoryDefault mode);
 
     DeviceTable &rows;
     CResetConfigThread *firstRun;   // serves when free; further runs get workers of their own

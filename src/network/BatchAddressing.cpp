@@ -1,5 +1,6 @@
 #include "network/BatchAddressing.h"
 
+#include "devices/DeviceKind.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "network/NetRecordWrite.h"
 
@@ -16,7 +17,7 @@ BatchPlan planBatchForRows(const DeviceTable &rows, Ipv4Word start)
     return planBatchAddresses(table, start);
 }
 
-void writeBatchAddresses(const DeviceTable &rows, const BatchPlan &plan, Ipv4Word mask,
+void writeBatchAddresses(DeviceTable &rows, const BatchPlan &plan, Ipv4Word mask,
                          Ipv4Word gateway, const QByteArray &password,
                          const std::function<void(BatchStep)> &report)
 {
@@ -24,6 +25,19 @@ void writeBatchAddresses(const DeviceTable &rows, const BatchPlan &plan, Ipv4Wor
         DEV_INFO record{};
         if (!rows.copyRowRecord(assignment.row, &record))
             continue;
+        if (const std::shared_ptr<OnvifRow> onvif = onvifRowOf(rows, assignment.row)) {
+            if (!gatewayInSubnet(assignment.address, mask, gateway))
+                report(BatchStep::GatewayOutsideSubnet);
+            report(BatchStep::Writing);
+            bool restartNeeded = false;
+            if (writeOnvifAddress(*onvif, assignment.address, mask, gateway, &restartNeeded) > 0) {
+                storeOnvifRecord(rows, assignment.row, *onvif);
+                report(BatchStep::Written);
+            } else {
+                report(BatchStep::WriteRefused);
+            }
+            continue;
+        }
         const NET_COMMON_CONFIG net = batchNetRecord(record.NetCommon, assignment.address, mask,
                                                      gateway, password);
         if (!recordGatewayInSubnet(net))

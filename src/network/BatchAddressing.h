@@ -19,8 +19,10 @@ enum class BatchStep {
     WriteRefused,           // the device refused (a wrong password) or did not answer
 };
 
-// Writes every assignment of plan in order, each with mask, gateway and the admin password.
+// Writes every assignment of plan in order, each with mask, gateway and the admin password
+// (devices of our protocol: the write without log-in; ONVIF devices: through their session, the
+// row's record following the device).
 // report is called at each step of each device, before the next step.
-void writeBatchAddresses(const DeviceTable &rows, const BatchPlan &plan, Ipv4Word mask,
+void writeBatchAddresses(DeviceTable &rows, const BatchPlan &plan, Ipv4Word mask,
                          Ipv4Word gateway, const QByteArray &password,
                          const std::function<void(BatchStep)> &report);

@@ -1,5 +1,6 @@
 #include "network/CommissionPlan.h"
 
+#include "devices/DeviceKind.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "network/NetRecordWrite.h"
 
@@ -34,6 +35,13 @@ FoundDevice foundDeviceOf(const DEV_INFO &record)
 FoundDevice foundDeviceOf(const SDK_CONFIG_NET_COMMON_V2 &record)
 {
     return foundDeviceOf(DevInfoFromSearchRecord(record, 0));
+}
+
+FoundDevice foundDeviceOf(const std::shared_ptr<OnvifRow> &device)
+{
+    FoundDevice found = foundDeviceOf(device->record());
+    found.onvif = device;
+    return found;
 }
 
 QList<FoundDevice> foundDevicesOf(const std::vector<SDK_CONFIG_NET_COMMON_V2> &records)
@@ -240,6 +248,16 @@ bool CommissionPlan::apply(const QByteArray &password, const NetWrite &write, co
         return false;
     for (int i = 0; i < m_rows.size(); ++i) {
         CommissionRow &row = m_rows[i];
+        if (const std::shared_ptr<OnvifRow> &onvif = m_listed[row.device].onvif) {
+            bool restartNeeded = false;
+            row.writeCode = writeOnvifAddress(*onvif, row.planned, row.mask, row.gateway, &restartNeeded);
+            row.outcome = row.writeCode <= 0 ? CommissionRow::Outcome::Refused
+                        : restartNeeded      ? CommissionRow::Outcome::RestartNeeded
+                                             : CommissionRow::Outcome::Written;
+            if (rowDone)
+                rowDone(i);
+            continue;
+        }
         NET_COMMON_CONFIG record = batchNetRecord(m_listed[row.device].net, row.planned, row.mask, row.gateway, password);
         if (row.httpPort >= 0)
             record.HttpPort = row.httpPort;
@@ -271,13 +289,36 @@ bool CommissionPlan::verify(const QList<FoundDevice> &found)
         row.seenAt = device ? device->address : 0;
         if (!device)
             row.verify = CommissionRow::Verify::Missing;
-        else if (device->address == row.planned && (row.tcpPort < 0 || device->tcpPort == row.tcpPort))
+        else if (device->address == row.planned
+                 && (row.tcpPort < 0 || device->onvif || device->tcpPort == row.tcpPort))
             row.verify = CommissionRow::Verify::Answers;
         else
             row.verify = CommissionRow::Verify::Elsewhere;
         all &= row.verify == CommissionRow::Verify::Answers;
     }
     return all;
+}
+
+QList<FoundDevice> CommissionPlan::onvifDevicesNow() const
+{
+    QList<FoundDevice> found;
+    for (const FoundDevice &listed : m_listed) {
+        if (!listed.onvif)
+            continue;
+        const std::shared_ptr<OnvifSession> session = listed.onvif->session();
+        std::vector<OnvifNetworkInterface> interfaces;
+        if (!session || session->getNetworkInterfaces(&interfaces) <= 0)
+            continue;
+        FoundDevice now;
+        now.onvif = listed.onvif;
+        if (!parseIpv4(session->deviceService().host, &now.address))
+            continue;
+        for (const OnvifNetworkInterface &i : interfaces)
+            if (!i.mac.isEmpty() && now.mac.isEmpty())
+                now.mac = normalizedMac(i.mac);
+        found << now;
+    }
+    return found;
 }
 
 QString CommissionPlan::checkText(const CommissionRow &row)

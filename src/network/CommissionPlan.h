@@ -7,6 +7,7 @@
 // order) or from a plan file (devices found by their MAC). A planned address is free when no
 // listed device holds it, no other row plans it, and nothing answers the reachability probe
 // there (a PC or printer already using it). Nothing is written unless every row is free.
+#include "devices/OnvifRow.h"
 #include "devices/records/DeviceRecords.h"
 #include "network/addressing/AddressPlanFile.h"
 #include "network/addressing/AddressProbes.h"
@@ -16,17 +17,23 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
-// A device a search found.
+// A device a search found: one of our protocol, or a logged-in ONVIF device (the ONVIF probe
+// gives no MAC: the log-in reads it).
 struct FoundDevice {
     NET_COMMON_CONFIG net{};   // its network record as the search gave it (the write starts from it)
     QString mac;               // normalized (normalizedMac); empty when the device sent none usable
     Ipv4Word address = 0;
     int tcpPort = 0;
+    std::shared_ptr<OnvifRow> onvif;   // set for an ONVIF device: written through its session
 };
 FoundDevice foundDeviceOf(const SDK_CONFIG_NET_COMMON_V2 &record);
 FoundDevice foundDeviceOf(const DEV_INFO &record);
+// A logged-in ONVIF device (its ports are not planned: an HTTP or TCP port of the plan is kept
+// as the device has it).
+FoundDevice foundDeviceOf(const std::shared_ptr<OnvifRow> &device);
 QList<FoundDevice> foundDevicesOf(const std::vector<SDK_CONFIG_NET_COMMON_V2> &records);
 
 struct CommissionRow {
@@ -99,13 +106,19 @@ public:
 
     // Writes every row's address, mask, gateway and ports (when given) with the admin password;
     // write returns the SDK's code (0 or 1 written, SDK_SAVED_RESTART_NEEDED, else refused).
-    // rowDone(row) follows each write. Refuses (false) unless status() is Ready.
+    // ONVIF devices are written through their session instead (address, mask and gateway), and
+    // their code is the ONVIF client's. rowDone(row) follows each write. Refuses (false) unless
+    // status() is Ready.
     using NetWrite = std::function<int(const NET_COMMON_CONFIG &record)>;
     bool apply(const QByteArray &password, const NetWrite &write, const std::function<void(int row)> &rowDone = {});
 
     // Marks each row by whether its device answered the new search at the planned address (and
     // TCP port, when planned). Returns true when every row's device does.
     bool verify(const QList<FoundDevice> &found);
+    // The listed ONVIF devices as they answer now, each asked over its session (which follows a
+    // device to its new address): the address it answered at and the MAC it reports. Devices
+    // that do not answer are left out. For verify(), beside a new search.
+    QList<FoundDevice> onvifDevicesNow() const;
 
     // Texts for tables and the command line (translated, context CommissionPlan).
     static QString checkText(const CommissionRow &row);

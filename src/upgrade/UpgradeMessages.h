@@ -25,6 +25,8 @@ QString upgradeText(const char *source);
 // The status column.
 inline const char *const kUpgradeInfoFailedText = QT_TRANSLATE_NOOP("LeftWidget", "Get Upgrade information failed");
 inline const char *const kMakeProgramFailedText = QT_TRANSLATE_NOOP("LeftWidget", "Make Program Failed");
+inline const char *const kLogoNotForOnvifText = QT_TRANSLATE_NOOP(
+    "LeftWidget", "Logo programs are for devices of Quillmark's own protocol; an ONVIF device takes a program file");
 inline const char *const kStartUpgradeText = QT_TRANSLATE_NOOP("LeftWidget", "Start Upgrade");
 inline const char *const kUpgradeFailedText = QT_TRANSLATE_NOOP("LeftWidget", "Upgrade Failed");
 inline const char *const kSendProgressText = QT_TRANSLATE_NOOP("LeftWidget", "Send Progress:");

@@ -1,6 +1,7 @@
 #include "upgrade/UpgradeWorker.h"
 
 #include "app/AppConfig.h"
+#include "devices/DeviceKind.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/records/ConfigRecords.h"
 #include "devices/sdk/DeviceSdk.h"
@@ -97,6 +98,10 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
     DEV_INFO record{};
     if (!m_rows.copyRowRecord(row, &record))
         return;
+    if (const std::shared_ptr<OnvifRow> onvif = onvifRowOf(m_rows, row)) {
+        startOnvifUpgrade(row, onvif, programPath);
+        return;
+    }
 
     if (record.lLoginID < 1) {
         int error = 0;
@@ -186,6 +191,68 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
     job->startDecided();
     job->stopWatcher();
     job->callbacksOver();
+}
+
+// ---- ONVIF devices ----
+
+void UpgradeWorker::startOnvifUpgrade(int row, const std::shared_ptr<OnvifRow> &device, const QString &programPath)
+{
+    if (namesLogoPicture(programPath)) {
+        failBeforeStart(row, upgradeText(kLogoNotForOnvifText));
+        return;
+    }
+    if (!device->loggedIn()) {
+        const int login = device->loginWithKeptCredentials();
+        if (login <= 0) {
+            failBeforeStart(row, onvifResultText(device->state().lastError));
+            return;
+        }
+        storeOnvifRecord(m_rows, row, *device);
+        m_rows.setRowStatus(row, COL_STATUS, upgradeText(kLoginSuccessText));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_active.count(row) || m_onvifActive.count(row)) {
+            qCWarning(upgradeLog) << "row" << row << "is still being upgraded; not started again";
+            return;
+        }
+        m_outcomes.erase(row);
+    }
+    m_rows.records().beginJob();
+    m_rows.setRowStatus(row, COL_STATUS, upgradeText(kStartUpgradeText));
+    if (const std::shared_ptr<OnvifSession> session = device->session())
+        session->setCancel(&m_onvifCancel);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_onvifActive[row] = std::thread([this, row, device, programPath] {
+        QString version;
+        const int result = upgradeOnvifDevice(*device, programPath, &version, [this, row](const QString &stage) {
+            m_rows.setRowStatus(row, COL_STATUS, stage);
+        });
+        storeOnvifRecord(m_rows, row, *device);
+        if (result > 0) {
+            m_rows.setRowStatus(row, COL_STATUS, upgradeText(kUpgradeSuccessText));
+        } else {
+            const OnvifError error = device->state().lastError;
+            m_rows.setRowStatus(row, COL_STATUS, withCode(kUpgradeFailedText, result) + QStringLiteral(": ")
+                                                     + onvifResultText(error));
+        }
+        onvifRowEnded(row, result > 0 ? UpgradeOutcome::Succeeded : UpgradeOutcome::Failed);
+    });
+}
+
+void UpgradeWorker::onvifRowEnded(int row, UpgradeOutcome outcome)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outcomes[row] = outcome;
+        const auto it = m_onvifActive.find(row);
+        if (it != m_onvifActive.end()) {
+            m_onvifFinished.push_back(std::move(it->second));
+            m_onvifActive.erase(it);
+        }
+    }
+    m_rows.records().endJob();
+    notifyChange();
 }
 
 // ---- the SDK's callback ----
@@ -322,10 +389,19 @@ void UpgradeWorker::reapFinished()
 {
     std::vector<std::shared_ptr<RowUpgradeTracker>> finished;
     std::vector<std::pair<int, int>> logouts;
+    std::vector<std::thread> onvifFinished;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         finished.swap(m_finished);
         logouts.swap(m_pendingLogouts);
+        onvifFinished.swap(m_onvifFinished);
+    }
+    for (std::thread &thread : onvifFinished) {
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();   // asked from that very thread, which is about to end
+            continue;
+        }
+        thread.join();
     }
     for (const auto &[row, loginId] : logouts)
         logoutRowSession(m_rows, row, loginId);
@@ -346,6 +422,7 @@ void UpgradeWorker::stopAll()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_stopping = true;
+        m_onvifCancel = true;
         // The run's owner starts no further device; the one it is at ends within the SDK's time-outs.
         m_changed.wait(lock, [this] { return !m_runActive; });
         for (const auto &entry : m_active)

@@ -18,12 +18,16 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+class OnvifRow;
 
 struct UpgradeSettings {
     QString applicationFolder;        // its "Patch" folder
@@ -53,6 +57,9 @@ public:
     // the patch rule, builds a logo program when the path names a picture, prepares the row's
     // status watcher and starts the SDK's upgrade. Returns once the SDK has accepted the file
     // (or the row has failed); the upgrade goes on in the background. Calls never overlap.
+    // An ONVIF row (logged in, or with credentials kept) gets a thread of its own that runs the
+    // whole ONVIF upgrade (StartFirmwareUpgrade, the upload, the device's return); a picture is
+    // refused for it: logo programs are for devices of our own protocol.
     void upgradeDevice(int row, const QString &programPath) override;
 
     // ---- state ----
@@ -77,9 +84,11 @@ public:
 
 private:
     void rowEnded(RowUpgradeTracker &job);
+    void startOnvifUpgrade(int row, const std::shared_ptr<OnvifRow> &device, const QString &programPath);
+    void onvifRowEnded(int row, UpgradeOutcome outcome);
     void failBeforeStart(int row, const QString &text);
     void notifyChange();
-    bool idleLocked() const { return !m_runActive && m_active.empty(); }
+    bool idleLocked() const { return !m_runActive && m_active.empty() && m_onvifActive.empty(); }
 
     DeviceTable &m_rows;
     const UpgradeSettings m_settings;
@@ -94,4 +103,7 @@ private:
     std::map<int, UpgradeOutcome> m_outcomes;                // by row, for the current run
     std::vector<std::pair<int, int>> m_pendingLogouts;       // (row, session) of restarted devices
     std::function<void()> m_changeHandler;
+    std::map<int, std::thread> m_onvifActive;                // by row: ONVIF upgrades under way
+    std::vector<std::thread> m_onvifFinished;                // ended, not yet joined
+    std::atomic<bool> m_onvifCancel{false};                  // raised by stopAll
 };

@@ -26,7 +26,10 @@ SEARCH = '127.43.0.1:34569'
 
 sim = simnet.Sim(devicesim, work, 'lab', ['--search', SEARCH, '--search-rate', '0'],
                  fleet={'count': 6, 'password': PASSWORD, 'base': '127.43.1.10',
-                        'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200}})
+                        'defaults': {'burnMs': 300, 'rebootMs': 400, 'statusLingerMs': 200},
+                        # An ONVIF-only camera (no answer to our search) for NTP and the host name.
+                        'devices': [{'address': '127.43.1.40', 'httpPort': 8080, 'mac': '00:12:34:77:00:40',
+                                     'onvif': {'enabled': True, 'only': True}}]})
 served = os.path.join(work, 'served')
 os.makedirs(served)
 programs.write_program(os.path.join(served, 'IPC.bin'), 'V4.02.R12.34500140.10010.131800', '2024-05-01')

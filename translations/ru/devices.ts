@@ -171,7 +171,18 @@
     </message>
 </context>
 <context>
+    <name>DeviceKind</name>
+    <message>
+        <source>ONVIF devices have no such setting</source>
+        <translation>У устройств ONVIF нет такой настройки</translation>
+    </message>
+</context>
+<context>
     <name>LeftWidget</name>
+    <message>
+        <source>No Login</source>
+        <translation>Вход не выполнен</translation>
+    </message>
     <message>
         <source>Import Plan</source>
         <translation>Импорт плана</translation>

@@ -4,6 +4,10 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>Logo programs are for devices of Quillmark&apos;s own protocol; an ONVIF device takes a program file</source>
+        <translation>Программы логотипа предназначены только для устройств собственного протокола Quillmark; устройству ONVIF нужен файл программы</translation>
+    </message>
+    <message>
         <source>Login Success</source>
         <translation>Вход выполнен</translation>
     </message>

@@ -171,7 +171,18 @@
     </message>
 </context>
 <context>
+    <name>DeviceKind</name>
+    <message>
+        <source>ONVIF devices have no such setting</source>
+        <translation>ONVIF 设备没有此设置</translation>
+    </message>
+</context>
+<context>
     <name>LeftWidget</name>
+    <message>
+        <source>No Login</source>
+        <translation>未登录</translation>
+    </message>
     <message>
         <source>Import Plan</source>
         <translation>导入规划</translation>

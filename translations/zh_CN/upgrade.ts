@@ -4,6 +4,10 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>Logo programs are for devices of Quillmark&apos;s own protocol; an ONVIF device takes a program file</source>
+        <translation>Logo 程序仅适用于 Quillmark 自有协议的设备；ONVIF 设备请使用程序文件</translation>
+    </message>
+    <message>
         <source>Login Success</source>
         <translation>登录成功</translation>
     </message>

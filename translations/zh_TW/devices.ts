@@ -171,7 +171,18 @@
     </message>
 </context>
 <context>
+    <name>DeviceKind</name>
+    <message>
+        <source>ONVIF devices have no such setting</source>
+        <translation>ONVIF 裝置沒有此設定</translation>
+    </message>
+</context>
+<context>
     <name>LeftWidget</name>
+    <message>
+        <source>No Login</source>
+        <translation>未登入</translation>
+    </message>
     <message>
         <source>Import Plan</source>
         <translation>匯入規劃</translation>

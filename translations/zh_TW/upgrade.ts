@@ -4,6 +4,10 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>Logo programs are for devices of Quillmark&apos;s own protocol; an ONVIF device takes a program file</source>
+        <translation>Logo 程式僅適用於 Quillmark 自有協定的裝置；ONVIF 裝置請使用程式檔案</translation>
+    </message>
+    <message>
         <source>Login Success</source>
         <translation>登入成功</translation>
     </message>

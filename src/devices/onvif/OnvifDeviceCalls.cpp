@@ -332,9 +332,8 @@ int OnvifSession::getNtp(OnvifServerList *out)
 
 int OnvifSession::setNtp(const OnvifServerList &ntp)
 {
-    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]{0,251}[A-Za-z0-9])?$"));
     for (const QString &server : ntp.manual)
-        if (!isIpv4(server) && !hostName.match(server).hasMatch())
+        if (!isIpv4(server) && !isOnvifHostName(server))
             return fail(ONVIF_INVALID_VALUE, QStringLiteral("%1 is no IPv4 address or host name").arg(server));
     return call(deviceAction("SetNTP"), [&](QXmlStreamWriter &xml) {
         xml.writeTextElement(kDevice, QStringLiteral("FromDHCP"), boolText(ntp.fromDhcp));
@@ -357,8 +356,7 @@ int OnvifSession::getHostname(OnvifHostname *out)
 int OnvifSession::setHostname(const QString &name)
 {
     // RFC 1123 labels, as the device's schema (xs:token) and every resolver take them.
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
-    if (name.size() > 253 || !form.match(name).hasMatch())
+    if (!isOnvifHostName(name))
         return fail(ONVIF_INVALID_VALUE, QStringLiteral("\"%1\" is no host name (letters, digits and '-', labels joined by '.')").arg(name));
     return call(deviceAction("SetHostname"), [&](QXmlStreamWriter &xml) {
         xml.writeTextElement(kDevice, QStringLiteral("Name"), name);

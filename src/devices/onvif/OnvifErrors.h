@@ -14,6 +14,7 @@ enum OnvifCode : int {
     ONVIF_FIRMWARE_REFUSED = -11394,   // the device found the upgrade file invalid (HTTP 415)
     ONVIF_NOT_BACK = -11395,           // the device did not answer again after an upgrade
     ONVIF_CANCELLED = -11396,          // stopped by the caller
+    ONVIF_NOT_LOGGED_IN = -11397,      // a row's ONVIF device has no session: log in first
 };
 
 struct OnvifError {

@@ -92,6 +92,11 @@ int OnvifSession::writeNetworkSettings(const OnvifNetworkSettings &wanted, const
                                           OnvifIpv4Setting{wanted.dhcp, wanted.address, prefix}, &reboot)) <= 0)
             return result;
         *rebootNeeded = reboot;
+        if (m_interface.token == current.interfaceToken) {
+            m_interface.dhcp = wanted.dhcp;
+            m_interface.address = wanted.dhcp ? QString() : wanted.address;
+            m_interface.prefixLength = prefix;
+        }
         // The device answers at its new address at once unless it needs a restart first.
         if (!reboot && !wanted.dhcp && wanted.address != m_service.host) {
             m_service.host = wanted.address;

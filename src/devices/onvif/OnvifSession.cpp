@@ -79,6 +79,12 @@ OnvifDeviceInformation OnvifSession::information() const
     return m_information;
 }
 
+OnvifNetworkInterface OnvifSession::networkInterface() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_interface;
+}
+
 int OnvifSession::fail(int code, const QString &reason)
 {
     m_error = OnvifError{code, reason};
@@ -126,9 +132,11 @@ int OnvifSession::login(const QString &user, const QString &password)
     if ((result = getNetworkInterfaces(&interfaces)) <= 0)
         return result;
     m_mac.clear();
+    m_interface = interfaces.empty() ? OnvifNetworkInterface{} : interfaces.front();
     for (const OnvifNetworkInterface &i : interfaces)
         if (!i.mac.isEmpty() && (m_mac.isEmpty() || i.enabled)) {
             m_mac = i.mac;
+            m_interface = i;
             if (i.enabled)
                 break;
         }

@@ -79,6 +79,8 @@ public:
     // Device time minus this PC's, from GetSystemDateAndTime (milliseconds).
     qint64 clockOffsetMs() const;
     OnvifDeviceInformation information() const;
+    // The interface the log-in read the MAC from (token, address, prefix, DHCP).
+    OnvifNetworkInterface networkInterface() const;
 
     // Device management.
     int getSystemDateAndTime(OnvifDateTime *out);
@@ -167,6 +169,7 @@ private:
     bool m_loggedIn = false;
     qint64 m_offsetMs = 0;
     QString m_mac;
+    OnvifNetworkInterface m_interface;
     QString m_peerKey;
     QString m_refusedPinned;
     OnvifDeviceInformation m_information;

@@ -43,3 +43,22 @@ QString maskOfPrefix(int prefixLength)
     const uint32_t mask = prefixLength == 0 ? 0 : ~uint32_t(0) << (32 - prefixLength);
     return QString::fromStdString(proto::Endpoint{mask, 0}.addressText());
 }
+
+bool isOnvifIpv4(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])){3}$"));
+    return form.match(text).hasMatch();
+}
+
+bool isOnvifHostName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    return name.size() <= 253 && form.match(name).hasMatch();
+}
+
+bool isOnvifNtpServer(const QString &server)
+{
+    return isOnvifIpv4(server) || isOnvifHostName(server);
+}

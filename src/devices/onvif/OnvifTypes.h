@@ -104,3 +104,9 @@ bool parseXsDuration(const QString &text, int capMs, int *ms);
 // Prefix length 0-32 from a dotted mask, -1 when it is not a contiguous mask; and back.
 int prefixLengthOf(const QString &mask);
 QString maskOfPrefix(int prefixLength);
+
+// Values the device's schema takes, checked before anything is sent: a host name of RFC 1123
+// labels (at most 253 characters), an NTP server (an IPv4 address or such a name).
+bool isOnvifHostName(const QString &name);
+bool isOnvifNtpServer(const QString &server);
+bool isOnvifIpv4(const QString &text);

@@ -1,6 +1,7 @@
 #include "devices/session/DeviceLogin.h"
 
 #include "base/LocalText.h"
+#include "devices/DeviceKind.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/session/LoginLogout.h"
 #include "devices/session/LoginMessages.h"
@@ -10,6 +11,8 @@ bool DeviceLogin::loginRow(int row, const char *user, const char *password, DEV_
     DEV_INFO record{};
     if (!rows.copyRowRecord(row, &record))
         return false;
+    if (const std::shared_ptr<OnvifRow> onvif = onvifRowOf(rows, row))
+        return loginOnvif(row, *onvif, QString::fromLocal8Bit(user), QString::fromLocal8Bit(password), loggedIn);
     logoutDevice(record);
     copyField(record.szUserName, user);
     copyField(record.szPassword, password);
@@ -25,6 +28,23 @@ bool DeviceLogin::loginRow(int row, const char *user, const char *password, DEV_
     rows.setRowText(row, COL_DATE, BuildDateText(record.DeviceInfo.BuildTime));
     if (loggedIn)
         *loggedIn = record;
+    return true;
+}
+
+bool DeviceLogin::loginOnvif(int row, OnvifRow &device, const QString &user, const QString &password,
+                             DEV_INFO *loggedIn)
+{
+    device.keepCredentials(user, password);
+    if (loginOnvifRow(rows, row, device, user, password) <= 0) {
+        rows.setRowText(row, COL_STATUS, onvifResultText(device.state().lastError));
+        return false;
+    }
+    const QList<QString> cells = onvifRowCells(device.state(), row);
+    for (const int column : {COL_IP, COL_PORT, COL_MAC, COL_CLOUDID, COL_VERSION})
+        rows.setRowText(row, column, cells[column]);
+    rows.setRowText(row, COL_STATUS, tr("Login Success"));
+    if (loggedIn)
+        rows.copyRowRecord(row, loggedIn);
     return true;
 }
 

@@ -43,3 +43,20 @@ QString keyChangedText(const QString &address)
     const DeviceIdentity who = DeviceSession::lastRefusedIdentity();
     return QCoreApplication::translate("LoginDlg", text).arg(who.mac, address, who.fingerprint, who.pinned);
 }
+
+QString onvifResultText(const OnvifError &error, const char *context)
+{
+    switch (error.code) {
+    case ONVIF_NOT_LOGGED_IN:
+        return QCoreApplication::translate(context, QT_TRANSLATE_NOOP("LeftWidget", "No Login"));
+    case SDK_NETWORK_ERROR:
+    case SDK_TIMEOUT:
+    case SDK_LOGIN_BAD_PASSWORD:
+    case SDK_LOGIN_NO_USER:
+    case SDK_LOGIN_NO_DEVICE:
+    case SDK_LOGIN_KEY_CHANGED:
+        return loginErrorText(error.code, context);
+    default:
+        return error.reason.isEmpty() ? loginErrorText(error.code, context) : error.reason;
+    }
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The texts of a log-in: its success in a row, and the text shown for a failed log-in by the
 // SDK's error code.
+#include "devices/onvif/OnvifErrors.h"
+
 #include <QString>
 
 // A row's status after its device logged in (translated in the device panel's context).
@@ -20,3 +22,8 @@ QString loginErrorText(int code, const char *context = "LeftWidget",
 // after this thread's failed log-in to address ("a.b.c.d:port"): names the device, both keys
 // and how to accept the new one (translated as the log-in dialog shows it).
 QString keyChangedText(const QString &address);
+
+// The text for a failed ONVIF call: the log-in texts where the code is one of them (wrong
+// password, no device, time-out, ...), "No Login" for a row not logged in, else the device's own
+// reason (translated in context).
+QString onvifResultText(const OnvifError &error, const char *context = "LeftWidget");

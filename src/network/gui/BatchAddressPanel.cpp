@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-BatchAddressPanel::BatchAddressPanel(const DeviceTable &rows, QWidget *panel)
+BatchAddressPanel::BatchAddressPanel(DeviceTable &rows, QWidget *panel)
     : rows(rows), panel(panel)
 {
 }

@@ -13,14 +13,14 @@ class BatchAddressPanel : public QObject {
     Q_OBJECT
 public:
     // panel: the device panel, parent of the dialog and the message boxes.
-    BatchAddressPanel(const DeviceTable &rows, QWidget *panel);
+    BatchAddressPanel(DeviceTable &rows, QWidget *panel);
 
     // True when the batch was written (the caller searches again to show the new addresses);
     // false when cancelled or refused before any device changed.
     bool run(const QString &adminPassword);
 
 private:
-    const DeviceTable &rows;
+    DeviceTable &rows;
     QWidget *panel;
     ModifyIP *dialog = nullptr;   // kept, so the typed values stay for the next batch
 };

@@ -191,7 +191,7 @@ void CommissionDialog::applyPlan()
         WaitCursor wait;
         m_plan.apply(m_password, m_services.write);
         m_applied = true;
-        m_plan.verify(m_services.search ? m_services.search() : QList<FoundDevice>());
+        m_plan.verify((m_services.search ? m_services.search() : QList<FoundDevice>()) + m_plan.onvifDevicesNow());
     }
     showRows();
     int answering = 0;

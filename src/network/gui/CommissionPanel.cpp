@@ -15,7 +15,7 @@ constexpr int kProbeTimeoutMs = 500;
 constexpr int kVerifySearchMs = 3000;
 }
 
-CommissionPanel::CommissionPanel(const DeviceTable &rows, QWidget *panel) : rows(rows), panel(panel)
+CommissionPanel::CommissionPanel(DeviceTable &rows, QWidget *panel) : rows(rows), panel(panel)
 {
     services.probe = icmpAddressProbe(kProbeTimeoutMs);
     services.write = writeNetRecordWithoutLogin;
@@ -30,7 +30,9 @@ QList<FoundDevice> CommissionPanel::listedDevices(QList<int> *ticked) const
         DEV_INFO record{};
         if (!rows.copyRowRecord(row, &record))
             continue;
-        const FoundDevice device = foundDeviceOf(record);
+        // An ONVIF row goes through its session (its MAC once logged in).
+        const std::shared_ptr<OnvifRow> onvif = rows.records().onvif(row);
+        const FoundDevice device = onvif ? foundDeviceOf(onvif) : foundDeviceOf(record);
         // A device is written by its MAC: one without is only an address to keep clear of.
         if (ticked && checked.contains(row) && !device.mac.isEmpty())
             ticked->append(int(listed.size()));

@@ -12,7 +12,7 @@ class CommissionPanel : public QObject {
     Q_OBJECT
 public:
     // panel: the device panel, parent of the dialogs and message boxes.
-    CommissionPanel(const DeviceTable &rows, QWidget *panel);
+    CommissionPanel(DeviceTable &rows, QWidget *panel);
 
     // True when a plan was written (the caller searches again to show the new addresses).
     bool planTicked(const QString &adminPassword);
@@ -30,6 +30,6 @@ private:
     bool passwordFits(const QString &adminPassword) const;
     bool run(CommissionDialog &dialog);
 
-    const DeviceTable &rows;
+    DeviceTable &rows;
     QWidget *panel;
 };

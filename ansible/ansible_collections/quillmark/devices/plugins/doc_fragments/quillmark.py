@@ -46,7 +46,8 @@ notes:
 options:
   address:
     description:
-      - The device, C(ADDR[:PORT]) (TCP port 34567 when left out).
+      - The device, C(ADDR[:PORT]) (TCP port 34567 when left out); M(quillmark.devices.device_config)
+        also takes an ONVIF device as C(onvif://HOST[:PORT][/PATH]).
     type: str
     required: true
 '''

@@ -8,9 +8,12 @@ __metaclass__ = type
 
 DOCUMENTATION = r'''
 module: device_config
-short_description: Sets a device's DNS servers, mobile port, DDNS and WiFi
+short_description: Sets a device's DNS servers, mobile port, DDNS, WiFi, NTP server and host name
 description:
   - Logs in to the device and changes the settings given with C(quillmark-cli config set --json).
+  - An ONVIF device is given as C(onvif://HOST[:PORT][/PATH]) in I(address); it has DNS, NTP and the
+    host name, not the mobile port, DDNS or WiFi. A device of our own protocol has no NTP or host
+    name setting.
     Only the records that differ from what the device has are written, so a device that already
     has them is not written to and the result is not changed.
   - In check mode the same comparison runs (C(--dry-run)) and nothing is written.
@@ -103,12 +106,12 @@ options:
         type: bool
   ntp:
     description:
-      - The NTP server, for ONVIF devices only. C(quillmark-cli) reaches no ONVIF device yet, so
-        giving it fails with "not supported for this device" and changes nothing.
+      - The NTP server (an address or a host name), for ONVIF devices only; a device of our own
+        protocol fails with "not supported for this device" and nothing is changed.
     type: str
   hostname:
     description:
-      - The host name, for ONVIF devices only; fails like I(ntp) until then.
+      - The host name, for ONVIF devices only (letters, digits and C(-), labels joined by C(.)).
     type: str
 '''
 
@@ -124,6 +127,12 @@ EXAMPLES = r'''
       enabled: true
       port: 34599
 
+- name: Time server and name of an ONVIF camera
+  quillmark.devices.device_config:
+    address: onvif://10.1.2.40:8080
+    password: "{{ camera_admin_password }}"
+    ntp: 10.1.0.123
+    hostname: Cam-Lobby
 - name: Join the yard WiFi
   quillmark.devices.device_config:
     address: 10.1.2.22
@@ -138,7 +147,7 @@ EXAMPLES = r'''
 RETURN = r'''
 settings:
   description:
-    - Per group given (C(dns), C(mobile-port), C(ddns), C(wifi)), what C(quillmark-cli config set)
+    - Per group given (C(dns), C(mobile-port), C(ddns), C(wifi), C(ntp), C(hostname)), what C(quillmark-cli config set)
       reported - C(changed), C(records) (written or, in check mode, to be written),
       C(restartNeeded) and its C(result) text.
   returned: always
@@ -202,13 +211,21 @@ def wifi_values(group):
     return values, secrets
 
 
+def single_value(value):
+    return [value], {}
+
+
 # The groups in the order the device's settings dialog saves them: (parameter, setting, values).
 GROUPS = (
     ('dns', 'dns', dns_values),
     ('mobile_port', 'mobile-port', mobile_port_values),
     ('ddns', 'ddns', ddns_values),
     ('wifi', 'wifi', wifi_values),
+    ('ntp', 'ntp', single_value),
+    ('hostname', 'hostname', single_value),
 )
+ONVIF_GROUPS = ('dns', 'ntp', 'hostname')
+OUR_GROUPS = ('dns', 'mobile_port', 'ddns', 'wifi')
 
 
 def main():
@@ -229,11 +246,19 @@ def main():
     )
     module = AnsibleModule(argument_spec=argument_spec, supports_check_mode=True)
     params = module.params
-    address, port = split_endpoint(module, params['address'])
-    unsupported = [name for name in ('ntp', 'hostname') if params[name] is not None]
+    onvif = params['address'].lower().startswith('onvif://')
+    if onvif:
+        device = params['address']   # quillmark-cli checks the rest of it
+        offered = ONVIF_GROUPS
+        why = 'an ONVIF device has no mobile port, DDNS or WiFi settings'
+    else:
+        address, port = split_endpoint(module, params['address'])
+        device = '%s:%d' % (address, port)
+        offered = OUR_GROUPS
+        why = 'NTP and host name are set on ONVIF devices only'
+    unsupported = [name for name, _, _ in GROUPS if params[name] is not None and name not in offered]
     if unsupported:
-        module.fail_json(msg='%s: not supported for this device (%s:%d): NTP and host name are set on ONVIF '
-                             'devices only' % (' and '.join(unsupported), address, port))
+        module.fail_json(msg='%s: not supported for this device (%s): %s' % (' and '.join(unsupported), device, why))
 
     settings = {}
     changed = False
@@ -247,7 +272,7 @@ def main():
         args = ['config', option('user', params['user'])]
         if module.check_mode:
             args.append('--dry-run')
-        args += ['--', '%s:%d' % (address, port), 'set', setting] + values
+        args += ['--', device, 'set', setting] + values
         result = run_cli(module, args, secrets)
         if result.rc != 0:
             fail(module, result, changed=changed, settings=settings)
