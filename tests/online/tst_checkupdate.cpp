@@ -1,7 +1,7 @@
 // quillmark-cli check-update against a simulated device and updateserver, both on loopback: it
 // logs in, asks the server for that device and prints the offer or the result.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
+#include "support/UpdateServerProcess.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // answer's bound and names, cut, length-less and silent answers, progress, and the exact bytes
 // of the requests as the server received them.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
+#include "support/UpdateServerProcess.h"
 #include "online/UpdateServerClient.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // on loopback: the ticked devices' firmware lands in Programs/ADDR and is installed; the server's
 // answers, unsafe names, cut downloads and the refusals each show in the table or a box.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
+#include "support/UpdateServerProcess.h"
 #include "support/gui/StatusHistory.h"
 #include "support/gui/PanelDriver.h"
 

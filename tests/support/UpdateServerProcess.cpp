@@ -1,4 +1,4 @@
-#include "UpdateServerProcess.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
