@@ -2,8 +2,8 @@
 // answer's bound and names, cut, length-less and silent answers, progress, and the exact bytes
 // of the requests as the server received them.
 #include "OnlineTestSupport.h"
-#include "support/UpdateServerProcess.h"
 #include "online/UpdateServerClient.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
 // updateserver itself: what it refuses (malformed requests, oversized bodies, bad catalogues and
 // options) and that it streams a large file without holding it in memory.
 #include "OnlineTestSupport.h"
-#include "support/UpdateServerProcess.h"
 #include "online/HttpPost.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QFile>
 #include <QTest>
