@@ -232,7 +232,7 @@ private slots:
         QVERIFY(timer.elapsed() < 1000);
         const size_t seen = progress[6].snapshot().size();
         // A callback after this would come at once: the device keeps burning and reporting.
-        QVERIFY(!progress[6].waitFor([&] { return progress[6].snapshot().size() != seen; }, 300));
+        QVERIFY(!progress[6].waitFor([&] { return progress[6].calls.size() != seen; }, 300));
         QCOMPARE(progress[6].snapshot().size(), seen);
         QVERIFY(!progress[6].ended);
         sdk->SdkEndUpgrade(upgrade);   // twice is harmless
