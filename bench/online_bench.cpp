@@ -2,8 +2,8 @@
 // against the same 64 files fetched by 64 parallel curl processes from the same updateserver on
 // loopback, in the same run. Prints both times, their ratio and the peak memory of our side.
 #include "ProcessMemory.h"
-#include "UpdateServerProcess.h"
 #include "online/UpdateServerClient.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,15 +1,11 @@
 #include "ui/LeftWidget.h"
 
-#include "app/AppConfig.h"
-#include "base/Ipv4Address.h"
 #include "base/LocalText.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
-#include "devices/gui/SearchMarkCells.h"
+#include "devices/gui/DeviceRowItems.h"
+#include "devices/gui/SearchPanel.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "devices/sdk/SearchRanges.h"
-#include "devices/search/CSearchDeviceThread.h"
-#include "devices/search/LiveSearchOrder.h"
 #include "devices/search/OnvifMerge.h"
 #include "devices/session/LoginLogout.h"
 #include "maintenance/DeviceExport.h"
@@ -21,36 +17,27 @@
 #include "online/gui/OnlineUpgradePanel.h"
 #include "ui_LeftWidget.h"
 #include "upgrade/gui/UpgradePanel.h"
-#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QUrl>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <cstring>
 
 namespace {
 
 constexpr int COLUMN_COUNT = DEVICE_COLUMN_COUNT;
-// Data of an ONVIF-only row's first cell: its web address, and the mark itself.
-constexpr int kOnvifWebAddressRole = Qt::UserRole + 1;
-constexpr int kOnvifOnlyRole = Qt::UserRole + 2;
-
-constexpr int SEARCH_WAIT_MS = 5000;
 const QColor EVEN_ROW_COLOUR(180, 180, 180);   // rows 0, 2, ...: the first row is the darker one
 const QColor ODD_ROW_COLOUR(240, 240, 240);
-// How often the Search button's remaining wait and the NO. column catch up while rows arrive.
-constexpr int SEARCH_CLOCK_MS = 100;
 
 } // namespace
 
@@ -58,30 +45,15 @@ LeftWidget::LeftWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui::LeftWidget)
 {
     ui->setupUi(this);
-    strAppPath = applicationDir();
     setupTable();
-    setupSearchCapLine();
     setupFilterAndCopy();
-    setupSearchRangeField();
 
     deviceSdk().SdkStartup(0, 0);
     deviceSdk().SdkSetConnectPolicy(2000, 1);
 
-    pSearchThread = new CSearchDeviceThread;
-    pSearchThread->nSearchTime = SEARCH_WAIT_MS;
-    registerSearchRecordMetaType();
-    // Rows come as the devices answer; the worker's final list is the same and is not used.
-    connect(pSearchThread, &CSearchDeviceThread::deviceAnswered, this, &LeftWidget::addSearchAnswer);
-    connect(pSearchThread, &CSearchDeviceThread::waitEndsIn, this, &LeftWidget::setSearchWaitLeft);
-    connect(pSearchThread, &QThread::finished, this, &LeftWidget::searchEnded);
-    connect(pSearchThread, &CSearchDeviceThread::stop, this, &LeftWidget::stopSearch);
-    connect(pSearchThread, &CSearchDeviceThread::capReached, this, &LeftWidget::showSearchCap);
-    connect(pSearchThread, &CSearchDeviceThread::onvifDeviceFound, this, &LeftWidget::addOnvifDevice);
-    liveOrder = std::make_unique<LiveSearchOrder>();
-    searchClock = new QTimer(this);
-    searchClock->setInterval(SEARCH_CLOCK_MS);
-    connect(searchClock, &QTimer::timeout, this, &LeftWidget::tickSearchClock);
-
+    search = std::make_unique<SearchPanel>(pModel, devices, this, ui->SearchButton);
+    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableView) + 1, search->capLine());
+    placeSearchRow();
     login = std::make_unique<LoginPanel>(*this, this);
     maintenance = std::make_unique<MaintenancePanel>(*this, this);
     exporter = std::make_unique<ExportPanel>(*this, this);
@@ -163,7 +135,7 @@ void LeftWidget::setupPlanButtons()
 
 void LeftWidget::setupFilterAndCopy()
 {
-    filterLine = new QLineEdit(this);
+    auto *filterLine = new QLineEdit(this);
     filterLine->setObjectName(QStringLiteral("filterLine"));
     filterLine->setClearButtonEnabled(true);
     filterLine->setPlaceholderText(tr("Filter by address, MAC, cloud ID, version or date"));
@@ -208,50 +180,24 @@ void LeftWidget::copySelectedRows()
         QApplication::clipboard()->setText(text);
 }
 
-void LeftWidget::setupSearchCapLine()
+void LeftWidget::placeSearchRow()
 {
-    // Right under the table, where the installer looks for the devices: a search that hit its
-    // limit says so without stopping anyone.
-    searchCapLine = new QLabel(this);
-    searchCapLine->setObjectName(QStringLiteral("searchCapLine"));
-    searchCapLine->setWordWrap(true);
-    searchCapLine->setStyleSheet(QStringLiteral("color: rgb(180, 0, 0);"));
-    searchCapLine->hide();
-    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tableView) + 1, searchCapLine);
-}
-
-void LeftWidget::setupSearchRangeField()
-{
-    // Beside Search: devices behind routers never hear the broadcast, so the search can also be
-    // sent to address ranges one by one. The field starts with the setting's ranges. Select All,
-    // Search and the field take a row of their own above the other buttons: in one row they would
-    // make the window wider than a 1280-pixel screen in the platform's own look.
+    // Select All, Search and the range field take a row of their own above the other buttons: in
+    // one row they would make the window wider than a 1280-pixel screen in the platform's own look.
     auto *searchRow = new QHBoxLayout;
     for (QWidget *button : {static_cast<QWidget *>(ui->selectAllButton), static_cast<QWidget *>(ui->SearchButton)}) {
         ui->horizontalLayout->removeWidget(button);
         searchRow->addWidget(button);
     }
+    searchRow->addWidget(search->rangeField());
     ui->verticalLayout->insertLayout(ui->verticalLayout->indexOf(ui->horizontalLayout), searchRow);
-    searchRangeField = new QLineEdit(this);
-    searchRangeField->setObjectName(QStringLiteral("searchRangeField"));
-    searchRangeField->setPlaceholderText(tr("Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24"));
-    searchRangeField->setToolTip(
-        tr("The search is also sent to each of these addresses (at most %1): addresses, ranges "
-           "FIRST-LAST and networks ADDRESS/BITS, separated by commas. Leave empty to search the "
-           "local network only.")
-            .arg(kMaxSearchRangeAddresses));
-    searchRangeField->setText(searchRangesSetting());
-    searchRangeField->setMinimumWidth(160);
-    searchRow->addWidget(searchRangeField);
 }
 
 LeftWidget::~LeftWidget()
 {
     // Workers still talking to devices finish before their sessions and the SDK go away; a
     // search in progress ends at once.
-    pSearchThread->requestStop();
-    pSearchThread->wait();
-    delete pSearchThread;
+    search->shutDown();
     maintenance->work().waitForResetRuns();
     onlineUpgrade->shutDown();
     upgrade->shutDown();
@@ -265,136 +211,22 @@ LeftWidget::~LeftWidget()
 
 DEV_INFO *LeftWidget::appendRow(const QList<QString> &cells, const DEV_INFO &record)
 {
-    return insertRow(pModel->rowCount(), cells, record);
-}
-
-DEV_INFO *LeftWidget::insertRow(int row, const QList<QString> &cells, const DEV_INFO &record)
-{
-    QList<QStandardItem *> items;
-    for (int column = 0; column < COLUMN_COUNT; ++column) {
-        auto *item = new QStandardItem;
-        item->setData(cells.value(column), Qt::EditRole);
-        items << item;
-    }
-    items[COL_NO]->setCheckable(true);
-    items[COL_NO]->setCheckState(Qt::Unchecked);
-    DEV_INFO *stored = devices.insert(row, record);
-    items[COL_NO]->setData(QVariant::fromValue(qulonglong(quintptr(stored))), Qt::UserRole);
-    pModel->insertRow(row, items);
-    return stored;
-}
-
-void LeftWidget::addSearchAnswer(SDK_CONFIG_NET_COMMON_V2 answer)
-{
-    if (!searching)
-        return;   // a late answer of a search that has already ended
-    const LiveSearchOrder::Place place = liveOrder->add(answer);
-    if (place.row < 0)
-        return;
-    bool ticked = false;
-    if (place.removedRow >= 0) {
-        // The device answered again: its row takes the latest answer, in that answer's place.
-        ticked = isRowChecked(place.removedRow);
-        if (const DeviceRecordList::Record earlier = devices.remove(place.removedRow))
-            logoutDevice(*earlier);
-        pModel->removeRow(place.removedRow);
-        staleNumbersFrom = std::min(staleNumbersFrom, place.removedRow);
-    }
-    QList<QString> cells = searchRowCells(answer, place.row);
-    cells[COL_TYPE] = deviceTypeText(true, false);
-    insertRow(place.row, cells, DevInfoFromSearchRecord(answer, place.row));
-    markSearchedRow(pModel, place.row, answer);
-    if (ticked)
-        pModel->item(place.row, COL_NO)->setCheckState(Qt::Checked);
-    if (place.row + 1 < pModel->rowCount())
-        staleNumbersFrom = std::min(staleNumbersFrom, place.row + 1);
-    setCursor(Qt::ArrowCursor);
-}
-
-void LeftWidget::renumberStaleRows()
-{
-    const int rows = pModel->rowCount();
-    const int from = staleNumbersFrom;
-    staleNumbersFrom = INT_MAX;
-    if (from >= rows)
-        return;
-    // One change for the whole column: a sort or a filter then works once, not once a row.
-    {
-        const QSignalBlocker quiet(pModel);
-        for (int row = from; row < rows; ++row)
-            pModel->item(row, COL_NO)->setData(QString::number(row + 1), Qt::EditRole);
-    }
-    emit pModel->dataChanged(pModel->index(from, COL_NO), pModel->index(rows - 1, COL_NO),
-                             {Qt::DisplayRole, Qt::EditRole});
+    return insertDeviceRow(*pModel, devices, pModel->rowCount(), cells, record);
 }
 
 void LeftWidget::fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched)
 {
-    ui->SearchButton->setEnabled(true);
-    const int row = pModel->rowCount();
-    QList<QString> cells = searchRowCells(deviceSearched, row);
-    cells[COL_TYPE] = deviceTypeText(true, false);
-    appendRow(cells, DevInfoFromSearchRecord(deviceSearched, row));
-    markSearchedRow(pModel, row, deviceSearched);
-    setCursor(Qt::ArrowCursor);
-}
-
-void LeftWidget::addOnvifDevice(OnvifDevice device, bool alsoSearched)
-{
-    if (alsoSearched) {
-        const QString address = ipv4Text(device.address);
-        for (int row = 0; row < pModel->rowCount(); ++row) {
-            if (rowText(row, COL_IP) == address && !isOnvifOnlyRow(row))
-                setTypeCell(pModel, row, deviceTypeText(true, true));
-        }
-        return;
-    }
-    // A device only ONVIF answered: listed, but it speaks none of our protocol, so it cannot be
-    // ticked for the buttons, logged in or shown in the network panel. A double-click opens its
-    // web address.
-    const int row = pModel->rowCount();
-    QList<QString> cells(COLUMN_COUNT);
-    cells[COL_NO] = QString::number(row + 1);
-    cells[COL_IP] = ipv4Text(device.address);
-    cells[COL_STATUS] = onvifDescription(device);
-    cells[COL_TYPE] = deviceTypeText(false, true);
-    DEV_INFO record{};
-    record.nIndex = row;
-    const QByteArray address = cells[COL_IP].toLatin1();
-    memcpy(record.szIP, address.constData(), std::min(size_t(address.size()), sizeof record.szIP - 1));
-    appendRow(cells, record);
-    QStandardItem *number = pModel->item(row, COL_NO);
-    number->setCheckable(false);
-    number->setData(QVariant(), Qt::CheckStateRole);
-    number->setData(device.webAddress, kOnvifWebAddressRole);
-    number->setData(true, kOnvifOnlyRole);
-    const QString tip = device.webAddress.isEmpty()
-                            ? tr("An ONVIF device: it does not answer this program's own protocol.")
-                            : tr("An ONVIF device: it does not answer this program's own protocol. "
-                                 "Double-click to open %1.").arg(escapedDeviceText(device.webAddress));
-    for (int column = 0; column < COLUMN_COUNT; ++column)
-        pModel->item(row, column)->setToolTip(tip);
-}
-
-bool LeftWidget::isOnvifOnlyRow(int row) const
-{
-    const QStandardItem *item = pModel->item(row, COL_NO);
-    return item && item->data(kOnvifOnlyRole).toBool();
+    search->appendSearched(deviceSearched);
 }
 
 DEV_INFO *LeftWidget::rowRecord(int row) const
 {
-    if (row < 0 || row >= pModel->rowCount())
-        return nullptr;
-    const QVariant address = pModel->item(row, COL_NO)->data(Qt::UserRole);
-    return address.isValid() ? reinterpret_cast<DEV_INFO *>(quintptr(address.toULongLong()))
-                             : nullptr;
+    return deviceRowRecord(*pModel, row);
 }
 
 bool LeftWidget::isRowChecked(int row) const
 {
-    const QStandardItem *item = pModel->item(row, COL_NO);
-    return item && item->isCheckable() && item->checkState() == Qt::Checked;
+    return isDeviceRowChecked(*pModel, row);
 }
 
 int LeftWidget::rowCount() const
@@ -455,107 +287,27 @@ bool LeftWidget::copyRowRecord(int row, DEV_INFO *out) const
 
 void LeftWidget::on_SearchButton_clicked()
 {
-    if (searching) {
-        stopSearchEarly();
-        return;
-    }
-    // A search logs out and frees every listed device; a reset run or an upgrade still working
-    // on one of them would lose its session half-way.
-    if (devices.jobsRunning()) {
-        CMessageBox::information(window(), tr("Prompt"),
-                                 tr("Devices in the list are still being reset or upgraded. "
-                                    "Search again when they have finished."),
-                                 tr("OK"));
-        return;
-    }
-    std::vector<uint32_t> rangeAddresses;
-    QString rangeProblem;
-    if (!parseSearchRanges(searchRangeField->text(), &rangeAddresses, &rangeProblem)) {
-        CMessageBox::information(window(), tr("Prompt"),
-                                 tr("The search ranges cannot be used: %1").arg(rangeProblem),
-                                 tr("OK"));
-        searchRangeField->setFocus();
-        return;
-    }
-    pSearchThread->rangeAddresses = std::move(rangeAddresses);
-    logoutAndClearList();
-    searchCapLine->hide();
-    liveOrder->clear();
-    staleNumbersFrom = INT_MAX;
-    searching = true;
-    searchIdleText = ui->SearchButton->text();
-    searchEndsAt = QDeadlineTimer(pSearchThread->nSearchTime);
-    showSearchWaitLeft();
-    searchClock->start();
-    pSearchThread->startSearch();
-    setCursor(Qt::WaitCursor);
-}
-
-void LeftWidget::stopSearchEarly()
-{
-    // Whatever has answered stays listed; the button waits for the worker to end.
-    pSearchThread->requestStop();
-    ui->SearchButton->setEnabled(false);
+    search->searchOrStop();
 }
 
 void LeftWidget::settleRows()
 {
-    if (!searching)
-        return;
-    pSearchThread->requestStop();
-    pSearchThread->wait();
-    // The answers and the end the worker has sent are taken in now, in order.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    search->settle();
 }
 
-void LeftWidget::setSearchWaitLeft(int remainingMs)
+bool LeftWidget::isSearching() const
 {
-    searchEndsAt = QDeadlineTimer(remainingMs);
-    showSearchWaitLeft();
+    return search->isSearching();
 }
 
-void LeftWidget::showSearchWaitLeft()
+CSearchDeviceThread *LeftWidget::searchThread() const
 {
-    const qint64 seconds = (searchEndsAt.remainingTime() + 999) / 1000;
-    ui->SearchButton->setText(tr("Stop (%1 s)").arg(seconds));
-}
-
-void LeftWidget::tickSearchClock()
-{
-    renumberStaleRows();
-    showSearchWaitLeft();
-}
-
-void LeftWidget::searchEnded()
-{
-    if (!searching)
-        return;
-    searching = false;
-    searchClock->stop();
-    renumberStaleRows();
-    liveOrder->clear();
-    ui->SearchButton->setText(searchIdleText);
-    ui->SearchButton->setEnabled(true);
-    setCursor(Qt::ArrowCursor);
-}
-
-void LeftWidget::logoutAndClearList()
-{
-    for (const DeviceRecordList::Record &record : devices.takeAll())
-        logoutDevice(*record);
-    pModel->removeRows(0, pModel->rowCount());
+    return search->thread();
 }
 
 void LeftWidget::stopSearch()
 {
-    // Nothing was found; the worker's end (searchEnded) puts the button back.
-    setCursor(Qt::ArrowCursor);
-}
-
-void LeftWidget::showSearchCap(int listed)
-{
-    searchCapLine->setText(searchCapText(listed));
-    searchCapLine->show();
+    search->nothingFound();
 }
 
 // ---- log-in and the network panel's feedback ----
@@ -567,8 +319,8 @@ void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
     const QPersistentModelIndex clicked(nIndex);
     settleRows();
     nIndex = clicked;
-    if (nIndex.isValid() && isOnvifOnlyRow(sourceRowOf(nIndex))) {
-        const QUrl web(pModel->item(sourceRowOf(nIndex), COL_NO)->data(kOnvifWebAddressRole).toString());
+    if (nIndex.isValid() && search->isOnvifOnlyRow(sourceRowOf(nIndex))) {
+        const QUrl web(search->onvifWebAddress(sourceRowOf(nIndex)));
         if (web.isValid() && (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https")))
             QDesktopServices::openUrl(web);
         return;
@@ -705,7 +457,7 @@ void LeftWidget::on_onLineUpgradeButton_clicked()
 void LeftWidget::on_tableView_clicked(QModelIndex nIndex)
 {
     DEV_INFO record{};
-    if (nIndex.isValid() && !isOnvifOnlyRow(sourceRowOf(nIndex)) && copyRowRecord(sourceRowOf(nIndex), &record))
+    if (nIndex.isValid() && !search->isOnvifOnlyRow(sourceRowOf(nIndex)) && copyRowRecord(sourceRowOf(nIndex), &record))
         emit sendDevInfoSignal(record);
 }
 

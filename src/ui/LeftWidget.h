@@ -2,43 +2,36 @@
 // The device panel: the device table, the device operation buttons and the device list. It opens
 // the device SDK for the whole program when built and shuts it down when destroyed.
 //
-// The panel owns the table; each button's work is a feature's (log-in and add, maintenance,
-// export, batch addresses, upgrade, online upgrade), which reaches the rows through the
-// DeviceTable the panel implements. A slot here only forwards to its feature.
+// The panel owns the table; the live search (SearchPanel) fills it, and each button's work is a
+// feature's (log-in and add, maintenance, export, batch addresses, upgrade, online upgrade), which
+// reaches the rows through the DeviceTable the panel implements. A slot here only forwards.
 //
 // The table and the widgets belong to the user-interface thread. Worker threads reach the panel
 // through the DeviceTable their feature was given and use only setRowStatus, copyRowRecord,
 // storeRecord and records().
 #include "devices/DeviceRecordList.h"
 #include "devices/DeviceTable.h"
-#include "devices/onvif/ProbeMatches.h"
 #include "devices/records/DeviceRecords.h"
 
-#include <QDeadlineTimer>
 #include <QModelIndex>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
-#include <climits>
 #include <memory>
 
 class BatchAddressPanel;
 class CommissionPanel;
 class CSearchDeviceThread;
+class DeviceSortFilter;
 class ExportPanel;
-class LiveSearchOrder;
 class LoginPanel;
 class MaintenancePanel;
 class OnlineUpgradePanel;
 class QAction;
-class DeviceSortFilter;
-class QLabel;
-class QLineEdit;
-class QModelIndex;
 class QMenu;
 class QStandardItemModel;
-class QTimer;
+class SearchPanel;
 class UpgradePanel;
 class UpgradeWorker;
 
@@ -68,7 +61,7 @@ public:
     // keep their numbers from here on. Every button that works on rows calls it first.
     void settleRows() override;
     // A search is running: rows are still coming, the Search button stops it.
-    bool isSearching() const { return searching; }
+    bool isSearching() const;
     QStandardItemModel *model() const { return pModel; }
     // What the view shows: pModel sorted and filtered. Its indexes map to rows with sourceRowOf.
     DeviceSortFilter *sortFilter() const { return sortFilterModel; }
@@ -81,7 +74,7 @@ public:
     DEV_INFO *rowRecord(int row) const;
     bool isRowChecked(int row) const;
     QString adminPassword() const { return rememberedAdminPassword; }
-    CSearchDeviceThread *searchThread() const { return pSearchThread; }
+    CSearchDeviceThread *searchThread() const;
     // The firmware upgrade worker; the online upgrade runs its installs through it.
     UpgradeWorker &upgradeWorker();
     // Asked before the main window closes: false when the user wants the program to go on
@@ -96,11 +89,7 @@ public slots:
     void on_SearchButton_clicked();
     // Appends a searched device's row at the end.
     void fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched);
-    // An answer of the running search: its device's row goes to its place in address order
-    // (replacing the device's earlier answer). The NO. column catches up within a moment.
-    void addSearchAnswer(SDK_CONFIG_NET_COMMON_V2 answer);
-    // An ONVIF device of the search: marks the row of the same address, or adds its own row.
-    void addOnvifDevice(OnvifDevice device, bool alsoSearched);
+    // A search that found nothing: the arrow cursor again.
     void stopSearch();
     void stopResetConfig(int ret, int nIndex);
     void updateNetParam(DEV_INFO &devinfo);
@@ -121,49 +110,25 @@ public slots:
     bool writeToExcel(int nIndex, QString strPath);
     void on_AutoconfigIP_clicked();
     void RecvpasswordInfo(QString PasswordInfo);
-    // The search reached its limit: the line under the table says so until the next search.
-    void showSearchCap(int listed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupTable();
-    void setupSearchCapLine();
     void setupFilterAndCopy();
+    void placeSearchRow();
     void setupPlanButtons();
-    void setupSearchRangeField();
-    bool isOnvifOnlyRow(int row) const;
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
-    // The same at row (the rows from there move down, their records' nIndex with them).
-    DEV_INFO *insertRow(int row, const QList<QString> &cells, const DEV_INFO &record);
-    void renumberStaleRows();
     // The row that now holds record's device (its nIndex, or found by MAC); -1 when none.
     int rowOfDevice(const DEV_INFO &record) const;
-    void stopSearchEarly();
-    void setSearchWaitLeft(int remainingMs);
-    void showSearchWaitLeft();
-    void tickSearchClock();
-    void searchEnded();
     void setCell(int row, int column, const QString &text);
     void setAllChecked(bool checked);
-    void logoutAndClearList();
 
     QStandardItemModel *pModel = nullptr;
     DeviceSortFilter *sortFilterModel = nullptr;
-    QLineEdit *filterLine = nullptr;
     QAction *copyAction = nullptr;
-    CSearchDeviceThread *pSearchThread = nullptr;
-    std::unique_ptr<LiveSearchOrder> liveOrder;   // where the running search's rows go
-    bool searching = false;
-    int staleNumbersFrom = INT_MAX;   // the first row whose NO. cell is behind
-    QTimer *searchClock = nullptr;
-    QDeadlineTimer searchEndsAt;
-    QString searchIdleText;           // the Search button's own text
-    QString strAppPath;
-    QLabel *searchCapLine = nullptr;
-    QLineEdit *searchRangeField = nullptr;   // beside Search: address ranges also searched
     QMenu *pMenu = nullptr;
     QAction *pSelectAllAction = nullptr;
     QAction *pUnSelectAllAction = nullptr;
@@ -171,7 +136,8 @@ private:
     QString rememberedAdminPassword;   // the network panel's password field, for batch assignment
     Ui::LeftWidget *ui;
 
-    // The features behind the buttons; they go before the rows they work on.
+    // The search and the features behind the buttons; they go before the rows they work on.
+    std::unique_ptr<SearchPanel> search;
     std::unique_ptr<LoginPanel> login;
     std::unique_ptr<MaintenancePanel> maintenance;
     std::unique_ptr<ExportPanel> exporter;

@@ -102,30 +102,42 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
         startOnvifUpgrade(row, onvif, programPath);
         return;
     }
+    if (!logInForUpgrade(row, record))
+        return;
+    QString file;
+    if (prepareProgramFile(row, programPath, record, &file))
+        startTransfer(row, record, file);
+}
 
-    if (record.lLoginID < 1) {
-        int error = 0;
-        const bool loggedIn = loginDevice(record, &error);
-        m_rows.records().modifyRow(row, [&](DEV_INFO &live) {
-            live.lLoginID = record.lLoginID;
-            live.DeviceInfo = record.DeviceInfo;
-            if (!loggedIn)
-                live.bPatch = 0;
-        });
-        if (!loggedIn) {
-            failBeforeStart(row, loginErrorText(error));
-            return;
-        }
-        m_rows.setRowStatus(row, COL_STATUS, upgradeText(kLoginSuccessText));
+bool UpgradeWorker::logInForUpgrade(int row, DEV_INFO &record)
+{
+    if (record.lLoginID >= 1)
+        return true;
+    int error = 0;
+    const bool loggedIn = loginDevice(record, &error);
+    m_rows.records().modifyRow(row, [&](DEV_INFO &live) {
+        live.lLoginID = record.lLoginID;
+        live.DeviceInfo = record.DeviceInfo;
+        if (!loggedIn)
+            live.bPatch = 0;
+    });
+    if (!loggedIn) {
+        failBeforeStart(row, loginErrorText(error));
+        return false;
     }
+    m_rows.setRowStatus(row, COL_STATUS, upgradeText(kLoginSuccessText));
+    return true;
+}
 
+bool UpgradeWorker::prepareProgramFile(int row, const QString &programPath, DEV_INFO &record, QString *file)
+{
     const PatchSettings patch = readPatchSettings();
     if (needsPatch(record.DeviceInfo, patch)) {
         record.bPatch = 1;
         m_rows.records().modifyRow(row, [](DEV_INFO &live) { live.bPatch = 1; });
     }
 
-    QString file = programPath;
+    *file = programPath;
     if (namesLogoPicture(programPath)) {
         UPGRADE_INFO info{};
         int returned = 0;
@@ -143,21 +155,25 @@ void UpgradeWorker::upgradeDevice(int row, const QString &programPath)
         if (buildLogoProgram(programPath, info, built, logoWorkFolder(m_settings.workFolder.isEmpty() ? m_settings.applicationFolder : m_settings.workFolder), &why) < 0) {
             qCWarning(upgradeLog) << "row" << row << "logo program:" << why;
             failBeforeStart(row, upgradeText(kMakeProgramFailedText));
-            return;
+            return false;
         }
-        file = built;
+        *file = built;
     }
     if (record.bPatch == 1) {
-        file = patchProgramPath(m_settings.applicationFolder, patch);
-        if (file.isEmpty()) {
+        *file = patchProgramPath(m_settings.applicationFolder, patch);
+        if (file->isEmpty()) {
             qCWarning(upgradeLog) << "row" << row << "needs the patch firmware, but PatchFile"
                                   << patch.patchFile << "is not a plain file name";
             m_rows.records().modifyRow(row, [](DEV_INFO &live) { live.bPatch = 0; });
             failBeforeStart(row, withCode(kUpgradeFailedText, SDK_ERR_GENERIC));
-            return;
+            return false;
         }
     }
+    return true;
+}
 
+void UpgradeWorker::startTransfer(int row, const DEV_INFO &record, const QString &file)
+{
     // The row's watcher, then the upgrade.
     auto job = std::make_shared<RowUpgradeTracker>(row, record.lLoginID, record.bPatch == 1, m_rows,
                                             [this](RowUpgradeTracker &ended) { rowEnded(ended); });

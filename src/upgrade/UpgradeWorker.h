@@ -83,6 +83,14 @@ public:
     static void onUpgradeProgress(int reserved, int upgradeHandle, int total, int position, void *user);
 
 private:
+    // The steps of upgradeDevice. Each that fails shows why in the row and returns false.
+    // A record without a session is logged in; the row keeps the session and the device's identity.
+    bool logInForUpgrade(int row, DEV_INFO &record);
+    // The file this device gets (*file): the chosen program, a logo program built from the chosen
+    // picture, or the patch firmware when the patch rule names the device (record.bPatch).
+    bool prepareProgramFile(int row, const QString &programPath, DEV_INFO &record, QString *file);
+    // Registers the row's upgrade, starts its status watcher and hands the file to the SDK.
+    void startTransfer(int row, const DEV_INFO &record, const QString &file);
     void rowEnded(RowUpgradeTracker &job);
     void startOnvifUpgrade(int row, const std::shared_ptr<OnvifRow> &device, const QString &programPath);
     void onvifRowEnded(int row, UpgradeOutcome outcome);

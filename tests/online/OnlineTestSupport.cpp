@@ -1,7 +1,8 @@
 #include "OnlineTestSupport.h"
 
+#include "support/ProcessRun.h"
+
 #include <QDir>
-#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,21 +146,17 @@ QStringList folderEntries(const QString &folder)
 CliRun runCliCommand(const QString &command, const QStringList &args, const QString &server,
                      const QStringList &environment, int waitMs)
 {
-    QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QUILLMARK_UPDATESERVER"));
-    if (!server.isNull())
-        env.insert(QStringLiteral("QUILLMARK_UPDATESERVER"), server);
-    for (const QString &variable : environment)
-        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-    cli.setProcessEnvironment(env);
-    cli.start(QDir(qEnvironmentVariable("QUILLMARK_BIN")).filePath(QStringLiteral("quillmark-cli")),
-              QStringList{command} + args);
+    ProcessOptions options;
+    options.timeoutMs = waitMs;
+    options.environment << (server.isNull() ? QStringLiteral("QUILLMARK_UPDATESERVER")
+                                            : QStringLiteral("QUILLMARK_UPDATESERVER=") + server)
+                        << environment;
+    const ProcessRun cli = runProcess(quillmarkCli(), QStringList{command} + args, options);
     CliRun run;
-    if (!cli.waitForFinished(waitMs))
+    if (!cli.finished)
         return run;
-    run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -2;
-    run.out = QString::fromUtf8(cli.readAllStandardOutput());
-    run.err = QString::fromUtf8(cli.readAllStandardError());
+    run.status = cli.exitCode >= 0 ? cli.exitCode : -2;
+    run.out = QString::fromUtf8(cli.out);
+    run.err = QString::fromUtf8(cli.err);
     return run;
 }

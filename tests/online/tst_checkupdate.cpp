@@ -1,13 +1,12 @@
 // quillmark-cli check-update against a simulated device and updateserver, both on loopback: it
 // logs in, asks the server for that device and prints the offer or the result.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
 #include "support/DeviceSimProcess.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // A device's whole download against updateserver on loopback, and the programs folder: the
 // file lands in the device's subfolder and nowhere else, whatever name the server gives.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
 #include "online/DownloadFirmware.h"
 #include "online/ProgramsFolder.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QDir>
 #include <QFile>

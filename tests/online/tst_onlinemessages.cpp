@@ -1,9 +1,9 @@
 // Every text of the online upgrade, as lupdate extracts it from src/online, has a finished
 // translation in each language's online.ts, and the compiled language files give it.
 #include "online/OnlineMessages.h"
+#include "support/ProcessRun.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -70,11 +70,10 @@ private slots:
         const QString source = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
         QTemporaryDir dir;
         const QString extracted = dir.filePath("extracted.ts");
-        QProcess lupdate;
-        lupdate.start(QStringLiteral(LUPDATE_PATH),
-                      {"-silent", "-locations", "none", source + "/src/online", "-ts", extracted});
-        QVERIFY(lupdate.waitForFinished(60000));
-        QCOMPARE(lupdate.exitCode(), 0);
+        const ProcessRun lupdate = runProcess(QStringLiteral(LUPDATE_PATH),
+                                              {"-silent", "-locations", "none", source + "/src/online", "-ts", extracted});
+        QVERIFY(lupdate.finished);
+        QCOMPARE(lupdate.exitCode, 0);
         const QList<Message> texts = readTs(extracted);
         QVERIFY(texts.size() >= 13);
 

@@ -2,12 +2,11 @@
 // per status change prefixed by the device's address, the files in Programs/ADDR, and an exit
 // status of 0 only when every device was upgraded.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
 #include "devices/sdk/SdkTestSupport.h"
 #include "support/DeviceSimProcess.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The online upgrade run without widgets: a run takes at most 64 devices and says so on the
 // rows it leaves out, and it shares the one-run-at-a-time rule of the upgrade worker.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
 #include "devices/sdk/SdkTestSupport.h"
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceTable.h"
+#include "support/UpdateServerProcess.h"
 
 #include "online/OnlineMessages.h"
 #include "online/OnlineUpgradeJobs.h"

@@ -2,9 +2,9 @@
 // answer's bound and names, cut, length-less and silent answers, progress, and the exact bytes
 // of the requests as the server received them.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
 #include "base/Socket.h"
 #include "online/UpdateServerClient.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>

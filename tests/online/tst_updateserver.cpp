@@ -1,9 +1,9 @@
 // updateserver itself: what it refuses (malformed requests, oversized bodies, bad catalogues and
 // options) and that it streams a large file without holding it in memory.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
 #include "base/Socket.h"
 #include "online/HttpPost.h"
+#include "support/UpdateServerProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,30 +1,16 @@
 #include "support/DeviceSimProcess.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-QString simulatorPath()
-{
-    const QByteArray bin = qgetenv("QUILLMARK_BIN");
-    if (!bin.isEmpty())
-        return QString::fromLocal8Bit(bin) + QStringLiteral("/devicesim");
-    // Run by hand from the build tree: tests live in build/tests/bin, programs in build/bin.
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/devicesim");
-}
 
 quint32 addressValue(const QString &text)
 {
@@ -120,6 +106,7 @@ QString DeviceSimProcess::knownDevicesFile() const
 bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
 {
     stop();
+    m_error.clear();
     if (!claimRange())
         return false;
     if (!m_dir.isValid()) {
@@ -139,110 +126,20 @@ bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
     if (m_knownDevicesFile.isEmpty())
         QFile::remove(knownDevicesFile());
     qputenv("QUILLMARK_KNOWNDEVICESFILE", QFile::encodeName(knownDevicesFile()));
-    const QString logPath = m_dir.filePath(QStringLiteral("devicesim.log"));
-    QFile::remove(logPath);
-    args << QStringLiteral("--log") << logPath;
 
-    m_stderr.clear();
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QUILLMARK_SIM_PASSWORD"));
-    if (!m_adminPassword.isEmpty())
-        environment.insert(QStringLiteral("QUILLMARK_SIM_PASSWORD"), m_adminPassword);
-    m_process->setProcessEnvironment(environment);
-    // A test that dies (a crash, a time-out kill) must not leave its fleet holding the range's
-    // addresses and ports: the simulator ends with the thread that started it.
-    const pid_t parent = ::getpid();
-    const rlim_t descriptors = rlim_t(m_descriptorLimit);
-    m_process->setChildProcessModifier([parent, descriptors] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-        if (descriptors > 0) {
-            const rlimit limit{descriptors, descriptors};
-            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-                ::_exit(1);
-        }
-    });
-    m_process->start(simulatorPath(), args);
-    if (!m_process->waitForStarted(timeoutMs)) {
-        m_error = QStringLiteral("devicesim did not start: ") + m_process->errorString();
-        m_process.reset();
+    const QString password = QStringLiteral("QUILLMARK_SIM_PASSWORD");
+    m_peer.setEnvironment({m_adminPassword.isEmpty() ? password : password + QLatin1Char('=') + m_adminPassword});
+    static const QRegularExpression ready(QStringLiteral("devicesim ready: search ([0-9.]+):([0-9]+)"));
+    if (!m_peer.start(args, ready, timeoutMs))
         return false;
-    }
-    static const QRegularExpression ready(
-        QStringLiteral("devicesim ready: search ([0-9.]+):([0-9]+)"));
-    QByteArray out;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (m_process->state() != QProcess::Running) {
-            m_stderr += m_process->readAllStandardError();
-            m_error = QStringLiteral("devicesim ended before it was ready: ")
-                    + QString::fromLocal8Bit(m_stderr).trimmed();
-            m_process.reset();
-            return false;
-        }
-        m_process->waitForReadyRead(100);
-        out += m_process->readAllStandardOutput();
-        const QRegularExpressionMatch m = ready.match(QString::fromLocal8Bit(out));
-        if (m.hasMatch()) {
-            m_searchAddress = m.captured(1);
-            m_searchPort = quint16(m.captured(2).toUInt());
-            return true;
-        }
-    }
-    m_error = QStringLiteral("devicesim was not ready within %1 ms").arg(timeoutMs);
-    stop();
-    return false;
-}
-
-bool DeviceSimProcess::isRunning() const
-{
-    return m_process && m_process->state() == QProcess::Running;
-}
-
-qint64 DeviceSimProcess::processId() const
-{
-    return isRunning() ? m_process->processId() : 0;
+    m_searchAddress = m_peer.readyMatch().captured(1);
+    m_searchPort = quint16(m_peer.readyMatch().captured(2).toUInt());
+    return true;
 }
 
 bool DeviceSimProcess::stop()
 {
-    if (!m_process)
-        return false;
-    bool clean = false;
-    if (m_process->state() == QProcess::Running) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(2000);
-        } else {
-            clean = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
-        }
-    }
-    m_stderr += m_process->readAllStandardError();
-    if (!clean)
-        m_error = QStringLiteral("devicesim did not end cleanly: ")
-                + QString::fromLocal8Bit(m_stderr).trimmed();
-    m_process.reset();
-    return clean;
-}
-
-QString DeviceSimProcess::standardError()
-{
-    if (m_process)
-        m_stderr += m_process->readAllStandardError();
-    return QString::fromLocal8Bit(m_stderr);
-}
-
-QString DeviceSimProcess::log() const
-{
-    QFile file(m_dir.filePath(QStringLiteral("devicesim.log")));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLocal8Bit(file.readAll());
+    return m_peer.stop();
 }
 
 bool DeviceSimProcess::waitForRestart(int index, qsizetype mark, int timeoutMs) const
@@ -254,19 +151,6 @@ bool DeviceSimProcess::waitForRestart(int index, qsizetype mark, int timeoutMs) 
         const QString since = log().mid(mark);
         const qsizetype restart = since.indexOf(device + QLatin1String("restarting ("));
         if (restart >= 0 && since.indexOf(device + QLatin1String("up at "), restart) > restart)
-            return true;
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-}
-
-bool DeviceSimProcess::waitForLog(const QString &text, int timeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (log().contains(text))
             return true;
         if (timer.elapsed() >= timeoutMs)
             return false;

@@ -18,19 +18,18 @@
 //     QVERIFY(sim.stop());      // true when the simulator ended cleanly (no crash)
 //
 // Start and stop it from one thread that lives as long as the simulator should: if that thread
-// (or the whole test) dies, the simulator is ended with it.
+// (or the whole test) dies, the simulator is ended with it (it runs as a PeerProcess).
 //
 // start() adds --base and --search for the claimed range unless the arguments give them, and
 // --log to a private file (log() and waitForLog() read it). startWithFleet() writes a JSON
 // fleet file first; rangePrefix() (known from construction on) puts its addresses inside the
 // claimed range (the --search start() adds wins over the file's).
+#include "support/PeerProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <memory>
 
 class DeviceSimProcess {
 public:
@@ -44,7 +43,7 @@ public:
     void setAdminPassword(const QString &password) { m_adminPassword = password; }
     // The next start() runs devicesim with at most this many open descriptors (its soft and
     // hard limit; 0: the test's own limits).
-    void setDescriptorLimit(int limit) { m_descriptorLimit = limit; }
+    void setDescriptorLimit(int limit) { m_peer.setDescriptorLimit(limit); }
     // Device keys pinned by this test process: unless a file is given here, every start() points
     // QUILLMARK_KNOWNDEVICESFILE at an empty file of its own, since a new simulator process has
     // new device keys. With a file given, pins are kept across starts (to test pinning).
@@ -59,10 +58,10 @@ public:
     // Ends the simulator (SIGTERM, then SIGKILL after 5 s). True when it had been running and
     // ended cleanly with status 0.
     bool stop();
-    bool isRunning() const;
+    bool isRunning() const { return m_peer.isRunning(); }
     // The running simulator's process id (0 when none runs).
-    qint64 processId() const;
-    QString errorString() const { return m_error; }
+    qint64 processId() const { return m_peer.processId(); }
+    QString errorString() const { return m_error.isEmpty() ? m_peer.errorString() : m_error; }
 
     // "127.X", the claimed range; addresses a test puts in a fleet file should start with it.
     QString rangePrefix() const;
@@ -74,27 +73,25 @@ public:
     QString deviceAddress(int index) const;
 
     // The simulator's log so far (what each device received and answered).
-    QString log() const;
+    QString log() const { return m_peer.log(); }
     // Waits until the log contains text; false after timeoutMs.
-    bool waitForLog(const QString &text, int timeoutMs = 5000) const;
+    bool waitForLog(const QString &text, int timeoutMs = 5000) const { return m_peer.waitForLog(text, timeoutMs); }
     // Waits until device index, having restarted after log position mark (log().size() taken
     // before the operation), is up again; false after timeoutMs.
     bool waitForRestart(int index, qsizetype mark, int timeoutMs = 10000) const;
     // Standard error of the process (messages about bad options and the like).
-    QString standardError();
+    QString standardError() { return m_peer.standardError(); }
 
 private:
     bool claimRange();
 
-    std::unique_ptr<QProcess> m_process;
+    PeerProcess m_peer{QStringLiteral("devicesim")};
     QTemporaryDir m_dir;
     QString m_knownDevicesFile;
     int m_lockFd = -1;
     int m_range = -1;
     QString m_searchAddress;
     quint16 m_searchPort = 0;
-    QString m_error;
-    QByteArray m_stderr;
+    QString m_error;   // before the simulator runs (the range, the fleet file); then the peer's
     QString m_adminPassword;
-    int m_descriptorLimit = 0;
 };

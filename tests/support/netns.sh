@@ -11,6 +11,10 @@
 #                                  nsenter --net=$cameras) reached over a veth pair: HERE/24 on
 #                                  "cams" here, THERE/24 on "lan" there, multicast routed to it, and
 #                                  the range LOCAL local there (for simulated devices)
+#   wait_ready FILE [PATTERN [SECONDS]]
+#                                  waits until FILE exists or, with PATTERN, holds a line matching
+#                                  it (grep): a peer's ready line, a helper's ready file, a log
+#                                  line; polls every 50 ms, fails after SECONDS (10)
 #   check DESCRIPTION STATUS       prints one result; a non-zero STATUS sets fail=1
 
 enter_netns() {
@@ -48,6 +52,17 @@ cameras_namespace() {
   nsenter --net="$cameras" ip addr add "$2/24" dev lan &&
   nsenter --net="$cameras" ip link set lan up &&
   nsenter --net="$cameras" ip route add local "$3" dev lo
+}
+
+wait_ready() {
+  local file=$1 pattern=${2:-} seconds=${3:-10} tries
+  for ((tries = seconds * 20; tries > 0; tries--)); do
+    if [ -z "$pattern" ]; then [ -e "$file" ] && return 0
+    else grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    fi
+    sleep 0.05
+  done
+  return 1
 }
 
 fail=0

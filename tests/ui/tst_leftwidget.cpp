@@ -6,12 +6,12 @@
 #include "devices/sdk/KnownDevices.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "support/DeviceSimProcess.h"
+#include "support/PeerProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/PanelDriver.h"
 
 #include <QDesktopServices>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QSet>
@@ -584,13 +584,11 @@ private slots:
                             "  \"scopes\": \"onvif://www.onvif.org/name/Gate%20A onvif://www.onvif.org/hardware/IPC"
                             " onvif://www.onvif.org/location/yard\"}]");
         devicesFile.close();
-        QProcess responder;
-        responder.start(qEnvironmentVariable("QUILLMARK_BIN") + QStringLiteral("/wsdresponder"),
-                        {"--listen", "127.0.0.1:0", "--devices", devicesFile.fileName()});
-        QVERIFY(QTest::qWaitFor([&] { return responder.canReadLine(); }, 10000));
-        const QString ready = QString::fromLatin1(responder.readLine());
-        const QString at = QRegularExpression(QStringLiteral("ready: (\\S+),")).match(ready).captured(1);
-        QVERIFY2(!at.isEmpty(), qPrintable(ready));
+        PeerProcess responder(QStringLiteral("wsdresponder"));
+        QVERIFY2(responder.start({"--listen", "127.0.0.1:0", "--devices", devicesFile.fileName()},
+                                 QRegularExpression(QStringLiteral("wsdresponder ready: (\\S+),")), 10000),
+                 qPrintable(responder.errorString()));
+        const QString at = responder.readyMatch().captured(1);
         // What was set before comes back at the end (ctest turns the probe off): no later search
         // may fall back to the multicast group on the machine's own interfaces.
         const ScopedEnvironment probe("QUILLMARK_ONVIFDESTINATION", at.toLatin1());
@@ -617,8 +615,7 @@ private slots:
         emit view->doubleClicked(panel->model()->index(6, 1));
         QCOMPARE(catcher.urls, QStringList{"http://127.0.0.200:8080/onvif/device_service"});
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        responder.terminate();
-        QVERIFY(responder.waitForFinished(10000));
+        QVERIFY2(responder.stop(), qPrintable(responder.errorString()));
     }
 
     void rowStatusFromWorkersArrivesInOrderAndNotAfterANewSearch()

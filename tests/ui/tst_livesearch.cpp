@@ -194,9 +194,11 @@ private slots:
         QCOMPARE(checked.size(), 1);
         QCOMPARE(QByteArray(panel.rowRecord(checked[0])->NetCommon.Mac), tickedMac);
 
-        // Nothing more arrives once stopped.
+        // Nothing more arrives once stopped: the search thread has ended, and whatever it sent
+        // before is taken in.
         const int kept = panel.model()->rowCount();
-        QTest::qWait(300);
+        QVERIFY(panel.searchThread()->wait(5000));
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(panel.model()->rowCount(), kept);
     }
 

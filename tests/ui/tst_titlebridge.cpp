@@ -115,7 +115,7 @@ private slots:
         QTest::mouseClick(surface(), Qt::LeftButton, {}, buttonCentre("close"));
         QTRY_VERIFY(seen.shown);
         QCOMPARE(seen.text, QString("Are you sure you want to exit?"));
-        QTest::qWait(50);
+        QTRY_VERIFY(!QApplication::activeModalWidget());   // the question has been answered
         QVERIFY(window->isVisible());
         QCOMPARE(window->geometry(), geometry);
 
@@ -147,7 +147,12 @@ private slots:
         // Released away from the button: no click, and the next drag works again.
         sendMouse(QEvent::MouseButtonRelease, press + QPoint(-120, 120), Qt::LeftButton, Qt::NoButton);
         QVERIFY(!top->isButtonPressed());
-        QTest::qWait(100);
+        // A later button's call travels the same channel behind anything the release sent: once
+        // the close button's question has come (answered "No"), a minimise would have arrived.
+        MessageBoxSeen seen;
+        answerNextMessageBox("No", &seen);
+        QTest::mouseClick(surface(), Qt::LeftButton, {}, buttonCentre("close"));
+        QTRY_VERIFY(seen.shown);
         QVERIFY(!window->isMinimized());
     }
 };

@@ -107,12 +107,27 @@
         <translation>ОК</translation>
     </message>
     <message>
-        <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
-        <translation>Устройства из списка ещё сбрасываются или обновляются. Повторите поиск, когда они закончат.</translation>
-    </message>
-    <message>
         <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
         <translation>Поиск достиг предела: в списке %1 устройств, но ответить могло больше устройств, чем показано.</translation>
+    </message>
+    <message>
+        <source>Native</source>
+        <translation>Собственный</translation>
+    </message>
+</context>
+<context>
+    <name>SearchPanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
+        <translation>Устройства из списка ещё сбрасываются или обновляются. Повторите поиск, когда они закончат.</translation>
     </message>
     <message>
         <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
@@ -129,10 +144,6 @@
     <message>
         <source>The search ranges cannot be used: %1</source>
         <translation>Диапазоны поиска нельзя использовать: %1</translation>
-    </message>
-    <message>
-        <source>Native</source>
-        <translation>Собственный</translation>
     </message>
     <message>
         <source>An ONVIF device: it does not answer this program's own protocol.</source>

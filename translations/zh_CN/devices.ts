@@ -107,12 +107,27 @@
         <translation>确定</translation>
     </message>
     <message>
-        <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
-        <translation>列表中的设备仍在恢复出厂设置或升级，请在完成后再搜索。</translation>
-    </message>
-    <message>
         <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
         <translation>搜索已达到上限：已列出 %1 台设备，可能还有更多设备应答但未在列表中显示。</translation>
+    </message>
+    <message>
+        <source>Native</source>
+        <translation>本协议</translation>
+    </message>
+</context>
+<context>
+    <name>SearchPanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
+        <translation>列表中的设备仍在恢复出厂设置或升级，请在完成后再搜索。</translation>
     </message>
     <message>
         <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
@@ -129,10 +144,6 @@
     <message>
         <source>The search ranges cannot be used: %1</source>
         <translation>无法使用搜索范围：%1</translation>
-    </message>
-    <message>
-        <source>Native</source>
-        <translation>本协议</translation>
     </message>
     <message>
         <source>An ONVIF device: it does not answer this program's own protocol.</source>

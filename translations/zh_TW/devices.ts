@@ -107,12 +107,27 @@
         <translation>確定</translation>
     </message>
     <message>
-        <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
-        <translation>清單中的裝置仍在恢復原廠設定或升級，請在完成後再搜尋。</translation>
-    </message>
-    <message>
         <source>The search reached its limit: %1 devices are listed, and more devices may have answered than the list shows.</source>
         <translation>搜尋已達到上限：已列出 %1 台設備，可能還有更多設備應答但未在列表中顯示。</translation>
+    </message>
+    <message>
+        <source>Native</source>
+        <translation>本協定</translation>
+    </message>
+</context>
+<context>
+    <name>SearchPanel</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Devices in the list are still being reset or upgraded. Search again when they have finished.</source>
+        <translation>清單中的裝置仍在恢復原廠設定或升級，請在完成後再搜尋。</translation>
     </message>
     <message>
         <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
@@ -129,10 +144,6 @@
     <message>
         <source>The search ranges cannot be used: %1</source>
         <translation>無法使用搜尋範圍：%1</translation>
-    </message>
-    <message>
-        <source>Native</source>
-        <translation>本協定</translation>
     </message>
     <message>
         <source>An ONVIF device: it does not answer this program's own protocol.</source>

@@ -35,8 +35,7 @@ nsenter --net="$cameras" "$responder" --listen 0.0.0.0:3702 --join 239.255.255.2
 nsenter --net="$cameras" "$devicesim" --count 4 --base 10.2.0.10 --search 0.0.0.0:34569 --search-rate 0 \
   --log "$work/sim.log" >"$work/sim.out" 2>&1 & sim_pid=$!
 for f in responder sim; do
-  for _ in $(seq 200); do grep -q 'ready' "$work/$f.out" && break; sleep 0.05; done
-  grep -q 'ready' "$work/$f.out" || { cat "$work/$f.out" >&2; die "$f did not start"; }
+  wait_ready "$work/$f.out" 'ready' || { cat "$work/$f.out" >&2; die "$f did not start"; }
 done
 
 # Nothing configured: the search goes to this namespace's broadcast, the probe to the group.

@@ -37,8 +37,7 @@ QUILLMARK_SIM_PASSWORD=$password nsenter --net="$cameras" "$devicesim" --count 3
   --onvif --discovery 0.0.0.0:3702 --discovery-join 10.3.0.2 --search 0.0.0.0:34569 --reboot-ms 500 \
   --set '0:{"onvif": {"allowNonceReuse": true}}' --set '1:{"onvif": {"allowNonceReuse": true}}' \
   --kdf-ops 1 --kdf-memory-kib 8 --log "$work/sim.log" >"$work/sim.out" 2>&1 & sim_pid=$!
-for _ in $(seq 200); do grep -q 'ready' "$work/sim.out" && break; sleep 0.05; done
-grep -q 'ready' "$work/sim.out" || { cat "$work/sim.out" >&2; die "devicesim did not start"; }
+wait_ready "$work/sim.out" 'ready' || { cat "$work/sim.out" >&2; die "devicesim did not start"; }
 
 # One onvif-util session: the commands on its standard input, its output in $work/$1.
 session() {
@@ -71,7 +70,7 @@ check "a new session reaches it there" \
 
 session reboot admin "$password" 10.3.0.13 "reboot" "yes"
 check "reboot restarts the device" \
-  "$(for _ in $(seq 100); do grep -q 'restarting (ONVIF SystemReboot)' "$work/sim.log" && { echo 0; exit; }; sleep 0.05; done; echo 1)"
+  "$(wait_ready "$work/sim.log" 'restarting (ONVIF SystemReboot)' 5; echo $?)"
 [ $fail = 0 ] || show reboot
 
 session wrong admin not-the-password 10.3.0.10 "get network"

@@ -231,7 +231,8 @@ private slots:
         sdk->SdkEndUpgrade(upgrade);
         QVERIFY(timer.elapsed() < 1000);
         const size_t seen = progress[6].snapshot().size();
-        QThread::msleep(300);
+        // A callback after this would come at once: the device keeps burning and reporting.
+        QVERIFY(!progress[6].waitFor([&] { return progress[6].calls.size() != seen; }, 300));
         QCOMPARE(progress[6].snapshot().size(), seen);
         QVERIFY(!progress[6].ended);
         sdk->SdkEndUpgrade(upgrade);   // twice is harmless

@@ -53,19 +53,17 @@ in_devices() { nsenter --net="/proc/$devices_pid/ns/net" "$@"; }
 
 nsenter --net="/proc/$devices_pid/ns/net" "$devicesim" --count 16 --base 10.1.3.10 --search 0.0.0.0:34569 --search-rate 0 \
   --search-spread-ms 0 --log "$work/sim.log" >"$work/sim.out" 2>&1 & sim_pid=$!
-for _ in $(seq 200); do grep -q '^devicesim ready' "$work/sim.out" && break; sleep 0.05; done
-grep -q '^devicesim ready' "$work/sim.out" || { cat "$work/sim.out" >&2; die "devicesim did not start"; }
+wait_ready "$work/sim.out" '^devicesim ready' || { cat "$work/sim.out" >&2; die "devicesim did not start"; }
 
 start_counter() {
   if [ -n "$counter_pid" ]; then kill "$counter_pid" 2>/dev/null; wait "$counter_pid" 2>/dev/null; fi
   rm -f "$work/ready" "$work/count"
   nsenter --net="/proc/$devices_pid/ns/net" /usr/bin/python3 "$here/datagram_counter.py" dn 34569 "$work/ready" "$work/count" & counter_pid=$!
-  for _ in $(seq 200); do [ -e "$work/ready" ] && return 0; sleep 0.05; done
-  die "the datagram counter did not start"
+  wait_ready "$work/ready" || die "the datagram counter did not start"
 }
 stop_counter() {
   kill "$counter_pid" 2>/dev/null; wait "$counter_pid" 2>/dev/null; counter_pid=
-  for _ in $(seq 100); do [ -s "$work/count" ] && break; sleep 0.05; done
+  wait_ready "$work/count" . 5
 }
 counted() { awk -v k="$1" '$1 == k { print $2 }' "$work/count"; }
 

@@ -37,14 +37,12 @@ start_sim() { # name, address, extra arguments...
   "$devicesim" --count 1 --base "$address" --search "$address:34569" --search-rate 0 \
     --search-spread-ms 0 --password-file "$work/password" --log "$work/$name.log" "$@" \
     >"$work/$name.out" 2>&1 & pids="$pids $!"
-  for _ in $(seq 200); do grep -q '^devicesim ready' "$work/$name.out" && return 0; sleep 0.05; done
-  cat "$work/$name.out" >&2; die "$name did not start"
+  wait_ready "$work/$name.out" '^devicesim ready' || { cat "$work/$name.out" >&2; die "$name did not start"; }
 }
 start_sim real 10.7.0.2
 start_sim rogue 10.7.0.3 --set "0:{\"mac\":\"$mac\"}"
 /usr/bin/python3 "$here/impostor_answerer.py" 10.7.0.4 34569 10.7.0.2 "$mac" "$work/impostor.ready" & pids="$pids $!"
-for _ in $(seq 200); do [ -e "$work/impostor.ready" ] && break; sleep 0.05; done
-[ -e "$work/impostor.ready" ] || die "the impostor did not start"
+wait_ready "$work/impostor.ready" || die "the impostor did not start"
 
 export QUILLMARK_CONFIG="$work/Config.ini"
 export QUILLMARK_KNOWNDEVICESFILE="$work/known-devices"

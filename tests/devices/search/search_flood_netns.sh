@@ -28,15 +28,13 @@ ip link set lo up || { echo "FAIL: cannot bring loopback up in the namespace" >&
 
 "$devicesim" --count 16 --base 127.0.0.10 --search 127.0.0.1:34569 --search-rate 0 \
   --log "$work/sim.log" >"$work/sim.out" 2>&1 & sim_pid=$!
-for _ in $(seq 200); do grep -q '^devicesim ready' "$work/sim.out" && break; sleep 0.05; done
-grep -q '^devicesim ready' "$work/sim.out" || { echo "FAIL: devicesim did not start" >&2; cat "$work/sim.out" >&2; exit 1; }
+wait_ready "$work/sim.out" '^devicesim ready' || { echo "FAIL: devicesim did not start" >&2; cat "$work/sim.out" >&2; exit 1; }
 
 flood() { # mode count
   if [ -n "$flooder_pid" ]; then kill "$flooder_pid" 2>/dev/null; wait "$flooder_pid" 2>/dev/null; fi
   rm -f "$work/ready"
   /usr/bin/python3 "$here/search_flooder.py" 127.0.0.2 34569 "$1" "$2" "$work/ready" & flooder_pid=$!
-  for _ in $(seq 200); do [ -e "$work/ready" ] && return 0; sleep 0.05; done
-  echo "FAIL: the flooder did not start" >&2; exit 1
+  wait_ready "$work/ready" || { echo "FAIL: the flooder did not start" >&2; exit 1; }
 }
 
 export QUILLMARK_SEARCHDESTINATIONS=127.0.0.1:34569,127.0.0.2:34569

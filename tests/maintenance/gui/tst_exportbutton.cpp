@@ -133,9 +133,8 @@ private slots:
         MessageBoxCollector boxes;
         FileDialogSeen dialog;
         answerFileDialog(QString(), &dialog);
-        pressExport();
+        pressExport();   // returns when the export has ended: a box would have come within it
         QTRY_VERIFY(!dialog.title.isEmpty());
-        QTest::qWait(50);
         QCOMPARE(boxes.seen, QStringList());
     }
 

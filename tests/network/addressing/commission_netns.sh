@@ -32,7 +32,7 @@ start_sim() {
   : >"$work/sim.log"
   "$sim" --count 4 --base 127.31.1.10 --search 127.31.0.1:0 --log "$work/sim.log" "$@" >"$work/ready" 2>&1 &
   sim_pid=$!
-  for _ in $(seq 200); do grep -q 'devicesim ready' "$work/ready" && break; sleep 0.05; done
+  wait_ready "$work/ready" 'devicesim ready'
   port=$(sed -n 's/.*search 127.31.0.1:\([0-9]*\),.*/\1/p' "$work/ready")
   search=(--target "127.31.0.1:$port" --wait 600)
 }
@@ -43,7 +43,7 @@ stop_sim() {
 respond() { # address: a host that answers the probe there
   rm -f "$work/responder-ready"
   /usr/bin/python3 "$here/echo_responder.py" "$1" right "$work/responder-ready" & responder_pid=$!
-  for _ in $(seq 100); do [ -e "$work/responder-ready" ] && return; sleep 0.05; done
+  wait_ready "$work/responder-ready" '' 5
 }
 writes() { grep -c 'NOLOGIN_WRITE from' "$work/sim.log"; }
 

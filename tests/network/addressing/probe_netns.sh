@@ -84,7 +84,7 @@ respond() { # mode
   rm -f "$work/ready"
   nsenter --net=/proc/$peer_pid/ns/net /usr/bin/python3 "$here/echo_responder.py" \
     192.168.1.30 "$1" "$work/ready" & responder_pid=$!
-  for _ in $(seq 100); do [ -e "$work/ready" ] && return; sleep 0.05; done
+  wait_ready "$work/ready" '' 5
 }
 
 respond wrong

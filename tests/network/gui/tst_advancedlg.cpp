@@ -13,6 +13,7 @@
 #include "network/settings/SettingsTestSupport.h"
 #include "support/DeviceSimProcess.h"
 #include "support/FakeDeviceTable.h"
+#include "support/gui/FindWidget.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/ModalDialog.h"
 #include "support/gui/PanelDriver.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,64 +63,48 @@ public slots:
 // The form's widgets, found by their object names.
 struct AdvanceForm {
     explicit AdvanceForm(QWidget *dialog) : dialog(dialog) {}
-    template <typename T>
-    T *find(const char *objectName) const
-    {
-        T *widget = dialog->findChild<T *>(QLatin1String(objectName));
-        if (!widget)
-            qFatal("no %s", objectName);
-        return widget;
-    }
     QWidget *dialog;
-    QGroupBox *groupDNS = find<QGroupBox>("groupDNS");
-    QGroupBox *groupPhone = find<QGroupBox>("groupPhone");
-    QGroupBox *groupDDNS = find<QGroupBox>("groupDDNS");
-    QGroupBox *groupWifi = find<QGroupBox>("groupWifi");
-    QLabel *labelDNS1 = find<QLabel>("labelDNS1");
-    QLabel *labelDNS2 = find<QLabel>("labelDNS2");
-    QLabel *labelWifi = find<QLabel>("labelWifi");
-    QLabel *IsOnlineLabel = find<QLabel>("IsOnlineLabel");
-    QLabel *ServerNameLabel = find<QLabel>("ServerNameLabel");
-    QLabel *ServerPortLabel = find<QLabel>("ServerPortLabel");
-    QLabel *DomainLabel = find<QLabel>("DomainLabel");
-    QLabel *DDNSNameLabel = find<QLabel>("DDNSNameLabel");
-    QLabel *PasswordLabel = find<QLabel>("PasswordLabel");
-    QLineEdit *DNS1Line = find<QLineEdit>("DNS1Line");
-    QLineEdit *DNS2Line = find<QLineEdit>("DNS2Line");
-    QLineEdit *phonePortLine = find<QLineEdit>("phonePortLine");
-    QLineEdit *DomainLine = find<QLineEdit>("DomainLine");
-    QLineEdit *DDNSNameLine = find<QLineEdit>("DDNSNameLine");
-    QLineEdit *PasswordLine = find<QLineEdit>("PasswordLine");
-    QLineEdit *ServerNameLine = find<QLineEdit>("ServerNameLine");
-    QLineEdit *ServerPortLine = find<QLineEdit>("ServerPortLine");
-    QCheckBox *PhoneEnable = find<QCheckBox>("PhoneEnable");
-    QCheckBox *DDNSEnableCheck = find<QCheckBox>("DDNSEnableCheck");
-    QCheckBox *IsOnlineCheck = find<QCheckBox>("IsOnlineCheck");
-    QComboBox *DDNSTypeCombo = find<QComboBox>("DDNSTypeCombo");
-    QPushButton *SamePCButton = find<QPushButton>("SamePCButton");
-    QPushButton *RegsiterButton = find<QPushButton>("RegsiterButton");
-    QPushButton *SettingsButton = find<QPushButton>("SettingsButton");
-    QPushButton *SaveButton = find<QPushButton>("SaveButton");
-    QPushButton *CancelAdButton = find<QPushButton>("CancelAdButton");
+    QGroupBox *groupDNS = findWidget<QGroupBox>(*dialog, "groupDNS");
+    QGroupBox *groupPhone = findWidget<QGroupBox>(*dialog, "groupPhone");
+    QGroupBox *groupDDNS = findWidget<QGroupBox>(*dialog, "groupDDNS");
+    QGroupBox *groupWifi = findWidget<QGroupBox>(*dialog, "groupWifi");
+    QLabel *labelDNS1 = findWidget<QLabel>(*dialog, "labelDNS1");
+    QLabel *labelDNS2 = findWidget<QLabel>(*dialog, "labelDNS2");
+    QLabel *labelWifi = findWidget<QLabel>(*dialog, "labelWifi");
+    QLabel *IsOnlineLabel = findWidget<QLabel>(*dialog, "IsOnlineLabel");
+    QLabel *ServerNameLabel = findWidget<QLabel>(*dialog, "ServerNameLabel");
+    QLabel *ServerPortLabel = findWidget<QLabel>(*dialog, "ServerPortLabel");
+    QLabel *DomainLabel = findWidget<QLabel>(*dialog, "DomainLabel");
+    QLabel *DDNSNameLabel = findWidget<QLabel>(*dialog, "DDNSNameLabel");
+    QLabel *PasswordLabel = findWidget<QLabel>(*dialog, "PasswordLabel");
+    QLineEdit *DNS1Line = findWidget<QLineEdit>(*dialog, "DNS1Line");
+    QLineEdit *DNS2Line = findWidget<QLineEdit>(*dialog, "DNS2Line");
+    QLineEdit *phonePortLine = findWidget<QLineEdit>(*dialog, "phonePortLine");
+    QLineEdit *DomainLine = findWidget<QLineEdit>(*dialog, "DomainLine");
+    QLineEdit *DDNSNameLine = findWidget<QLineEdit>(*dialog, "DDNSNameLine");
+    QLineEdit *PasswordLine = findWidget<QLineEdit>(*dialog, "PasswordLine");
+    QLineEdit *ServerNameLine = findWidget<QLineEdit>(*dialog, "ServerNameLine");
+    QLineEdit *ServerPortLine = findWidget<QLineEdit>(*dialog, "ServerPortLine");
+    QCheckBox *PhoneEnable = findWidget<QCheckBox>(*dialog, "PhoneEnable");
+    QCheckBox *DDNSEnableCheck = findWidget<QCheckBox>(*dialog, "DDNSEnableCheck");
+    QCheckBox *IsOnlineCheck = findWidget<QCheckBox>(*dialog, "IsOnlineCheck");
+    QComboBox *DDNSTypeCombo = findWidget<QComboBox>(*dialog, "DDNSTypeCombo");
+    QPushButton *SamePCButton = findWidget<QPushButton>(*dialog, "SamePCButton");
+    QPushButton *RegsiterButton = findWidget<QPushButton>(*dialog, "RegsiterButton");
+    QPushButton *SettingsButton = findWidget<QPushButton>(*dialog, "SettingsButton");
+    QPushButton *SaveButton = findWidget<QPushButton>(*dialog, "SaveButton");
+    QPushButton *CancelAdButton = findWidget<QPushButton>(*dialog, "CancelAdButton");
 };
 
 // The form's widgets, found by their object names.
 struct WifiForm {
     explicit WifiForm(QWidget *dialog) : dialog(dialog) {}
-    template <typename T>
-    T *find(const char *objectName) const
-    {
-        T *widget = dialog->findChild<T *>(QLatin1String(objectName));
-        if (!widget)
-            qFatal("no %s", objectName);
-        return widget;
-    }
     QWidget *dialog;
-    QCheckBox *EnableCheck = find<QCheckBox>("EnableCheck");
-    QCheckBox *DHCPCheck = find<QCheckBox>("DHCPCheck");
-    QLineEdit *SSIDLine = find<QLineEdit>("SSIDLine");
-    QPushButton *OkButton = find<QPushButton>("OkButton");
-    QPushButton *WifiCancelBtn = find<QPushButton>("WifiCancelBtn");
+    QCheckBox *EnableCheck = findWidget<QCheckBox>(*dialog, "EnableCheck");
+    QCheckBox *DHCPCheck = findWidget<QCheckBox>(*dialog, "DHCPCheck");
+    QLineEdit *SSIDLine = findWidget<QLineEdit>(*dialog, "SSIDLine");
+    QPushButton *OkButton = findWidget<QPushButton>(*dialog, "OkButton");
+    QPushButton *WifiCancelBtn = findWidget<QPushButton>(*dialog, "WifiCancelBtn");
 };
 
 bool hidden(QWidget *w)
@@ -697,18 +683,19 @@ private slots:
         dialog.setDevInfo(device(8));
         QVERIFY(dialog.loadConfig());
         bool opened = false;
-        whenDialogOpens<SysNetWifiDlg>([&](SysNetWifiDlg *wifi) {
+        const QPointer<QTimer> watcher = whenDialogOpens<SysNetWifiDlg>([&](SysNetWifiDlg *wifi) {
             opened = true;
             wifi->reject();
-        }, 1000);
+        });
         MessageBoxCollector boxes;
         press(AdvanceForm(&dialog).SettingsButton);
         QCOMPARE(boxes.seen, QStringList{"Prompt|The device's WiFi settings could not be read."});
         const qsizetype mark = sim.log().size();
         press(AdvanceForm(&dialog).SaveButton);
         QCOMPARE(writes(8, mark), QList<int>{});
-        QTest::qWait(1100);   // past the watcher's time limit: no WiFi dialog came
+        // The WiFi dialog opens within Settings' click, so none came.
         QVERIFY(!opened);
+        delete watcher;
     }
 
     void advanceButtonLogsInChecksThePasswordAndOpensTheDialog()

@@ -8,6 +8,7 @@
 #include "network/qr/QrCodeImage.h"
 #include "network/qr/QrTestSupport.h"
 #include "support/DeviceSimProcess.h"
+#include "support/gui/FindWidget.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "ui/LeftWidget.h"
 #include "ui/Tolvane.h"
@@ -35,16 +36,6 @@ const QStringList kFleet = {
     "--set", R"(4:{"mac":"00:12:34:56:99:04","faults":{"noAnswer":true}})",
     "--set", QStringLiteral(R"(5:{"users":[{"name":"admin","password":"%1"}]})").arg(kFullFieldPassword),
 };
-
-QLineEdit *line(QWidget &panel, const char *name)
-{
-    return panel.findChild<QLineEdit *>(QLatin1String(name));
-}
-
-QPushButton *button(QWidget &panel, const char *name)
-{
-    return panel.findChild<QPushButton *>(QLatin1String(name));
-}
 
 // The records the panel hands back (a spy cannot copy a DEV_INFO& argument).
 struct UpdateRecorder {
@@ -124,15 +115,15 @@ QList<MessageBoxSeen> TestNetParamWidget::modify(NetParamWidget &panel, const QS
                                                  const QString &password,
                                                  const QStringList &answers)
 {
-    line(panel, "IpAddressLine")->setText(address);
-    line(panel, "AdminPswLine")->setText(password);
+    findWidget<QLineEdit>(panel, "IpAddressLine")->setText(address);
+    findWidget<QLineEdit>(panel, "AdminPswLine")->setText(password);
     // Boxes are answered one after the other: the next answer waits until the box before it
     // has been seen. The records live in the test object, so a late box cannot outlive them.
     for (MessageBoxSeen &s : seenBoxes)
         s = MessageBoxSeen();
     answerFrom(answers, 0);
-    QTest::mouseClick(button(panel, "ModifyINetButton"), Qt::LeftButton);
-    QTest::qWait(100);
+    // The click returns when Modify has ended: every box it showed was answered within it.
+    QTest::mouseClick(findWidget<QPushButton>(panel, "ModifyINetButton"), Qt::LeftButton);
     return seenBoxes.mid(0, answers.size());
 }
 
@@ -156,8 +147,8 @@ void TestNetParamWidget::answerFrom(const QStringList &answers, int i)
 void TestNetParamWidget::showingADeviceFillsTheForm()
 {
     NetParamWidget panel;
-    QVERIFY(!button(panel, "ModifyINetButton")->isEnabled());
-    QVERIFY(!button(panel, "AdvanceButton")->isEnabled());
+    QVERIFY(!findWidget<QPushButton>(panel, "ModifyINetButton")->isEnabled());
+    QVERIFY(!findWidget<QPushButton>(panel, "AdvanceButton")->isEnabled());
     QCOMPARE(panel.width(), 300);
 
     DEV_INFO info{};
@@ -182,22 +173,22 @@ void TestNetParamWidget::showingADeviceFillsTheForm()
                            "TcpPortLine", "MacAddressLine", "CloudIDLine", "softVersionLine",
                            "dateLine"};
     for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(line(panel, names[i])->text(), expected[i]);
+        QCOMPARE(findWidget<QLineEdit>(panel, names[i])->text(), expected[i]);
     for (const char *readOnly : {"MacAddressLine", "CloudIDLine", "softVersionLine", "dateLine"})
-        QVERIFY(line(panel, readOnly)->isReadOnly());
-    QVERIFY(button(panel, "ModifyINetButton")->isEnabled());
-    QVERIFY(button(panel, "AdvanceButton")->isEnabled());
-    QCOMPARE(line(panel, "AdminPswLine")->echoMode(), QLineEdit::Password);
+        QVERIFY(findWidget<QLineEdit>(panel, readOnly)->isReadOnly());
+    QVERIFY(findWidget<QPushButton>(panel, "ModifyINetButton")->isEnabled());
+    QVERIFY(findWidget<QPushButton>(panel, "AdvanceButton")->isEnabled());
+    QCOMPARE(findWidget<QLineEdit>(panel, "AdminPswLine")->echoMode(), QLineEdit::Password);
 
     // No version: version and date stay empty even with a build date in the record.
     info.DeviceInfo.SoftwareVersion[0] = 0;
     panel.RecvLoginInfo(info);
-    QVERIFY(line(panel, "softVersionLine")->text().isEmpty());
-    QVERIFY(line(panel, "dateLine")->text().isEmpty());
+    QVERIFY(findWidget<QLineEdit>(panel, "softVersionLine")->text().isEmpty());
+    QVERIFY(findWidget<QLineEdit>(panel, "dateLine")->text().isEmpty());
 
     // The password field is relayed as typed.
     QSignalSpy password(&panel, &NetParamWidget::sendpasswordSignal);
-    QTest::keyClicks(line(panel, "AdminPswLine"), "ab");
+    QTest::keyClicks(findWidget<QLineEdit>(panel, "AdminPswLine"), "ab");
     QCOMPARE(password.size(), 2);
     QCOMPARE(password.last().first().toString(), QString("ab"));
 }
@@ -219,7 +210,7 @@ void TestNetParamWidget::qrLabelIsDrawnOnlyForASelectedDevice()
 
     // A log-in shows the device but leaves the picture; an empty cloud ID cannot be drawn.
     panel.RecvLoginInfo(second);
-    QCOMPARE(line(panel, "CloudIDLine")->text(), QString("1234567890abcdef"));
+    QCOMPARE(findWidget<QLineEdit>(panel, "CloudIDLine")->text(), QString("1234567890abcdef"));
     QCOMPARE(qrPicture(panel), shown);
     panel.RecvDevInfoSlots(empty);
     QCOMPARE(qrPicture(panel), shown);
@@ -232,8 +223,8 @@ void TestNetParamWidget::gatewayOutsideTheSubnetIsRefusedBeforeAnyTraffic()
     NetParamWidget panel;
     DEV_INFO info = device(0);
     panel.RecvDevInfoSlots(info);
-    line(panel, "GatewayLine")->setText("192.168.2.1");
-    line(panel, "SubMaskLine")->setText("255.255.255.0");
+    findWidget<QLineEdit>(panel, "GatewayLine")->setText("192.168.2.1");
+    findWidget<QLineEdit>(panel, "SubMaskLine")->setText("255.255.255.0");
     sdk->calls.clear();
     QList<MessageBoxSeen> seen = modify(panel, "192.168.1.10", "secret", {"OK"});
     QCOMPARE(seen[0].title, QString("Prompt"));
@@ -242,7 +233,7 @@ void TestNetParamWidget::gatewayOutsideTheSubnetIsRefusedBeforeAnyTraffic()
 
     // With a /16 mask the same gateway is in the subnet: the write goes out (the simulated
     // device cannot take an address off loopback, so it refuses).
-    line(panel, "SubMaskLine")->setText("255.255.0.0");
+    findWidget<QLineEdit>(panel, "SubMaskLine")->setText("255.255.0.0");
     seen = modify(panel, "192.168.1.10", "secret", {"OK"});
     QCOMPARE(sdk->calls, QStringList{"SdkWriteConfigWithoutLogin(20,254,400,10000)"});
     QCOMPARE(seen[0].text, QString("Set Config Fail"));
@@ -391,12 +382,12 @@ void TestNetParamWidget::saveSuccessUpdatesTheTableThroughTheMainWindow()
 
     // Selecting the row shows the device; the password typed is relayed to the table.
     left->on_tableView_clicked(left->model()->index(row, 1));
-    QCOMPARE(line(*panel, "IpAddressLine")->text(), oldAddress);
-    QTest::keyClicks(line(*panel, "AdminPswLine"), "secret");
+    QCOMPARE(findWidget<QLineEdit>(*panel, "IpAddressLine")->text(), oldAddress);
+    QTest::keyClicks(findWidget<QLineEdit>(*panel, "AdminPswLine"), "secret");
     QCOMPARE(left->adminPassword(), QString("secret"));
 
     const QString newAddress = sim.rangePrefix() + ".1.40";
-    line(*panel, "TcpPortLine")->setText("34600");
+    findWidget<QLineEdit>(*panel, "TcpPortLine")->setText("34600");
     UpdateRecorder updated(panel);
     sdk->calls.clear();
     const QList<MessageBoxSeen> seen = modify(*panel, newAddress, "secret", {"OK"});

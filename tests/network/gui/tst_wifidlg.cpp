@@ -6,6 +6,7 @@
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsTestSupport.h"
 #include "support/DeviceSimProcess.h"
+#include "support/gui/FindWidget.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/PanelDriver.h"
 
@@ -37,30 +38,22 @@ const QStringList kFleet = {
 
 struct Form {
     explicit Form(QWidget *dialog) : dialog(dialog) {}
-    template <typename T>
-    T *find(const char *objectName) const
-    {
-        T *widget = dialog->findChild<T *>(QLatin1String(objectName));
-        if (!widget)
-            qFatal("no %s", objectName);
-        return widget;
-    }
     QWidget *dialog;
-    QTableView *tableView = find<QTableView>("tableView");
-    QPushButton *SearchButton = find<QPushButton>("SearchButton");
-    QCheckBox *EnableCheck = find<QCheckBox>("EnableCheck");
-    QCheckBox *DHCPCheck = find<QCheckBox>("DHCPCheck");
-    QLineEdit *SSIDLine = find<QLineEdit>("SSIDLine");
-    QComboBox *EncrypTypeCombo = find<QComboBox>("EncrypTypeCombo");
-    QComboBox *KeyTypeCombo = find<QComboBox>("KeyTypeCombo");
-    QLabel *label_2 = find<QLabel>("label_2");
-    QLabel *label_3 = find<QLabel>("label_3");
-    QLineEdit *PasswordLine = find<QLineEdit>("PasswordLine");
-    QLineEdit *IPAddressLine = find<QLineEdit>("IPAddressLine");
-    QLineEdit *NetMaskLine = find<QLineEdit>("NetMaskLine");
-    QLineEdit *GatewayLine = find<QLineEdit>("GatewayLine");
-    QPushButton *OkButton = find<QPushButton>("OkButton");
-    QPushButton *WifiCancelBtn = find<QPushButton>("WifiCancelBtn");
+    QTableView *tableView = findWidget<QTableView>(*dialog, "tableView");
+    QPushButton *SearchButton = findWidget<QPushButton>(*dialog, "SearchButton");
+    QCheckBox *EnableCheck = findWidget<QCheckBox>(*dialog, "EnableCheck");
+    QCheckBox *DHCPCheck = findWidget<QCheckBox>(*dialog, "DHCPCheck");
+    QLineEdit *SSIDLine = findWidget<QLineEdit>(*dialog, "SSIDLine");
+    QComboBox *EncrypTypeCombo = findWidget<QComboBox>(*dialog, "EncrypTypeCombo");
+    QComboBox *KeyTypeCombo = findWidget<QComboBox>(*dialog, "KeyTypeCombo");
+    QLabel *label_2 = findWidget<QLabel>(*dialog, "label_2");
+    QLabel *label_3 = findWidget<QLabel>(*dialog, "label_3");
+    QLineEdit *PasswordLine = findWidget<QLineEdit>(*dialog, "PasswordLine");
+    QLineEdit *IPAddressLine = findWidget<QLineEdit>(*dialog, "IPAddressLine");
+    QLineEdit *NetMaskLine = findWidget<QLineEdit>(*dialog, "NetMaskLine");
+    QLineEdit *GatewayLine = findWidget<QLineEdit>(*dialog, "GatewayLine");
+    QPushButton *OkButton = findWidget<QPushButton>(*dialog, "OkButton");
+    QPushButton *WifiCancelBtn = findWidget<QPushButton>(*dialog, "WifiCancelBtn");
 };
 
 CONFIG_WIFI record(const char *encryption, int keyType, const char *key = "")

@@ -2,9 +2,10 @@
 // on loopback: the ticked devices' firmware lands in Programs/ADDR and is installed; the server's
 // answers, unsafe names, cut downloads and the refusals each show in the table or a box.
 #include "OnlineTestSupport.h"
-#include "UpdateServerProcess.h"
-#include "support/gui/StatusHistory.h"
+#include "support/UpdateServerProcess.h"
+#include "support/gui/FindWidget.h"
 #include "support/gui/PanelDriver.h"
+#include "support/gui/StatusHistory.h"
 
 #include "devices/sdk/SdkTestSupport.h"
 #include "support/gui/MessageBoxAnswer.h"
@@ -23,21 +24,16 @@ const char kFile[] = "IPC_V4.02.R12.bin";
 // Every simulated device runs the version the test catalogue knows, built before its date.
 const char kCatalogueDevice[] = R"(*:{"version":"V4.02.R11.34500140.10010.131800","buildTime":"2012-06-21"})";
 
-QPushButton *button(LeftWidget &panel, const char *name)
-{
-    return panel.findChild<QPushButton *>(QLatin1String(name));
-}
-
 bool search(LeftWidget &panel, int rows)
 {
-    QTest::mouseClick(button(panel, "SearchButton"), Qt::LeftButton);
+    QTest::mouseClick(findWidget<QPushButton>(panel, "SearchButton"), Qt::LeftButton);
     return QTest::qWaitFor([&] { return panel.model()->rowCount() == rows
                                         && !panel.isSearching(); }, 15000);
 }
 
 void onlineUpgrade(LeftWidget &panel)
 {
-    QTest::mouseClick(button(panel, "onLineUpgradeButton"), Qt::LeftButton);
+    QTest::mouseClick(findWidget<QPushButton>(panel, "onLineUpgradeButton"), Qt::LeftButton);
 }
 
 bool waitUntilIdle(LeftWidget &panel, int timeoutMs = 90000)
@@ -213,7 +209,7 @@ private slots:
             fillLoginDialog(dialog, sim.deviceAddress(0), "34567", "guest", "guest");
             pressDialogButton(dialog, "okButton");
         });
-        QTest::mouseClick(button(*panel, "AddButton"), Qt::LeftButton);
+        QTest::mouseClick(findWidget<QPushButton>(*panel, "AddButton"), Qt::LeftButton);
         QCOMPARE(panel->model()->rowCount(), 2);
         QCOMPARE(cell(*panel, 1, 1), sim.deviceAddress(0));
         tickRows(*panel, {0, 1});
@@ -334,7 +330,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cell(*panel, 1, 3).startsWith("Upgrade Progress:"), 30000);
         onlineUpgrade(*panel);
         panel->findChild<QLineEdit *>(QStringLiteral("FileLine"))->setText(program);
-        QTest::mouseClick(button(*panel, "UpgradeButton"), Qt::LeftButton);
+        QTest::mouseClick(findWidget<QPushButton>(*panel, "UpgradeButton"), Qt::LeftButton);
         QTRY_COMPARE(boxes.seen.size(), 4);
         QCOMPARE(boxes.seen.mid(2), (QStringList{
             "Prompt|Devices are still being upgraded. Start the online upgrade again when they have finished.",
@@ -346,7 +342,7 @@ private slots:
 
         // And a local upgrade going on refuses the online one.
         tickRows(*panel, {0});
-        QTest::mouseClick(button(*panel, "UpgradeButton"), Qt::LeftButton);
+        QTest::mouseClick(findWidget<QPushButton>(*panel, "UpgradeButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(cell(*panel, 0, 3).startsWith("Upgrade Progress:"), 30000);
         onlineUpgrade(*panel);
         QTRY_COMPARE(boxes.seen.size(), 5);

@@ -6,6 +6,7 @@
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
 #include "support/DeviceSimProcess.h"
+#include "support/ProcessRun.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -619,13 +620,12 @@ void TestDeviceSim::badOptionsEndWithStatus2()
     QFETCH(QStringList, args);
     QFETCH(int, status);
     QFETCH(QString, message);
-    QProcess process;
-    process.start(qEnvironmentVariable("QUILLMARK_BIN") + "/devicesim", args);
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), status);
-    const QString text = QString::fromLocal8Bit(status == 0 ? process.readAllStandardOutput()
-                                                            : process.readAllStandardError());
+    ProcessOptions options;
+    options.timeoutMs = 10000;
+    const ProcessRun process = runProcess(PeerProcess::programPath("devicesim"), args, options);
+    QVERIFY(process.finished);
+    QCOMPARE(process.exitCode, status);
+    const QString text = QString::fromLocal8Bit(status == 0 ? process.out : process.err);
     QVERIFY2(text.contains(message), qPrintable(text));
 }
 

@@ -2,6 +2,7 @@
 // Upgrade over ticked rows with every row's texts as the table showed them, faults, the patch
 // rule, a logo picture, the refusals, the progress bars, and quitting in the middle.
 #include "support/gui/StatusHistory.h"
+#include "support/gui/FindWidget.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/PanelDriver.h"
 #include "upgrade/UpgradeTestSupport.h"
@@ -30,14 +31,9 @@ std::unique_ptr<LeftWidget> panelFor(const DeviceSimProcess &sim)
     return panel;
 }
 
-QPushButton *button(LeftWidget &panel, const char *name)
-{
-    return panel.findChild<QPushButton *>(QLatin1String(name));
-}
-
 bool search(LeftWidget &panel, int rows)
 {
-    QTest::mouseClick(button(panel, "SearchButton"), Qt::LeftButton);
+    QTest::mouseClick(findWidget<QPushButton>(panel, "SearchButton"), Qt::LeftButton);
     return QTest::qWaitFor([&] { return panel.model()->rowCount() == rows
                                         && !panel.isSearching(); }, 15000);
 }
@@ -45,7 +41,7 @@ bool search(LeftWidget &panel, int rows)
 void upgrade(LeftWidget &panel, const QString &path)
 {
     panel.findChild<QLineEdit *>(QStringLiteral("FileLine"))->setText(path);
-    QTest::mouseClick(button(panel, "UpgradeButton"), Qt::LeftButton);
+    QTest::mouseClick(findWidget<QPushButton>(panel, "UpgradeButton"), Qt::LeftButton);
 }
 
 int loginIdOf(const LeftWidget &panel, int row)
@@ -106,8 +102,8 @@ private slots:
         QVERIFY2(sim.start({"--count", "1"}), qPrintable(sim.errorString()));
         auto panel = panelFor(sim);
         for (const char *name : {"BrowseButton", "UpgradeButton"}) {
-            QVERIFY(button(*panel, name)->isEnabled());
-            QCOMPARE(button(*panel, name)->toolTip(), QString());
+            QVERIFY(findWidget<QPushButton>(*panel, name)->isEnabled());
+            QCOMPARE(findWidget<QPushButton>(*panel, name)->toolTip(), QString());
         }
         QVERIFY(qobject_cast<UpgradeProgressDelegate *>(
             panel->findChild<QTableView *>(QStringLiteral("tableView"))->itemDelegateForColumn(3)));
@@ -273,7 +269,7 @@ private slots:
         upgrade(*panel, program);
         QTRY_VERIFY(cell(*panel, 1, 3).startsWith("Upgrade Progress:"));
         upgrade(*panel, program);
-        QTest::mouseClick(button(*panel, "SearchButton"), Qt::LeftButton);
+        QTest::mouseClick(findWidget<QPushButton>(*panel, "SearchButton"), Qt::LeftButton);
         QTRY_COMPARE(boxes.seen.size(), 5);
         QCOMPARE(boxes.seen.mid(3), (QStringList{
             "Prompt|Devices are still being upgraded. Press Upgrade again when they have finished.",
@@ -345,7 +341,7 @@ private slots:
                 dialog->selectFile(program);
                 QMetaObject::invokeMethod(dialog, "accept");
             });
-            QTest::mouseClick(button(*panel, "BrowseButton"), Qt::LeftButton);
+            QTest::mouseClick(findWidget<QPushButton>(*panel, "BrowseButton"), Qt::LeftButton);
             QCOMPARE(caption, QStringLiteral("Choose a file to open"));
             QCOMPARE(line->text(), program);   // kept when the dialog is cancelled
         }

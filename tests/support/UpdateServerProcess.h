@@ -10,18 +10,16 @@
 //     ... exchanges ...
 //     QCOMPARE(server.requests().size(), 2);   // what the server received, from its capture
 //
-// Start and stop it from one thread; if the test dies, the server is ended with it.
+// Start and stop it from one thread; if the test dies, the server is ended with it (it runs as a
+// PeerProcess).
 #include "online/UpdateServerSetting.h"
+#include "support/PeerProcess.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <memory>
 
 struct CapturedRequest {
     QString method;
@@ -51,25 +49,26 @@ public:
     // arguments give them) and waits for its ready line.
     bool start(const QStringList &arguments = {}, int timeoutMs = 15000);
     // Ends it (SIGTERM, then SIGKILL after 5 s); true when it ended cleanly with status 0.
-    bool stop();
-    // Runs updateserver with these arguments to its end; its exit code, standard error in *err.
+    bool stop() { return m_peer.stop(); }
+    // Runs updateserver with these arguments to its end (ProcessRun); its exit code (-1 when it
+    // did not end by itself within timeoutMs), standard error in *err.
     static int runToEnd(const QStringList &arguments, QString *err, int timeoutMs = 15000);
-    QString errorString() const { return m_error; }
+    QString errorString() const { return m_error.isEmpty() ? m_peer.errorString() : m_error; }
 
     UpdateServerAddress address() const;
     quint16 port() const { return m_port; }
-    qint64 processId() const { return m_process ? m_process->processId() : 0; }
+    qint64 processId() const { return m_peer.processId(); }
 
     // Every request captured so far, in arrival order.
     QList<CapturedRequest> requests() const;
-    QString log() const;
+    QString log() const { return m_peer.log(); }
 
-    static QString programPath();
+    static QString programPath() { return PeerProcess::programPath(QStringLiteral("updateserver")); }
 
 private:
-    std::unique_ptr<QProcess> m_process;
+    PeerProcess m_peer{QStringLiteral("updateserver")};
     QTemporaryDir m_dir;
-    QTemporaryDir m_work;   // capture and log, outside the served folder
+    QTemporaryDir m_work;   // the capture, outside the served folder
     quint16 m_port = 0;
-    QString m_error;
+    QString m_error;   // before the server runs; then the peer's
 };
