@@ -1,7 +1,14 @@
 // Times 64 devices' 8 MiB firmware downloads side by side: 64 threads calling StartDownload
 // against the same 64 files fetched by 64 parallel curl processes from the same updateserver on
-// loopback, in the same run. Prints both times, their ratio and the peak memory of our side.
+// loopback, in the same run, the two sides taking turns. Prints both times, their ratio and the
+// peak memory of our side. Our files are synced to disk (each one complete before it is renamed
+// into place); curl's are left in the page cache, as curl leaves them. Before each side starts,
+// the file system is synced, so that neither side pays for what the other left to write.
+//
+//     bench_online [ROUNDS]     (default 5; the best time of each side is compared)
 #include "ProcessMemory.h"
+#include "ProcessProfile.h"
+#include "ProcessTimes.h"
 #include "online/UpdateServerClient.h"
 #include "support/UpdateServerProcess.h"
 
@@ -12,9 +19,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -23,7 +36,7 @@ namespace {
 
 constexpr int kDevices = 64;
 constexpr qint64 kFileSize = 8LL * 1024 * 1024;
-constexpr int kRounds = 3;
+constexpr int kDefaultRounds = 5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,11 +66,23 @@ QByteArray fileContent(int i)
 {
     QByteArray bytes(int(kFileSize), Qt::Uninitialized);
     uint32_t state = 2166136261u ^ uint32_t(i);
-    for (qsizetype k = 0; k < bytes.size(); ++k) {
+    char *out = bytes.data();
+    for (qsizetype k = 0; k < bytes.size(); k += 4) {
         state = state * 1664525u + 1013904223u;
-        bytes[k] = char(state >> 24);
+        std::memcpy(out + k, &state, 4);
     }
     return bytes;
+}
+
+// Writes back whatever the file system of path holds unwritten (the other side's files, the
+// served files), outside the timed part.
+void syncFileSystem(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
 }
 
 bool emptyFolder(const QString &path)
@@ -80,9 +105,18 @@ bool allMatch(const QString &folder, const std::vector<QByteArray> &hashes)
     return true;
 }
 
-double runOurs(const UpdateServerClient &client, const QString &folder, int *failures)
+// Our side's round: the wall time, and for each download the time from its last byte received
+// (its progress at 100 %) until StartDownload returned, the file synced, closed and renamed.
+struct OursRun {
+    double seconds = 0;
+    std::vector<double> syncSeconds;
+};
+
+OursRun runOurs(const UpdateServerClient &client, const QString &folder, int *failures)
 {
     std::atomic<int> failed{0};
+    std::vector<Clock::time_point> lastByte(kDevices);
+    std::vector<double> syncSeconds(kDevices, 0);
     std::vector<DEV_INFO> records(kDevices);
     for (int i = 0; i < kDevices; ++i) {
         records[size_t(i)] = DEV_INFO{};
@@ -93,17 +127,24 @@ double runOurs(const UpdateServerClient &client, const QString &folder, int *fai
     std::vector<std::thread> threads;
     for (int i = 0; i < kDevices; ++i) {
         threads.emplace_back([&, i] {
+            const DownloadProgress progress = [&](int row, int percent) {
+                if (percent == 100)
+                    lastByte[size_t(row)] = Clock::now();
+            };
             const int code = client.StartDownload("bench", devId(i).toStdString(), fileName(i).toStdString(),
-                                                  "2024-05-01", 0, records[size_t(i)], {});
+                                                  "2024-05-01", 0, records[size_t(i)], progress);
+            syncSeconds[size_t(i)] = std::chrono::duration<double>(Clock::now() - lastByte[size_t(i)]).count();
             if (code != 0)
                 ++failed;
         });
     }
     for (std::thread &t : threads)
         t.join();
-    const double seconds = secondsSince(start);
+    OursRun run;
+    run.seconds = secondsSince(start);
+    run.syncSeconds = std::move(syncSeconds);
     *failures = failed;
-    return seconds;
+    return run;
 }
 
 double runCurl(quint16 port, const QString &folder, int *failures)
@@ -133,6 +174,7 @@ double runCurl(quint16 port, const QString &folder, int *failures)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
     if (qEnvironmentVariableIsEmpty("QUILLMARK_BIN"))
         qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
 
@@ -160,32 +202,69 @@ int main(int argc, char **argv)
     const UpdateServerClient client(server.address());
 
     double bestOurs = 1e9, bestCurl = 1e9;
+    double oursCpu = 0, curlCpu = 0, serverCpuOurs = 0, serverCpuCurl = 0;
+    std::vector<double> ratios, syncSeconds;
     qint64 peakKiB = 0, baseKiB = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         int oursFailed = 0, curlFailed = 0;
         emptyFolder(oursFolder);
         emptyFolder(curlFolder);
+        syncFileSystem(out.path());
         clearPeak();
         baseKiB = std::max(baseKiB, memoryKiB("VmRSS:"));
-        const double ours = runOurs(client, oursFolder, &oursFailed);
+        double cpuBefore = selfCpuSeconds(), serverBefore = processCpuSeconds(server.processId());
+        const OursRun oursRun = runOurs(client, oursFolder, &oursFailed);
+        const double ours = oursRun.seconds;
+        syncSeconds.insert(syncSeconds.end(), oursRun.syncSeconds.begin(), oursRun.syncSeconds.end());
+        oursCpu += selfCpuSeconds() - cpuBefore;
+        serverCpuOurs += processCpuSeconds(server.processId()) - serverBefore;
         peakKiB = std::max(peakKiB, memoryKiB("VmHWM:"));
+        syncFileSystem(out.path());
+        cpuBefore = childrenCpuSeconds(), serverBefore = processCpuSeconds(server.processId());
         const double curl = runCurl(server.port(), curlFolder, &curlFailed);
+        curlCpu += childrenCpuSeconds() - cpuBefore;
+        serverCpuCurl += processCpuSeconds(server.processId()) - serverBefore;
         if (oursFailed || curlFailed || !allMatch(oursFolder, hashes) || !allMatch(curlFolder, hashes)) {
             std::fprintf(stderr, "bench_online: round %d: %d of ours and %d of curl's downloads failed "
                                  "or differ from the served files\n", round + 1, oursFailed, curlFailed);
             return 1;
         }
-        std::printf("round %d: ours %.3f s, curl %.3f s\n", round + 1, ours, curl);
+        std::printf("round %d: ours %.3f s, curl %.3f s, ratio %.2f\n", round + 1, ours, curl, ours / curl);
+        std::fflush(stdout);
+        ratios.push_back(ours / curl);
         bestOurs = std::min(bestOurs, ours);
         bestCurl = std::min(bestCurl, curl);
     }
+    std::sort(ratios.begin(), ratios.end());
     const double megabytes = double(kDevices) * double(kFileSize) / (1024.0 * 1024.0);
-    std::printf("64 downloads of 8 MiB (%.0f MiB), best of %d:\n", megabytes, kRounds);
+    std::printf("64 downloads of 8 MiB (%.0f MiB), best of %d:\n", megabytes, rounds);
     std::printf("  StartDownload, 64 threads:   %.3f s (%.0f MiB/s, every file synced to disk)\n", bestOurs, megabytes / bestOurs);
-    std::printf("  curl, 64 processes:          %.3f s (%.0f MiB/s)\n", bestCurl, megabytes / bestCurl);
-    std::printf("  ratio ours / curl:           %.2f (goal <= 1.25)\n", bestOurs / bestCurl);
+    std::printf("  curl, 64 processes:          %.3f s (%.0f MiB/s, left in the page cache)\n", bestCurl, megabytes / bestCurl);
+    std::printf("  ratio ours / curl:           %.2f (goal <= 1.25); the rounds' median %.2f\n",
+                bestOurs / bestCurl, ratios[ratios.size() / 2]);
+    const double allMegabytes = megabytes * rounds;
+    std::printf("  CPU per MiB:                 ours %.2f ms (the server %.2f ms), curl %.2f ms (the server %.2f ms)\n",
+                1000 * oursCpu / allMegabytes, 1000 * serverCpuOurs / allMegabytes,
+                1000 * curlCpu / allMegabytes, 1000 * serverCpuCurl / allMegabytes);
+    std::sort(syncSeconds.begin(), syncSeconds.end());
+    std::printf("  our wait for the disk:       from a download's last byte to its file synced and renamed, "
+                "median %.0f ms, 90th percentile %.0f ms, longest %.0f ms\n",
+                1000 * syncSeconds[syncSeconds.size() / 2], 1000 * syncSeconds[syncSeconds.size() * 9 / 10],
+                1000 * syncSeconds.back());
     std::printf("  our peak memory (VmHWM):     %.1f MiB during the downloads, %.1f MiB before them "
                 "(one file is 8 MiB, all 64 are 512 MiB)\n", double(peakKiB) / 1024.0, double(baseKiB) / 1024.0);
+    // One more round of ours, not counted, under the profiler: where our side's CPU time goes.
+    emptyFolder(oursFolder);
+    syncFileSystem(out.path());
+    ProcessProfile profile;
+    profile.start({QCoreApplication::applicationPid(), server.processId()});
+    int profiledFailed = 0;
+    runOurs(client, oursFolder, &profiledFailed);
+    const QStringList costs = profile.stop(4);
+    std::printf("  profile of one more round of ours (share of samples, process, library, symbol): biggest cost %s\n",
+                qPrintable(costs.value(0)));
+    for (int i = 1; i < costs.size(); ++i)
+        std::printf("    then %s\n", qPrintable(costs[i]));
     server.stop();
     return 0;
 }

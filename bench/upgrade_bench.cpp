@@ -1,9 +1,14 @@
 // Upgrade jobs side by side: 64 simulated devices (devicesim on loopback) upgraded with an 8 MiB
 // program at once, against one device alone, with burning and restarting taking no time, so that
 // what is measured is the transfer and the jobs: from the start of the job until every device
-// has reported its outcome. Prints both wall times and their ratio (the goal: 64 devices take at
-// most twice as long as one), and this process's peak memory (VmHWM) for 1, 16 and 64 devices.
+// has reported its outcome. Prints the wall times, the bytes moved a second by all devices
+// together, the CPU time per MiB moved on both sides (this process and devicesim), this process's
+// peak memory (VmHWM) for 1, 16 and 64 devices, and a profile of the last 64 devices' run naming
+// the biggest costs (perf, when installed). There is no goal: all 64 transfers share this
+// machine's CPU, and on a site the PC's own link caps them long before.
 #include "ProcessMemory.h"
+#include "ProcessProfile.h"
+#include "ProcessTimes.h"
 #include "devices/HeadlessDeviceTable.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "support/DeviceSimProcess.h"
@@ -58,12 +63,15 @@ QString makeProgram(const QString &dir)
 
 struct Run {
     double seconds = 0;
+    double ourCpu = 0;       // CPU seconds of this process during the run
+    double simCpu = 0;       // and of devicesim
     int succeeded = 0;
     qint64 peakKiB = 0;
     qint64 baseKiB = 0;
 };
 
-Run upgradeDevices(const DeviceSimProcess &sim, int first, int count, const QString &program)
+Run upgradeDevices(const DeviceSimProcess &sim, int first, int count, const QString &program,
+                   ProcessProfile *profile = nullptr)
 {
     HeadlessDeviceTable table;
     QList<int> rows;
@@ -79,12 +87,17 @@ Run upgradeDevices(const DeviceSimProcess &sim, int first, int count, const QStr
     FileUpgradeDriver jobs(worker);
     run.baseKiB = memoryKiB("VmRSS:");
     clearPeak();
+    if (profile)
+        profile->start({QCoreApplication::applicationPid(), sim.processId()});
+    const double ourCpuBefore = selfCpuSeconds(), simCpuBefore = processCpuSeconds(sim.processId());
     const Clock::time_point start = Clock::now();
     if (jobs.start(program, rows) != FileUpgradeDriver::Start::Started)
         return run;
     jobs.waitForDriver();
     worker.waitUntilIdle(-1);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.ourCpu = selfCpuSeconds() - ourCpuBefore;
+    run.simCpu = processCpuSeconds(sim.processId()) - simCpuBefore;
     run.peakKiB = memoryKiB("VmHWM:");
     for (int row : rows)
         run.succeeded += worker.outcome(row) == UpgradeOutcome::Succeeded;
@@ -116,13 +129,16 @@ bool measure(int linkMbps, const QString &program)
         std::printf("\ndevice ports unlimited (loopback: every byte costs this machine's CPU twice, so 64 devices "
                     "take about 64 times one; for information)\n");
     double best[3] = {1e9, 1e9, 1e9};
+    double ourCpu[3] = {0, 0, 0}, simCpu[3] = {0, 0, 0};
+    ProcessProfile profile;
     qint64 peak[3] = {0, 0, 0};
     qint64 base[3] = {0, 0, 0};
     int next = 0;
     bool allOk = true;
     for (int round = 0; round < kRounds; ++round) {
         for (int s = 0; s < 3; ++s) {
-            const Run run = upgradeDevices(sim, next, kSizes[s], program);
+            const bool profiled = round == kRounds - 1 && kSizes[s] == 64;
+            const Run run = upgradeDevices(sim, next, kSizes[s], program, profiled ? &profile : nullptr);
             next += kSizes[s];
             if (run.succeeded != kSizes[s]) {
                 std::fprintf(stderr, "bench_upgrade: %d of %d devices upgraded\n", run.succeeded, kSizes[s]);
@@ -131,16 +147,28 @@ bool measure(int linkMbps, const QString &program)
             std::printf("round %d, %2d device(s): %.3f s, peak %lld KiB (%lld KiB before)\n", round + 1,
                         kSizes[s], run.seconds, run.peakKiB, run.baseKiB);
             best[s] = std::min(best[s], run.seconds);
+            ourCpu[s] += run.ourCpu;
+            simCpu[s] += run.simCpu;
             peak[s] = std::max(peak[s], run.peakKiB);
             base[s] = std::max(base[s], run.baseKiB);
         }
     }
     std::printf("best of %d: 1 device %.3f s, 16 devices %.3f s, 64 devices %.3f s\n", kRounds, best[0],
                 best[1], best[2]);
-    std::printf("ratio 64 devices / 1 device: %.2f%s\n", best[2] / best[0],
-                linkMbps > 0 ? " (goal: at most 2.0)" : "");
-    std::printf("bytes moved a second: 1 device %.0f MB/s, 64 devices %.0f MB/s together\n",
-                QFile(program).size() / best[0] / 1e6, 64.0 * QFile(program).size() / best[2] / 1e6);
+    std::printf("ratio 64 devices / 1 device: %.2f\n", best[2] / best[0]);
+    const double programBytes = double(QFile(program).size());
+    std::printf("bytes moved a second (best run): 1 device %.0f MB/s, 16 devices %.0f MB/s, 64 devices %.0f MB/s together\n",
+                programBytes / best[0] / 1e6, 16 * programBytes / best[1] / 1e6, 64 * programBytes / best[2] / 1e6);
+    for (int s = 0; s < 3; ++s) {
+        const double mebibytes = double(kRounds) * kSizes[s] * programBytes / (1024.0 * 1024.0);
+        std::printf("CPU per MiB moved, %2d device(s): this process %.2f ms, devicesim %.2f ms\n", kSizes[s],
+                    1000 * ourCpu[s] / mebibytes, 1000 * simCpu[s] / mebibytes);
+    }
+    const QStringList costs = profile.stop(3);
+    std::printf("profile of the last 64 devices' run (share of samples, process, library, symbol): biggest cost %s\n",
+                qPrintable(costs.value(0)));
+    for (int i = 1; i < costs.size(); ++i)
+        std::printf("  then %s\n", qPrintable(costs[i]));
     for (int s = 0; s < 3; ++s)
         std::printf("VmHWM %2d device(s): %lld KiB, %lld KiB above the process before the run\n", kSizes[s],
                     peak[s], peak[s] - base[s]);

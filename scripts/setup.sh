@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev libfuzzer-14-dev
+  # lld links the sanitizer and fuzz builds of scripts/test.sh; perf profiles the benchmarks
+  lld linux-perf
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev

@@ -126,8 +126,21 @@ bool AtomicFile::write(const void *data, size_t length)
         }
         bytes += n;
         length -= size_t(n);
+        appended += uint64_t(n);
     }
+    if (appended - writebackFrom >= writebackStep)
+        startWriteback();
     return true;
+}
+
+// Asks the kernel to start writing the pages appended since the last request, without waiting for
+// them; errors surface at commit()'s fsync, which also catches pages written since.
+void AtomicFile::startWriteback()
+{
+#ifdef __linux__
+    ::sync_file_range(fd, off_t(writebackFrom), off_t(appended - writebackFrom), SYNC_FILE_RANGE_WRITE);
+#endif
+    writebackFrom = appended;
 }
 
 bool AtomicFile::writeAt(uint64_t offset, const void *data, size_t length)

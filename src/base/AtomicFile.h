@@ -9,6 +9,10 @@
 //
 // Writers that hand a path to a library (minizip) write to tempPath() themselves and then call
 // commit(), which syncs the data through its own descriptor of the same file.
+//
+// Large files are synced while they are written: every writebackStep bytes appended, the disk is
+// asked to start writing them (without waiting), so commit()'s sync finds little left to do and
+// many files written side by side reach the disk while their data still arrives.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -23,6 +27,9 @@ public:
 
     // Creates the temporary file beside the target (same folder, so the rename is atomic).
     bool open();
+    // Bytes appended between two requests to start writing back to disk.
+    static constexpr uint64_t writebackStep = 1024 * 1024;
+
     // Appends bytes at the current position; false, with the reason kept, on any short write.
     bool write(const void *data, size_t length);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), size_t(bytes.size())); }
@@ -48,12 +55,15 @@ public:
 private:
     bool failBecause(const QString &why);   // why without the path; the first failure is kept
     bool failWithErrno();
+    void startWriteback();
 
     QString target;
     QString temporaryPath;
     QString error;
     QString reason;
     int fd = -1;
+    uint64_t appended = 0;        // the position write() appends at
+    uint64_t writebackFrom = 0;   // where the next early writeback starts
     bool failed = false;
     bool committed = false;
 };
