@@ -288,7 +288,7 @@ void TestNetParamWidget::passwordFillsTheWholeField()
     sdk->calls.clear();
     sdk->lastWritten.clear();
     // The device stays where it is: only its HTTP port changes.
-    line(panel, "HttpPortLine")->setText("8085");
+    findWidget<QLineEdit>(panel, "HttpPortLine")->setText("8085");
     const QList<MessageBoxSeen> seen = modify(panel, sim.deviceAddress(5), password, {"OK"});
     QCOMPARE(seen[0].title, QString("Prompt"));
     QCOMPARE(seen[0].text, text);
