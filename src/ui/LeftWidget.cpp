@@ -5,6 +5,9 @@
 #include "base/LocalText.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
+#include "devices/OnvifRow.h"
+#include "devices/session/OnvifRowLogins.h"
+#include "devices/onvif/OnvifErrors.h"
 #include "devices/gui/SearchMarkCells.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/SearchRanges.h"
@@ -26,7 +29,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -37,6 +39,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QIcon>
+#include <QStyle>
 #include <cstring>
 
 namespace {
@@ -90,6 +94,8 @@ LeftWidget::LeftWidget(QWidget *parent)
     upgrade = std::make_unique<UpgradePanel>(*this, this, ui->FileLine, ui->tableView);
     onlineUpgrade = std::make_unique<OnlineUpgradePanel>(*this, this, upgrade->upgradeWorker());
     setupPlanButtons();
+    onvifLogins = new OnvifRowLogins(*this, this);
+    connect(onvifLogins, &OnvifRowLogins::rowDone, this, &LeftWidget::showOnvifLogin);
 
     pMenu = new QMenu(this);
     pSelectAllAction = new QAction(tr("Select All"), this);
@@ -252,6 +258,7 @@ LeftWidget::~LeftWidget()
     pSearchThread->requestStop();
     pSearchThread->wait();
     delete pSearchThread;
+    delete onvifLogins;
     maintenance->work().waitForResetRuns();
     onlineUpgrade->shutDown();
     upgrade->shutDown();
@@ -268,7 +275,8 @@ DEV_INFO *LeftWidget::appendRow(const QList<QString> &cells, const DEV_INFO &rec
     return insertRow(pModel->rowCount(), cells, record);
 }
 
-DEV_INFO *LeftWidget::insertRow(int row, const QList<QString> &cells, const DEV_INFO &record)
+DEV_INFO *LeftWidget::insertRow(int row, const QList<QString> &cells, const DEV_INFO &record,
+                                 std::shared_ptr<OnvifRow> onvif)
 {
     QList<QStandardItem *> items;
     for (int column = 0; column < COLUMN_COUNT; ++column) {
@@ -278,7 +286,7 @@ DEV_INFO *LeftWidget::insertRow(int row, const QList<QString> &cells, const DEV_
     }
     items[COL_NO]->setCheckable(true);
     items[COL_NO]->setCheckState(Qt::Unchecked);
-    DEV_INFO *stored = devices.insert(row, record);
+    DEV_INFO *stored = devices.insert(row, record, std::move(onvif));
     items[COL_NO]->setData(QVariant::fromValue(qulonglong(quintptr(stored))), Qt::UserRole);
     pModel->insertRow(row, items);
     return stored;
@@ -349,31 +357,113 @@ void LeftWidget::addOnvifDevice(OnvifDevice device, bool alsoSearched)
         }
         return;
     }
-    // A device only ONVIF answered: listed, but it speaks none of our protocol, so it cannot be
-    // ticked for the buttons, logged in or shown in the network panel. A double-click opens its
-    // web address.
+    // A device only ONVIF answered: a row of its own, which can be ticked once logged in (a
+    // double-click asks the credentials, or the site password logs it in).
     const int row = pModel->rowCount();
+    auto onvif = std::make_shared<OnvifRow>(onvifAddressOf(device), device);
     QList<QString> cells(COLUMN_COUNT);
     cells[COL_NO] = QString::number(row + 1);
     cells[COL_IP] = ipv4Text(device.address);
     cells[COL_STATUS] = onvifDescription(device);
     cells[COL_TYPE] = deviceTypeText(false, true);
-    DEV_INFO record{};
+    DEV_INFO record = onvif->record();
     record.nIndex = row;
     const QByteArray address = cells[COL_IP].toLatin1();
+    memset(record.szIP, 0, sizeof record.szIP);
     memcpy(record.szIP, address.constData(), std::min(size_t(address.size()), sizeof record.szIP - 1));
-    appendRow(cells, record);
+    insertRow(row, cells, record, std::move(onvif));
     QStandardItem *number = pModel->item(row, COL_NO);
     number->setCheckable(false);
     number->setData(QVariant(), Qt::CheckStateRole);
     number->setData(device.webAddress, kOnvifWebAddressRole);
     number->setData(true, kOnvifOnlyRole);
-    const QString tip = device.webAddress.isEmpty()
-                            ? tr("An ONVIF device: it does not answer this program's own protocol.")
-                            : tr("An ONVIF device: it does not answer this program's own protocol. "
-                                 "Double-click to open %1.").arg(escapedDeviceText(device.webAddress));
+    const QString tip = tr("An ONVIF device: double-click to log in. Once logged in it can be ticked.");
     for (int column = 0; column < COLUMN_COUNT; ++column)
         pModel->item(row, column)->setToolTip(tip);
+}
+
+void LeftWidget::askOnvifLogin(int row)
+{
+    OnvifLoginAnswer answer;
+    if (!login->askOnvifLogin(row, &answer))
+        return;
+    QList<int> rows{row};
+    if (answer.wholeSite) {
+        onvifSiteUser = answer.user;
+        onvifSitePassword = answer.password;
+        for (int other = 0; other < pModel->rowCount(); ++other) {
+            const std::shared_ptr<OnvifRow> device = devices.onvif(other);
+            if (other != row && isOnvifOnlyRow(other) && device && !device->loggedIn())
+                rows << other;
+        }
+    }
+    onvifRowForPanel = row;
+    loginOnvifRows(rows, answer.user, answer.password);
+}
+
+void LeftWidget::loginOnvifRows(const QList<int> &rows, const QString &user, const QString &password)
+{
+    for (const int row : rows)
+        setCell(row, COL_STATUS, tr("Logging in..."));
+    onvifLogins->start(rows, user, password);
+}
+
+void LeftWidget::loginOnvifRowsWithSitePassword()
+{
+    if (onvifSitePassword.isEmpty())
+        return;
+    QList<int> rows;
+    for (int row = 0; row < pModel->rowCount(); ++row) {
+        const std::shared_ptr<OnvifRow> device = devices.onvif(row);
+        if (isOnvifOnlyRow(row) && device && !device->loggedIn())
+            rows << row;
+    }
+    if (!rows.isEmpty())
+        loginOnvifRows(rows, onvifSiteUser, onvifSitePassword);
+}
+
+void LeftWidget::showOnvifLogin(int row, bool loggedIn, const QString &status)
+{
+    const std::shared_ptr<OnvifRow> device = devices.onvif(row);
+    if (!device || row >= pModel->rowCount())
+        return;
+    setCell(row, COL_STATUS, status);
+    QStandardItem *number = pModel->item(row, COL_NO);
+    if (!loggedIn) {
+        number->setCheckable(false);
+        number->setData(QVariant(), Qt::CheckStateRole);
+        if (row == onvifRowForPanel)
+            onvifRowForPanel = -1;
+        return;
+    }
+    const OnvifRowState state = device->state();
+    const QList<QString> cells = onvifRowCells(state, row);
+    for (const int column : {COL_IP, COL_PORT, COL_MAC, COL_CLOUDID, COL_VERSION})
+        setCell(row, column, cells[column]);
+    if (!number->isCheckable()) {
+        number->setCheckable(true);
+        number->setCheckState(Qt::Unchecked);
+    }
+    QString tip = tr("An ONVIF device, logged in as %1.").arg(escapedDeviceText(state.user));
+    QStandardItem *type = pModel->item(row, COL_TYPE);
+    if (state.https) {
+        setTypeCell(pModel, row, deviceTypeText(false, true));
+        type->setIcon(QIcon());
+    } else {
+        // Over plain HTTP the log-in can be cracked from a capture: the row says so for as long
+        // as it is listed.
+        setTypeCell(pModel, row, tr("%1; plain HTTP").arg(deviceTypeText(false, true)));
+        type->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        tip += QLatin1Char('\n') + plainHttpWarningText(state.address.host);
+    }
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        pModel->item(row, column)->setToolTip(tip);
+    if (row == onvifRowForPanel) {
+        onvifRowForPanel = -1;
+        DEV_INFO record{};
+        if (copyRowRecord(row, &record))
+            emit sendloginSignal(record);
+    }
 }
 
 bool LeftWidget::isOnvifOnlyRow(int row) const
@@ -537,6 +627,7 @@ void LeftWidget::searchEnded()
     ui->SearchButton->setText(searchIdleText);
     ui->SearchButton->setEnabled(true);
     setCursor(Qt::ArrowCursor);
+    loginOnvifRowsWithSitePassword();
 }
 
 void LeftWidget::logoutAndClearList()
@@ -568,9 +659,7 @@ void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
     settleRows();
     nIndex = clicked;
     if (nIndex.isValid() && isOnvifOnlyRow(sourceRowOf(nIndex))) {
-        const QUrl web(pModel->item(sourceRowOf(nIndex), COL_NO)->data(kOnvifWebAddressRole).toString());
-        if (web.isValid() && (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https")))
-            QDesktopServices::openUrl(web);
+        askOnvifLogin(sourceRowOf(nIndex));
         return;
     }
     DEV_INFO record{};
@@ -705,7 +794,14 @@ void LeftWidget::on_onLineUpgradeButton_clicked()
 void LeftWidget::on_tableView_clicked(QModelIndex nIndex)
 {
     DEV_INFO record{};
-    if (nIndex.isValid() && !isOnvifOnlyRow(sourceRowOf(nIndex)) && copyRowRecord(sourceRowOf(nIndex), &record))
+    if (!nIndex.isValid())
+        return;
+    const int row = sourceRowOf(nIndex);
+    // An ONVIF-only row shows in the network panel once logged in.
+    const std::shared_ptr<OnvifRow> onvif = devices.onvif(row);
+    if (isOnvifOnlyRow(row) && !(onvif && onvif->loggedIn()))
+        return;
+    if (copyRowRecord(row, &record))
         emit sendDevInfoSignal(record);
 }
 

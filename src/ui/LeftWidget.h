@@ -30,6 +30,7 @@ class ExportPanel;
 class LiveSearchOrder;
 class LoginPanel;
 class MaintenancePanel;
+class OnvifRowLogins;
 class OnlineUpgradePanel;
 class QAction;
 class DeviceSortFilter;
@@ -123,6 +124,8 @@ public slots:
     void RecvpasswordInfo(QString PasswordInfo);
     // The search reached its limit: the line under the table says so until the next search.
     void showSearchCap(int listed);
+    // An ONVIF row's log-in ended: logged in, it shows its cells and can be ticked.
+    void showOnvifLogin(int row, bool loggedIn, const QString &status);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -134,10 +137,16 @@ private:
     void setupPlanButtons();
     void setupSearchRangeField();
     bool isOnvifOnlyRow(int row) const;
+    // ONVIF log-ins run off the user-interface thread (OnvifRowLogins); rows: ONVIF-only rows.
+    void loginOnvifRows(const QList<int> &rows, const QString &user, const QString &password);
+    void askOnvifLogin(int row);
+    // Logs the ONVIF-only rows not logged in yet in with the site password, if one was given.
+    void loginOnvifRowsWithSitePassword();
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
     // The same at row (the rows from there move down, their records' nIndex with them).
-    DEV_INFO *insertRow(int row, const QList<QString> &cells, const DEV_INFO &record);
+    DEV_INFO *insertRow(int row, const QList<QString> &cells, const DEV_INFO &record,
+                        std::shared_ptr<OnvifRow> onvif = nullptr);
     void renumberStaleRows();
     // The row that now holds record's device (its nIndex, or found by MAC); -1 when none.
     int rowOfDevice(const DEV_INFO &record) const;
@@ -169,6 +178,10 @@ private:
     QAction *pUnSelectAllAction = nullptr;
     DeviceRecordList devices;   // the records of the rows, guarded by the device-list lock
     QString rememberedAdminPassword;   // the network panel's password field, for batch assignment
+    // The site's ONVIF credentials, once the log-in box was told to use them for every ONVIF
+    // device: the ONVIF-only rows of later searches log in with them. Kept in memory only.
+    QString onvifSiteUser, onvifSitePassword;
+    int onvifRowForPanel = -1;   // the double-clicked ONVIF row: the network panel shows it once logged in
     Ui::LeftWidget *ui;
 
     // The features behind the buttons; they go before the rows they work on.
@@ -179,4 +192,5 @@ private:
     std::unique_ptr<CommissionPanel> commission;
     std::unique_ptr<UpgradePanel> upgrade;
     std::unique_ptr<OnlineUpgradePanel> onlineUpgrade;
+    OnvifRowLogins *onvifLogins = nullptr;
 };

@@ -230,4 +230,11 @@
         <translation>Не удалось записать %1: %2</translation>
     </message>
 </context>
+<context>
+    <name>LoginPanel</name>
+    <message>
+        <source>Use for every ONVIF device in the list (site password)</source>
+        <translation>Использовать для всех устройств ONVIF в списке (пароль объекта)</translation>
+    </message>
+</context>
 </TS>

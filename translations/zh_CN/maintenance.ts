@@ -230,4 +230,11 @@
         <translation>无法写入 %1：%2</translation>
     </message>
 </context>
+<context>
+    <name>LoginPanel</name>
+    <message>
+        <source>Use for every ONVIF device in the list (site password)</source>
+        <translation>用于列表中的所有 ONVIF 设备（站点密码）</translation>
+    </message>
+</context>
 </TS>

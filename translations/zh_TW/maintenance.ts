@@ -230,4 +230,11 @@
         <translation>無法寫入 %1：%2</translation>
     </message>
 </context>
+<context>
+    <name>LoginPanel</name>
+    <message>
+        <source>Use for every ONVIF device in the list (site password)</source>
+        <translation>用於清單中的所有 ONVIF 裝置（站點密碼）</translation>
+    </message>
+</context>
 </TS>

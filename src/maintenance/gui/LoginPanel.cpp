@@ -2,6 +2,9 @@
 
 #include "maintenance/gui/LoginDlg.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+
 bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
 {
     const uint64_t generation = rows.records().generation();
@@ -17,6 +20,28 @@ bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
     if (dialog.exec() != QDialog::Accepted || generation != rows.records().generation())
         return false;
     return login.loginRow(row, dialog.devInfo().szUserName, dialog.devInfo().szPassword, loggedIn);
+}
+
+bool LoginPanel::askOnvifLogin(int row, OnvifLoginAnswer *answer)
+{
+    const uint64_t generation = rows.records().generation();
+    DEV_INFO record{};
+    if (!rows.copyRowRecord(row, &record))
+        return false;
+    LoginDlg dialog(panel);
+    dialog.setLoginMode(true);
+    dialog.setDevInfo(record);
+    if (record.szUserName[0] == '\0')
+        dialog.userEdit()->setText(QStringLiteral("admin"));
+    QCheckBox *wholeSite = dialog.addOption(
+        QCoreApplication::translate("LoginPanel", "Use for every ONVIF device in the list (site password)"),
+        QStringLiteral("sitePasswordOption"));
+    if (dialog.exec() != QDialog::Accepted || generation != rows.records().generation())
+        return false;
+    answer->user = dialog.userEdit()->text();
+    answer->password = dialog.passwordEdit()->text();
+    answer->wholeSite = wholeSite->isChecked();
+    return true;
 }
 
 bool LoginPanel::askNewDevice(DEV_INFO *added)
