@@ -342,6 +342,11 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(boxes.seen, QStringList{"Prompt|Save Success"}, 10000);
         }
         QCOMPARE(cell(panel, plainRow, COL_IP), moved);
+        // The panel reads the streams again: they name the new address.
+        QTRY_COMPARE_WITH_TIMEOUT(mediaShown.count(), 2, 10000);
+        QVERIFY2(window.net->findChild<OnvifDeviceView *>()->streamsText().startsWith(QStringLiteral("rtsp://") + moved + ':'),
+                 qPrintable(window.net->findChild<OnvifDeviceView *>()->streamsText()));
+        tickRows(panel, {0, 1, 2});
         QVERIFY(sim.log().contains(newPlain + " ONVIF SetNetworkInterfaces"));
 
         const QString screenshot = qEnvironmentVariable("QUILLMARK_SCREENSHOT", dir.filePath(QStringLiteral("window.png")));

@@ -297,8 +297,10 @@ void NetParamWidget::showOnvifAddressWritten(int row, const std::shared_ptr<Onvi
         storeOnvifRecord(*m_rows, row, *device);
         m_rows->copyRowRecord(row, &record);
     }
-    if (device == m_onvif)
+    if (device == m_onvif) {
         *m_device = record;
+        onvifView->showDevice(device);   // its stream addresses name the new address
+    }
     if (!restartNeeded) {
         CMessageBox::information(this, tr("Prompt"), tr("Save Success"));
         emit sendUpdateDataSingal(record);
