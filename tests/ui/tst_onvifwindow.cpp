@@ -16,6 +16,7 @@
 #include "network/gui/OnvifDeviceView.h"
 #include "support/DeviceSimProcess.h"
 #include "support/ScopedEnvironment.h"
+#include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/PanelDriver.h"
 #include "upgrade/UpgradeTestSupport.h"
 #include "upgrade/UpgradeWorker.h"
@@ -365,6 +366,40 @@ private slots:
         QVERIFY(sim.waitForLog(moved + " ONVIF SystemReboot"));
         QVERIFY(sim.waitForLog(newSecure + " ONVIF SystemReboot"));
         QVERIFY(sim.log().mid(mark).contains(prefix + ".2.10 REBOOT"));
+        // Back for the next test.
+        QTRY_COMPARE_WITH_TIMEOUT(sim.log().mid(mark).count(QStringLiteral(" up at ")), 3, 10000);
+    }
+
+    // ResetConfig over ticked ONVIF devices asks Soft or Hard; Cancel sends nothing, Hard resets
+    // the network settings too.
+    void resetAsksSoftOrHardForOnvifDevices()
+    {
+        Window window;
+        LeftWidget &panel = *window.left;
+        window.frame.show();
+        QVERIFY(search(panel, 3));
+        int onvifRow = -1;
+        for (int row = 0; row < 3; ++row)
+            if (cell(panel, row, COL_TYPE) == QLatin1String("ONVIF"))
+                onvifRow = row;
+        QVERIFY(onvifRow >= 0);
+        const QString address = cell(panel, onvifRow, COL_IP);
+        loginOnvifByDoubleClick(panel, onvifRow, kPassword, false);
+        QTRY_VERIFY_WITH_TIMEOUT(checkable(panel, onvifRow), 10000);
+        tickRows(panel, {onvifRow});
+        const qsizetype mark = sim.log().size();
+        MessageBoxSeen asked;
+        answerNextMessageBox(QStringLiteral("Cancel"), &asked);
+        click(panel.findChild<QPushButton *>(QStringLiteral("ResetButton")));
+        QTRY_VERIFY(asked.shown);
+        QCOMPARE(asked.buttons, (QStringList{"Soft", "Hard", "Cancel"}));
+        QTest::qWait(300);
+        QVERIFY(!sim.log().mid(mark).contains(QStringLiteral("SetSystemFactoryDefault")));
+
+        answerNextMessageBox(QStringLiteral("Hard"));
+        click(panel.findChild<QPushButton *>(QStringLiteral("ResetButton")));
+        QVERIFY(sim.waitForLog(address + " ONVIF SetSystemFactoryDefault", 10000));
+        QVERIFY(sim.waitForLog(QStringLiteral("ONVIF hard factory default"), 10000));
     }
 
 private:
