@@ -327,7 +327,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Data.xls"));
         QVector<DeviceExportRow> rows = sampleDevices();
-        rows[1].strCloudID = text;
+        rows[1].cloudId = text;
         const DeviceExportResult result = exportDevices(file, rows);
         QCOMPARE(result.succeeded(), saved);
         if (saved)
