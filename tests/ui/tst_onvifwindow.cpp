@@ -17,6 +17,7 @@
 #include "support/DeviceSimProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/gui/MessageBoxAnswer.h"
+#include "support/gui/ModifyIPAnswer.h"
 #include "support/gui/PanelDriver.h"
 #include "upgrade/UpgradeTestSupport.h"
 #include "upgrade/UpgradeWorker.h"
@@ -100,24 +101,6 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
-// Answers the batch's ModifyIP dialog once it shows.
-void whenModifyIPOpens(const QString &begin, const QString &mask, const QString &gateway)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto *dialog = qobject_cast<ModifyIP *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        dialog->beginEdit()->setText(begin);
-        dialog->maskEdit()->setText(mask);
-        dialog->gatewayEdit()->setText(gateway);
-        QTest::mouseClick(dialog->findChild<QPushButton *>("ModifyIPButton"), Qt::LeftButton);
-    });
-    timer->start();
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class LoginDlg;
 class QWidget;
 
 // What the installer gave for an ONVIF device: the credentials, and whether they are the site's,
@@ -30,6 +31,10 @@ public:
     bool askNewDevice(DEV_INFO *added);
 
 private:
+    // Runs dialog in log-in mode for row's device (defaultUser when the row names none); true
+    // when accepted while the list is still the one the row belonged to.
+    bool askCredentials(int row, LoginDlg &dialog, const QString &defaultUser = QString());
+
     DeviceTable &rows;
     QWidget *panel;
     DeviceLogin login;
