@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QUrl>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -46,8 +45,7 @@
 namespace {
 
 constexpr int COLUMN_COUNT = DEVICE_COLUMN_COUNT;
-// Data of an ONVIF-only row's first cell: its web address, and the mark itself.
-constexpr int kOnvifWebAddressRole = Qt::UserRole + 1;
+// Data of an ONVIF-only row's first cell: the mark itself.
 constexpr int kOnvifOnlyRole = Qt::UserRole + 2;
 
 constexpr int SEARCH_WAIT_MS = 5000;
@@ -375,7 +373,6 @@ void LeftWidget::addOnvifDevice(OnvifDevice device, bool alsoSearched)
     QStandardItem *number = pModel->item(row, COL_NO);
     number->setCheckable(false);
     number->setData(QVariant(), Qt::CheckStateRole);
-    number->setData(device.webAddress, kOnvifWebAddressRole);
     number->setData(true, kOnvifOnlyRole);
     const QString tip = tr("An ONVIF device: double-click to log in. Once logged in it can be ticked.");
     for (int column = 0; column < COLUMN_COUNT; ++column)
