@@ -148,6 +148,18 @@ void OnvifRow::setGateway(const QString &gateway)
     m_state.gateway = gateway;
 }
 
+void OnvifRow::setStreams(const std::vector<OnvifStream> &streams)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_streams = streams;
+}
+
+std::vector<OnvifStream> OnvifRow::streams() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_streams;
+}
+
 DEV_INFO OnvifRow::record() const
 {
     const OnvifRowState s = state();

@@ -61,6 +61,9 @@ public:
     void refresh();
     // The default gateway after a write of it.
     void setGateway(const QString &gateway);
+    // The RTSP address of each media profile, as last read (the export lists them).
+    void setStreams(const std::vector<OnvifStream> &streams);
+    std::vector<OnvifStream> streams() const;
 
     // The row's record: szIP and nPort the device service's host and port, the user, the MAC,
     // address and mask, the version (SoftwareVersion), serial number (SerialNo) and model
@@ -76,6 +79,7 @@ private:
     OnvifRowState m_state;
     OnvifTimeouts m_timeouts;
     std::shared_ptr<OnvifSession> m_session;
+    std::vector<OnvifStream> m_streams;
     QString m_keptUser, m_keptPassword;
 };
 

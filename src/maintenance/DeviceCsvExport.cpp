@@ -23,7 +23,8 @@ const QStringList &deviceCsvHeaders()
 {
     static const QStringList headers = {QStringLiteral("IP Address"), QStringLiteral("Port"),
                                         QStringLiteral("Mac Address"), QStringLiteral("CloudID"),
-                                        QStringLiteral("Version"), QStringLiteral("Date")};
+                                        QStringLiteral("Version"), QStringLiteral("Date"),
+                                        QStringLiteral("RTSP")};
     return headers;
 }
 
@@ -32,7 +33,7 @@ QByteArray deviceCsvText(const QVector<DeviceExportRow> &rows)
     QString text = csvRecord(deviceCsvHeaders());
     for (const DeviceExportRow &row : rows) {
         text += csvRecord({cellText(row.ip), cellText(row.port), cellText(row.mac),
-                           cellText(row.cloudId), cellText(row.version), cellText(row.date)});
+                           cellText(row.cloudId), cellText(row.version), cellText(row.date), cellText(row.rtsp)});
     }
     return text.toUtf8();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Export of the device list to a CSV file: UTF-8, a header row of the table's column captions
-// ("IP Address", "Port", "Mac Address", "CloudID", "Version", "Date"), one record per device,
+// ("IP Address", "Port", "Mac Address", "CloudID", "Version", "Date", then "RTSP": the RTSP address
+// of each media profile of an ONVIF device, space-separated), one record per device,
 // fields quoted as RFC 4180 says. The file is replaced only by a complete new one (AtomicFile).
 #include "maintenance/DeviceExport.h"
 

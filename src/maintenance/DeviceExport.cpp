@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "devices/DeviceRowCells.h"
+#include "devices/OnvifRow.h"
 #include "devices/DeviceTable.h"
 #include "maintenance/xls/CompoundFile.h"
 #include "maintenance/xls/XlsAppend.h"
@@ -135,7 +136,14 @@ DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExport
 DeviceExportRow exportRowOf(const DeviceTable &rows, int row)
 {
     auto text = [&](int column) { return rows.rowText(row, column); };
-    return {text(COL_IP), text(COL_PORT), text(COL_MAC), text(COL_CLOUDID), text(COL_VERSION), text(COL_DATE)};
+    QStringList streams;
+    // records() is not const only because workers change records through it; this only reads.
+    if (const DeviceRecordList::Onvif onvif = const_cast<DeviceTable &>(rows).records().onvif(row)) {
+        for (const OnvifStream &stream : onvif->streams())
+            streams << stream.uri;
+    }
+    return {text(COL_IP), text(COL_PORT), text(COL_MAC), text(COL_CLOUDID), text(COL_VERSION), text(COL_DATE),
+            streams.join(QLatin1Char(' '))};
 }
 
 DeviceExportResult exportDeviceTable(const QString &path, const DeviceTable &rows)

@@ -14,6 +14,9 @@ struct DeviceExportRow {
     QString cloudId;
     QString version;
     QString date;
+    // The RTSP address of each media profile of an ONVIF device, space-separated (CSV only; its
+    // initializer lets a row be written with the six texts above alone).
+    QString rtsp{};
 };
 
 // The header row: "IP", "NETIP Port", "MAC", "CloudID", "HW", "FW Release Date".

@@ -5,6 +5,9 @@
 #include "devices/DeviceSortFilter.h"
 #include "devices/gui/DeviceRowItems.h"
 #include "devices/gui/SearchPanel.h"
+#include "devices/OnvifRow.h"
+#include "devices/onvif/OnvifErrors.h"
+#include "devices/session/OnvifRowLogins.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/search/OnvifMerge.h"
 #include "devices/session/LoginLogout.h"
@@ -21,8 +24,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -62,6 +63,9 @@ LeftWidget::LeftWidget(QWidget *parent)
     upgrade = std::make_unique<UpgradePanel>(*this, this, ui->FileLine, ui->tableView);
     onlineUpgrade = std::make_unique<OnlineUpgradePanel>(*this, this, upgrade->upgradeWorker());
     setupPlanButtons();
+    onvifLogins = new OnvifRowLogins(*this, this);
+    connect(search.get(), &SearchPanel::ended, this, &LeftWidget::loginOnvifRowsWithSitePassword);
+    connect(onvifLogins, &OnvifRowLogins::rowDone, this, &LeftWidget::showOnvifLogin);
 
     pMenu = new QMenu(this);
     pSelectAllAction = new QAction(tr("Select All"), this);
@@ -198,6 +202,7 @@ LeftWidget::~LeftWidget()
     // Workers still talking to devices finish before their sessions and the SDK go away; a
     // search in progress ends at once.
     search->shutDown();
+    delete onvifLogins;
     maintenance->work().waitForResetRuns();
     onlineUpgrade->shutDown();
     upgrade->shutDown();
@@ -217,6 +222,90 @@ DEV_INFO *LeftWidget::appendRow(const QList<QString> &cells, const DEV_INFO &rec
 void LeftWidget::fillDeviceTable(SDK_CONFIG_NET_COMMON_V2 deviceSearched)
 {
     search->appendSearched(deviceSearched);
+}
+
+void LeftWidget::askOnvifLogin(int row)
+{
+    OnvifLoginAnswer answer;
+    if (!login->askOnvifLogin(row, &answer))
+        return;
+    QList<int> rows{row};
+    if (answer.wholeSite) {
+        onvifSiteUser = answer.user;
+        onvifSitePassword = answer.password;
+        for (int other = 0; other < pModel->rowCount(); ++other) {
+            const std::shared_ptr<OnvifRow> device = devices.onvif(other);
+            if (other != row && search->isOnvifOnlyRow(other) && device && !device->loggedIn())
+                rows << other;
+        }
+    }
+    onvifRowForPanel = row;
+    loginOnvifRows(rows, answer.user, answer.password);
+}
+
+void LeftWidget::loginOnvifRows(const QList<int> &rows, const QString &user, const QString &password)
+{
+    for (const int row : rows)
+        setCell(row, COL_STATUS, tr("Logging in..."));
+    onvifLogins->start(rows, user, password);
+}
+
+void LeftWidget::loginOnvifRowsWithSitePassword()
+{
+    if (onvifSitePassword.isEmpty())
+        return;
+    QList<int> rows;
+    for (int row = 0; row < pModel->rowCount(); ++row) {
+        const std::shared_ptr<OnvifRow> device = devices.onvif(row);
+        if (search->isOnvifOnlyRow(row) && device && !device->loggedIn())
+            rows << row;
+    }
+    if (!rows.isEmpty())
+        loginOnvifRows(rows, onvifSiteUser, onvifSitePassword);
+}
+
+void LeftWidget::showOnvifLogin(int row, bool loggedIn, const QString &status)
+{
+    const std::shared_ptr<OnvifRow> device = devices.onvif(row);
+    if (!device || row >= pModel->rowCount())
+        return;
+    setCell(row, COL_STATUS, status);
+    QStandardItem *number = pModel->item(row, COL_NO);
+    if (!loggedIn) {
+        number->setCheckable(false);
+        number->setData(QVariant(), Qt::CheckStateRole);
+        if (row == onvifRowForPanel)
+            onvifRowForPanel = -1;
+        return;
+    }
+    const OnvifRowState state = device->state();
+    const QList<QString> cells = onvifRowCells(state, row);
+    for (const int column : {COL_IP, COL_PORT, COL_MAC, COL_CLOUDID, COL_VERSION})
+        setCell(row, column, cells[column]);
+    if (!number->isCheckable()) {
+        number->setCheckable(true);
+        number->setCheckState(Qt::Unchecked);
+    }
+    QString tip = tr("An ONVIF device, logged in as %1.").arg(escapedDeviceText(state.user));
+    QStandardItem *type = pModel->item(row, COL_TYPE);
+    if (state.https) {
+        setTypeCell(pModel, row, deviceTypeText(false, true));
+        type->setIcon(QIcon());
+    } else {
+        // Over plain HTTP the log-in can be cracked from a capture: the row says so for as long
+        // as it is listed.
+        setTypeCell(pModel, row, tr("%1; plain HTTP").arg(deviceTypeText(false, true)));
+        type->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        tip += QLatin1Char('\n') + plainHttpWarningText(state.address.host);
+    }
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        pModel->item(row, column)->setToolTip(tip);
+    if (row == onvifRowForPanel) {
+        onvifRowForPanel = -1;
+        DEV_INFO record{};
+        if (copyRowRecord(row, &record))
+            emit sendloginSignal(record);
+    }
 }
 
 DEV_INFO *LeftWidget::rowRecord(int row) const
@@ -320,9 +409,7 @@ void LeftWidget::on_tableView_doubleClicked(QModelIndex nIndex)
     settleRows();
     nIndex = clicked;
     if (nIndex.isValid() && search->isOnvifOnlyRow(sourceRowOf(nIndex))) {
-        const QUrl web(search->onvifWebAddress(sourceRowOf(nIndex)));
-        if (web.isValid() && (web.scheme() == QLatin1String("http") || web.scheme() == QLatin1String("https")))
-            QDesktopServices::openUrl(web);
+        askOnvifLogin(sourceRowOf(nIndex));
         return;
     }
     DEV_INFO record{};
@@ -457,7 +544,14 @@ void LeftWidget::on_onLineUpgradeButton_clicked()
 void LeftWidget::on_tableView_clicked(QModelIndex nIndex)
 {
     DEV_INFO record{};
-    if (nIndex.isValid() && !search->isOnvifOnlyRow(sourceRowOf(nIndex)) && copyRowRecord(sourceRowOf(nIndex), &record))
+    if (!nIndex.isValid())
+        return;
+    const int row = sourceRowOf(nIndex);
+    // An ONVIF-only row shows in the network panel once logged in.
+    const std::shared_ptr<OnvifRow> onvif = devices.onvif(row);
+    if (search->isOnvifOnlyRow(row) && !(onvif && onvif->loggedIn()))
+        return;
+    if (copyRowRecord(row, &record))
         emit sendDevInfoSignal(record);
 }
 

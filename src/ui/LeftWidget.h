@@ -27,6 +27,7 @@ class DeviceSortFilter;
 class ExportPanel;
 class LoginPanel;
 class MaintenancePanel;
+class OnvifRowLogins;
 class OnlineUpgradePanel;
 class QAction;
 class QMenu;
@@ -110,6 +111,8 @@ public slots:
     bool writeToExcel(int nIndex, QString strPath);
     void on_AutoconfigIP_clicked();
     void RecvpasswordInfo(QString PasswordInfo);
+    // An ONVIF row's log-in ended: logged in, it shows its cells and can be ticked.
+    void showOnvifLogin(int row, bool loggedIn, const QString &status);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,6 +122,11 @@ private:
     void setupFilterAndCopy();
     void placeSearchRow();
     void setupPlanButtons();
+    // ONVIF log-ins run off the user-interface thread (OnvifRowLogins); rows: ONVIF-only rows.
+    void loginOnvifRows(const QList<int> &rows, const QString &user, const QString &password);
+    void askOnvifLogin(int row);
+    // Logs the ONVIF-only rows not logged in yet in with the site password, if one was given.
+    void loginOnvifRowsWithSitePassword();
     // Appends a row for record (cells already filled by the caller) and stores the record.
     DEV_INFO *appendRow(const QList<QString> &cells, const DEV_INFO &record);
     // The row that now holds record's device (its nIndex, or found by MAC); -1 when none.
@@ -134,6 +142,10 @@ private:
     QAction *pUnSelectAllAction = nullptr;
     DeviceRecordList devices;   // the records of the rows, guarded by the device-list lock
     QString rememberedAdminPassword;   // the network panel's password field, for batch assignment
+    // The site's ONVIF credentials, once the log-in box was told to use them for every ONVIF
+    // device: the ONVIF-only rows of later searches log in with them. Kept in memory only.
+    QString onvifSiteUser, onvifSitePassword;
+    int onvifRowForPanel = -1;   // the double-clicked ONVIF row: the network panel shows it once logged in
     Ui::LeftWidget *ui;
 
     // The search and the features behind the buttons; they go before the rows they work on.
@@ -145,4 +157,5 @@ private:
     std::unique_ptr<CommissionPanel> commission;
     std::unique_ptr<UpgradePanel> upgrade;
     std::unique_ptr<OnlineUpgradePanel> onlineUpgrade;
+    OnvifRowLogins *onvifLogins = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "upgrade/UpgradeWorker.h"
 
 #include "app/AppConfig.h"
+#include "base/LocalText.h"
 #include "devices/DeviceKind.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/records/ConfigRecords.h"
@@ -246,6 +247,8 @@ void UpgradeWorker::startOnvifUpgrade(int row, const std::shared_ptr<OnvifRow> &
         });
         storeOnvifRecord(m_rows, row, *device);
         if (result > 0) {
+            // The row shows the firmware the device now runs, as its record does.
+            m_rows.setRowStatus(row, COL_VERSION, escapedDeviceText(version));
             m_rows.setRowStatus(row, COL_STATUS, upgradeText(kUpgradeSuccessText));
         } else {
             const OnvifError error = device->state().lastError;

@@ -85,7 +85,7 @@ void TestCsvText::writtenTextReadsBackElsewhere()
     const QVector<DeviceExportRow> rows = {
         {"10.0.0.9", "34567", "00:12:34:56:00:09", "a,b", "V1 \"beta\"", "2020-02-29"},
         {"10.0.0.10", "1", "00:12:34:56:00:0a", " lead", "=cmd|' /C calc'!A0", "line\nbreak"},
-        {"10.0.0.11", "2", "", "", "-2+3", "@SUM(A1)"},
+        {"10.0.0.11", "2", "", "", "-2+3", "@SUM(A1)", "rtsp://10.0.0.11:554/main rtsp://10.0.0.11:554/sub"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("devices.csv"));
@@ -103,13 +103,14 @@ void TestCsvText::writtenTextReadsBackElsewhere()
     const QJsonArray records = QJsonDocument::fromJson(python.out).array();
     QCOMPARE(records.size(), 4);
     QCOMPARE(records[0].toArray().toVariantList(),
-             QVariantList({"IP Address", "Port", "Mac Address", "CloudID", "Version", "Date"}));
+             QVariantList({"IP Address", "Port", "Mac Address", "CloudID", "Version", "Date", "RTSP"}));
     QCOMPARE(records[1].toArray().toVariantList(),
-             QVariantList({"10.0.0.9", "34567", "00:12:34:56:00:09", "a,b", "V1 \"beta\"", "2020-02-29"}));
+             QVariantList({"10.0.0.9", "34567", "00:12:34:56:00:09", "a,b", "V1 \"beta\"", "2020-02-29", ""}));
     // Texts a spreadsheet would run as formulas begin with an apostrophe.
     QCOMPARE(records[2].toArray().toVariantList(),
-             QVariantList({"10.0.0.10", "1", "00:12:34:56:00:0a", " lead", "'=cmd|' /C calc'!A0", "line\nbreak"}));
-    QCOMPARE(records[3].toArray().toVariantList(), QVariantList({"10.0.0.11", "2", "", "", "'-2+3", "'@SUM(A1)"}));
+             QVariantList({"10.0.0.10", "1", "00:12:34:56:00:0a", " lead", "'=cmd|' /C calc'!A0", "line\nbreak", ""}));
+    QCOMPARE(records[3].toArray().toVariantList(), QVariantList({"10.0.0.11", "2", "", "", "'-2+3", "'@SUM(A1)",
+                                                                 "rtsp://10.0.0.11:554/main rtsp://10.0.0.11:554/sub"}));
 
     // Our reader agrees, record lines included.
     QFile file(path);

@@ -11,6 +11,7 @@
 #include "support/gui/MessageBoxAnswer.h"
 #include "support/gui/PanelDriver.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -603,8 +604,9 @@ private slots:
         QCOMPARE(cell(*panel, 6, COL_STATUS), QStringLiteral("Gate A / IPC / yard"));
         QCOMPARE(cell(*panel, 6, COL_PORT), QString());
 
-        // The ONVIF-only row takes no part in what needs our protocol: no tick, even from
-        // Select All, nothing for the network panel, no log-in; a double-click opens its page.
+        // The ONVIF-only row can be ticked only once logged in: not even Select All ticks it before,
+        // nothing goes to the network panel, and a double-click asks for its credentials (the
+        // log-in box, with the site password option); cancelled, nothing is tried.
         QVERIFY(!panel->model()->item(6, COL_NO)->isCheckable());
         press(*panel, "selectAllButton");
         QCOMPARE(panel->checkedRows(), (QList<int>{0, 1, 2, 3, 4, 5}));
@@ -612,8 +614,16 @@ private slots:
         auto *view = panel->findChild<QTableView *>(QStringLiteral("tableView"));
         emit view->clicked(panel->model()->index(6, 1));
         QCOMPARE(sent.count(), 0);
+        bool offered = false;
+        whenLoginDialogOpens([&](LoginDlg *dialog) {
+            offered = dialog->findChild<QCheckBox *>(QStringLiteral("sitePasswordOption")) != nullptr;
+            pressDialogButton(dialog, "cancelButton");
+        });
         emit view->doubleClicked(panel->model()->index(6, 1));
-        QCOMPARE(catcher.urls, QStringList{"http://127.0.0.200:8080/onvif/device_service"});
+        QVERIFY(offered);
+        QCOMPARE(cell(*panel, 6, COL_STATUS), QStringLiteral("Gate A / IPC / yard"));
+        QVERIFY(!panel->model()->item(6, COL_NO)->isCheckable());
+        QCOMPARE(catcher.urls, QStringList());
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QVERIFY2(responder.stop(), qPrintable(responder.errorString()));
     }

@@ -43,6 +43,18 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>Logging in...</source>
+        <translation>Вход...</translation>
+    </message>
+    <message>
+        <source>An ONVIF device, logged in as %1.</source>
+        <translation>Устройство ONVIF, вход выполнен как %1.</translation>
+    </message>
+    <message>
+        <source>%1; plain HTTP</source>
+        <translation>%1; открытый HTTP</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>Форма</translation>
     </message>
@@ -146,12 +158,8 @@
         <translation>Диапазоны поиска нельзя использовать: %1</translation>
     </message>
     <message>
-        <source>An ONVIF device: it does not answer this program's own protocol.</source>
-        <translation>Устройство ONVIF: оно не отвечает по собственному протоколу этой программы.</translation>
-    </message>
-    <message>
-        <source>An ONVIF device: it does not answer this program's own protocol. Double-click to open %1.</source>
-        <translation>Устройство ONVIF: оно не отвечает по собственному протоколу этой программы. Дважды щёлкните, чтобы открыть %1.</translation>
+        <source>An ONVIF device: double-click to log in. Once logged in it can be ticked.</source>
+        <translation>Устройство ONVIF: дважды щёлкните, чтобы войти. После входа его можно отметить.</translation>
     </message>
 </context>
 <context>

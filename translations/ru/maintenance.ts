@@ -230,4 +230,30 @@
         <translation>Не удалось записать %1: %2</translation>
     </message>
 </context>
+<context>
+    <name>LoginPanel</name>
+    <message>
+        <source>Use for every ONVIF device in the list (site password)</source>
+        <translation>Использовать для всех устройств ONVIF в списке (пароль объекта)</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenancePanel</name>
+    <message>
+        <source>How far should the ticked ONVIF devices be reset? Soft keeps their network settings; Hard resets those too, so a device may come back at another address.</source>
+        <translation>Насколько сбросить отмеченные устройства ONVIF? Мягкий сброс сохраняет их сетевые настройки; полный сбрасывает и их, поэтому устройство может вернуться с другим адресом.</translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation>Мягкий</translation>
+    </message>
+    <message>
+        <source>Hard</source>
+        <translation>Полный</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
 </TS>

@@ -876,4 +876,106 @@
         <translation>Некоторые запланированные адреса заняты; ничего не записано.</translation>
     </message>
 </context>
+<context>
+    <name>OnvifDeviceView</name>
+    <message>
+        <source>Set time from this PC</source>
+        <translation>Установить время с этого ПК</translation>
+    </message>
+    <message>
+        <source>Sets the device clock to this PC&apos;s time (UTC).</source>
+        <translation>Устанавливает часы устройства по времени этого ПК (UTC).</translation>
+    </message>
+    <message>
+        <source>RTSP addresses:</source>
+        <translation>Адреса RTSP:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Reading the camera&apos;s streams and picture...</source>
+        <translation>Чтение потоков и снимка камеры...</translation>
+    </message>
+    <message>
+        <source>The device offers no media profile.</source>
+        <translation>Устройство не предлагает медиапрофилей.</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>The device clock now shows this PC&apos;s time.</source>
+        <translation>Часы устройства теперь показывают время этого ПК.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>OnvifAdvanceDlg</name>
+    <message>
+        <source>DNS1</source>
+        <translation>DNS1</translation>
+    </message>
+    <message>
+        <source>DNS2</source>
+        <translation>DNS2</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Advanced settings</source>
+        <translation>Расширенные настройки</translation>
+    </message>
+    <message>
+        <source>NTP servers</source>
+        <translation>Серверы NTP</translation>
+    </message>
+    <message>
+        <source>Addresses or host names, separated by spaces</source>
+        <translation>Адреса или имена узлов через пробел</translation>
+    </message>
+    <message>
+        <source>Host name</source>
+        <translation>Имя узла</translation>
+    </message>
+    <message>
+        <source>PhoneInfo</source>
+        <translation>Мобильный доступ</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>Подсказка</translation>
+    </message>
+    <message>
+        <source>Save Success</source>
+        <translation>Успешно сохранено</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be used here.</source>
+        <translation>«%1» здесь использовать нельзя.</translation>
+    </message>
+</context>
 </TS>

@@ -43,6 +43,18 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>Logging in...</source>
+        <translation>正在登录...</translation>
+    </message>
+    <message>
+        <source>An ONVIF device, logged in as %1.</source>
+        <translation>ONVIF 设备，已以 %1 登录。</translation>
+    </message>
+    <message>
+        <source>%1; plain HTTP</source>
+        <translation>%1；明文 HTTP</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>窗体</translation>
     </message>
@@ -146,12 +158,8 @@
         <translation>无法使用搜索范围：%1</translation>
     </message>
     <message>
-        <source>An ONVIF device: it does not answer this program's own protocol.</source>
-        <translation>ONVIF 设备：它不响应本程序自己的协议。</translation>
-    </message>
-    <message>
-        <source>An ONVIF device: it does not answer this program's own protocol. Double-click to open %1.</source>
-        <translation>ONVIF 设备：它不响应本程序自己的协议。双击打开 %1。</translation>
+        <source>An ONVIF device: double-click to log in. Once logged in it can be ticked.</source>
+        <translation>ONVIF 设备：双击登录。登录后即可勾选。</translation>
     </message>
 </context>
 <context>

@@ -230,4 +230,30 @@
         <translation>无法写入 %1：%2</translation>
     </message>
 </context>
+<context>
+    <name>LoginPanel</name>
+    <message>
+        <source>Use for every ONVIF device in the list (site password)</source>
+        <translation>用于列表中的所有 ONVIF 设备（站点密码）</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenancePanel</name>
+    <message>
+        <source>How far should the ticked ONVIF devices be reset? Soft keeps their network settings; Hard resets those too, so a device may come back at another address.</source>
+        <translation>要将勾选的 ONVIF 设备重置到什么程度？软重置保留其网络设置；硬重置连网络设置一起重置，设备可能以其他地址重新出现。</translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation>软重置</translation>
+    </message>
+    <message>
+        <source>Hard</source>
+        <translation>硬重置</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

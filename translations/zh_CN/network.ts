@@ -876,4 +876,106 @@
         <translation>部分规划的地址已被占用；未写入任何内容。</translation>
     </message>
 </context>
+<context>
+    <name>OnvifDeviceView</name>
+    <message>
+        <source>Set time from this PC</source>
+        <translation>从此电脑设置时间</translation>
+    </message>
+    <message>
+        <source>Sets the device clock to this PC&apos;s time (UTC).</source>
+        <translation>将设备时钟设为本电脑的时间（UTC）。</translation>
+    </message>
+    <message>
+        <source>RTSP addresses:</source>
+        <translation>RTSP 地址：</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Reading the camera&apos;s streams and picture...</source>
+        <translation>正在读取摄像机的码流和画面...</translation>
+    </message>
+    <message>
+        <source>The device offers no media profile.</source>
+        <translation>设备未提供媒体配置。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The device clock now shows this PC&apos;s time.</source>
+        <translation>设备时钟已与本电脑时间一致。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>OnvifAdvanceDlg</name>
+    <message>
+        <source>DNS1</source>
+        <translation>DNS1</translation>
+    </message>
+    <message>
+        <source>DNS2</source>
+        <translation>DNS2</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Advanced settings</source>
+        <translation>高级设置</translation>
+    </message>
+    <message>
+        <source>NTP servers</source>
+        <translation>NTP 服务器</translation>
+    </message>
+    <message>
+        <source>Addresses or host names, separated by spaces</source>
+        <translation>地址或主机名，以空格分隔</translation>
+    </message>
+    <message>
+        <source>Host name</source>
+        <translation>主机名</translation>
+    </message>
+    <message>
+        <source>PhoneInfo</source>
+        <translation>手机访问</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>无线</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Save Success</source>
+        <translation>保存成功</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be used here.</source>
+        <translation>此处不能使用“%1”。</translation>
+    </message>
+</context>
 </TS>

@@ -43,6 +43,18 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>Logging in...</source>
+        <translation>正在登入...</translation>
+    </message>
+    <message>
+        <source>An ONVIF device, logged in as %1.</source>
+        <translation>ONVIF 裝置，已以 %1 登入。</translation>
+    </message>
+    <message>
+        <source>%1; plain HTTP</source>
+        <translation>%1；明文 HTTP</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>表單</translation>
     </message>
@@ -146,12 +158,8 @@
         <translation>無法使用搜尋範圍：%1</translation>
     </message>
     <message>
-        <source>An ONVIF device: it does not answer this program's own protocol.</source>
-        <translation>ONVIF 裝置：它不回應本程式自己的協定。</translation>
-    </message>
-    <message>
-        <source>An ONVIF device: it does not answer this program's own protocol. Double-click to open %1.</source>
-        <translation>ONVIF 裝置：它不回應本程式自己的協定。按兩下開啟 %1。</translation>
+        <source>An ONVIF device: double-click to log in. Once logged in it can be ticked.</source>
+        <translation>ONVIF 裝置：按兩下登入。登入後即可勾選。</translation>
     </message>
 </context>
 <context>

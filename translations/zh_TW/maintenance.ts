@@ -230,4 +230,30 @@
         <translation>無法寫入 %1：%2</translation>
     </message>
 </context>
+<context>
+    <name>LoginPanel</name>
+    <message>
+        <source>Use for every ONVIF device in the list (site password)</source>
+        <translation>用於清單中的所有 ONVIF 裝置（站點密碼）</translation>
+    </message>
+</context>
+<context>
+    <name>MaintenancePanel</name>
+    <message>
+        <source>How far should the ticked ONVIF devices be reset? Soft keeps their network settings; Hard resets those too, so a device may come back at another address.</source>
+        <translation>要將勾選的 ONVIF 裝置重設到什麼程度？軟重設保留其網路設定；硬重設連網路設定一併重設，裝置可能以其他位址重新出現。</translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation>軟重設</translation>
+    </message>
+    <message>
+        <source>Hard</source>
+        <translation>硬重設</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

@@ -876,4 +876,106 @@
         <translation>部分規劃的位址已被佔用；未寫入任何內容。</translation>
     </message>
 </context>
+<context>
+    <name>OnvifDeviceView</name>
+    <message>
+        <source>Set time from this PC</source>
+        <translation>從此電腦設定時間</translation>
+    </message>
+    <message>
+        <source>Sets the device clock to this PC&apos;s time (UTC).</source>
+        <translation>將裝置時鐘設為本電腦的時間（UTC）。</translation>
+    </message>
+    <message>
+        <source>RTSP addresses:</source>
+        <translation>RTSP 位址：</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Reading the camera&apos;s streams and picture...</source>
+        <translation>正在讀取攝影機的串流和畫面...</translation>
+    </message>
+    <message>
+        <source>The device offers no media profile.</source>
+        <translation>裝置未提供媒體設定檔。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The device clock now shows this PC&apos;s time.</source>
+        <translation>裝置時鐘已與本電腦時間一致。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>OnvifAdvanceDlg</name>
+    <message>
+        <source>DNS1</source>
+        <translation>DNS1</translation>
+    </message>
+    <message>
+        <source>DNS2</source>
+        <translation>DNS2</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>Advanced settings</source>
+        <translation>進階設定</translation>
+    </message>
+    <message>
+        <source>NTP servers</source>
+        <translation>NTP 伺服器</translation>
+    </message>
+    <message>
+        <source>Addresses or host names, separated by spaces</source>
+        <translation>位址或主機名稱，以空格分隔</translation>
+    </message>
+    <message>
+        <source>Host name</source>
+        <translation>主機名稱</translation>
+    </message>
+    <message>
+        <source>PhoneInfo</source>
+        <translation>手機存取</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>無線</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Save Success</source>
+        <translation>儲存成功</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be used here.</source>
+        <translation>此處不能使用「%1」。</translation>
+    </message>
+</context>
 </TS>

@@ -15,9 +15,11 @@
 class QStandardItemModel;
 
 // Inserts a row at `row` (the rows from there move down, their records' nIndex with them) holding
-// cells, unticked, and stores record at the same place of records; returns the stored record.
+// cells, unticked, and stores record (with the ONVIF device of an ONVIF row) at the same place of
+// records; returns the stored record.
 DEV_INFO *insertDeviceRow(QStandardItemModel &model, DeviceRecordList &records, int row,
-                          const QList<QString> &cells, const DEV_INFO &record);
+                          const QList<QString> &cells, const DEV_INFO &record,
+                          DeviceRecordList::Onvif onvif = nullptr);
 
 // The record whose address row's column-0 cell holds; null for a row out of range or without one.
 DEV_INFO *deviceRowRecord(const QStandardItemModel &model, int row);

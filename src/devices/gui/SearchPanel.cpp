@@ -4,6 +4,7 @@
 #include "base/LocalText.h"
 #include "devices/DeviceRecordList.h"
 #include "devices/DeviceRowCells.h"
+#include "devices/OnvifRow.h"
 #include "devices/gui/DeviceRowItems.h"
 #include "devices/gui/SearchMarkCells.h"
 #include "devices/sdk/SearchRanges.h"
@@ -30,7 +31,6 @@ constexpr int SEARCH_WAIT_MS = 5000;
 // How often the Search button's remaining wait and the NO. column catch up while rows arrive.
 constexpr int SEARCH_CLOCK_MS = 100;
 // Data of an ONVIF-only row's first cell: its web address, and the mark itself.
-constexpr int kOnvifWebAddressRole = Qt::UserRole + 1;
 constexpr int kOnvifOnlyRole = Qt::UserRole + 2;
 
 } // namespace
@@ -219,29 +219,26 @@ void SearchPanel::addOnvifDevice(OnvifDevice device, bool alsoSearched)
         }
         return;
     }
-    // A device only ONVIF answered: listed, but it speaks none of our protocol, so it cannot be
-    // ticked for the buttons, logged in or shown in the network panel. A double-click opens its
-    // web address.
+    // A device only ONVIF answered: a row of its own, which can be ticked once logged in (a
+    // double-click asks the credentials, or the site password logs it in).
     const int row = model->rowCount();
+    auto onvif = std::make_shared<OnvifRow>(onvifAddressOf(device), device);
     QList<QString> cells(DEVICE_COLUMN_COUNT);
     cells[COL_NO] = QString::number(row + 1);
     cells[COL_IP] = ipv4Text(device.address);
     cells[COL_STATUS] = onvifDescription(device);
     cells[COL_TYPE] = deviceTypeText(false, true);
-    DEV_INFO record{};
+    DEV_INFO record = onvif->record();
     record.nIndex = row;
     const QByteArray address = cells[COL_IP].toLatin1();
+    memset(record.szIP, 0, sizeof record.szIP);
     memcpy(record.szIP, address.constData(), std::min(size_t(address.size()), sizeof record.szIP - 1));
-    insertDeviceRow(*model, records, row, cells, record);
+    insertDeviceRow(*model, records, row, cells, record, std::move(onvif));
     QStandardItem *number = model->item(row, COL_NO);
     number->setCheckable(false);
     number->setData(QVariant(), Qt::CheckStateRole);
-    number->setData(device.webAddress, kOnvifWebAddressRole);
     number->setData(true, kOnvifOnlyRole);
-    const QString tip = device.webAddress.isEmpty()
-                            ? tr("An ONVIF device: it does not answer this program's own protocol.")
-                            : tr("An ONVIF device: it does not answer this program's own protocol. "
-                                 "Double-click to open %1.").arg(escapedDeviceText(device.webAddress));
+    const QString tip = tr("An ONVIF device: double-click to log in. Once logged in it can be ticked.");
     for (int column = 0; column < DEVICE_COLUMN_COUNT; ++column)
         model->item(row, column)->setToolTip(tip);
 }
@@ -250,12 +247,6 @@ bool SearchPanel::isOnvifOnlyRow(int row) const
 {
     const QStandardItem *item = model->item(row, COL_NO);
     return item && item->data(kOnvifOnlyRole).toBool();
-}
-
-QString SearchPanel::onvifWebAddress(int row) const
-{
-    const QStandardItem *item = model->item(row, COL_NO);
-    return item ? item->data(kOnvifWebAddressRole).toString() : QString();
 }
 
 void SearchPanel::setSearchWaitLeft(int remainingMs)
@@ -287,6 +278,7 @@ void SearchPanel::searchEnded()
     searchButton->setText(searchIdleText);
     searchButton->setEnabled(true);
     panel->setCursor(Qt::ArrowCursor);
+    emit ended();
 }
 
 void SearchPanel::nothingFound()

@@ -51,15 +51,18 @@ public:
     // A search that found nothing: the panel's cursor is the arrow again.
     void nothingFound();
 
-    // Rows of devices only ONVIF answered: no check box, no log-in; a double-click opens the web
-    // address the device gave (empty when none).
+    // Rows of devices only ONVIF answered: each holds its OnvifRow in the records, and has a
+    // check box only once logged in (the shell's double-click log-in or the site password).
     bool isOnvifOnlyRow(int row) const;
-    QString onvifWebAddress(int row) const;
 
     // Beside the Search button: address ranges the search is also sent to.
     QLineEdit *rangeField() const { return m_rangeField; }
     // Under the table: hidden until a search reaches its limit.
     QLabel *capLine() const { return m_capLine; }
+
+signals:
+    // A search has ended (its rows are all in and numbered).
+    void ended();
 
 private:
     void createRangeField();

@@ -7,6 +7,7 @@
 #include "devices/session/LoginMessages.h"
 #include "widgets/CMessageBox.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ LoginDlg::LoginDlg(QWidget *parent)
     : Dialog(parent, tr("Login"))
 {
     auto *content = new QFrame(this);
-    auto *layout = new QVBoxLayout(content);
+    auto *layout = m_layout = new QVBoxLayout(content);
     auto *grid = new QGridLayout;
     grid->setContentsMargins(30, 10, 30, 10);
     grid->setSpacing(10);
@@ -80,6 +81,15 @@ LoginDlg::LoginDlg(QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &LoginDlg::OnClickedOk);
     connect(cancel, &QPushButton::clicked, this, &LoginDlg::onClick);
     resize(300, 128);
+}
+
+QCheckBox *LoginDlg::addOption(const QString &text, const QString &objectName)
+{
+    auto *option = new QCheckBox(text, this);
+    option->setObjectName(objectName);
+    m_layout->insertWidget(m_layout->count() - 1, option, 0, Qt::AlignHCenter);
+    adjustSize();
+    return option;
 }
 
 void LoginDlg::setLoginMode(bool loginMode)

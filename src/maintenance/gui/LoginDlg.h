@@ -5,7 +5,9 @@
 #include "devices/records/DeviceRecords.h"
 #include "widgets/Dialog.h"
 
+class QCheckBox;
 class QLineEdit;
+class QVBoxLayout;
 
 class LoginDlg : public Dialog {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     QLineEdit *portEdit() const { return m_portEdit; }
     QLineEdit *userEdit() const { return m_userEdit; }
     QLineEdit *passwordEdit() const { return m_passwordEdit; }
+    // A check box under the credentials (unticked), for a choice the caller reads after exec().
+    QCheckBox *addOption(const QString &text, const QString &objectName);
 
 public slots:
     void OnClickedOk();
@@ -36,6 +40,7 @@ private:
     QLineEdit *m_portEdit;
     QLineEdit *m_userEdit;
     QLineEdit *m_passwordEdit;
+    QVBoxLayout *m_layout;
     bool m_loginMode = false;
     DEV_INFO devInfoCopy{};
     QString m_password;

@@ -2,21 +2,44 @@
 
 #include "maintenance/gui/LoginDlg.h"
 
-bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
+#include <QCheckBox>
+#include <QLineEdit>
+
+bool LoginPanel::askCredentials(int row, LoginDlg &dialog, const QString &defaultUser)
 {
     const uint64_t generation = rows.records().generation();
     DEV_INFO record{};
     if (!rows.copyRowRecord(row, &record))
         return false;
-
-    LoginDlg dialog(panel);
     dialog.setLoginMode(true);
     dialog.setDevInfo(record);
+    if (record.szUserName[0] == '\0' && !defaultUser.isEmpty())
+        dialog.userEdit()->setText(defaultUser);
     // The dialog runs its own event loop: the row is logged in only if the list is still the one
     // the row belonged to.
-    if (dialog.exec() != QDialog::Accepted || generation != rows.records().generation())
+    return dialog.exec() == QDialog::Accepted && generation == rows.records().generation();
+}
+
+bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
+{
+    LoginDlg dialog(panel);
+    if (!askCredentials(row, dialog))
         return false;
     return login.loginRow(row, dialog.devInfo().szUserName, dialog.devInfo().szPassword, loggedIn);
+}
+
+bool LoginPanel::askOnvifLogin(int row, OnvifLoginAnswer *answer)
+{
+    LoginDlg dialog(panel);
+    QCheckBox *wholeSite = dialog.addOption(
+        QCoreApplication::translate("LoginPanel", "Use for every ONVIF device in the list (site password)"),
+        QStringLiteral("sitePasswordOption"));
+    if (!askCredentials(row, dialog, QStringLiteral("admin")))
+        return false;
+    answer->user = dialog.userEdit()->text();
+    answer->password = dialog.passwordEdit()->text();
+    answer->wholeSite = wholeSite->isChecked();
+    return true;
 }
 
 bool LoginPanel::askNewDevice(DEV_INFO *added)

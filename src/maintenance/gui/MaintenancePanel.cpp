@@ -1,12 +1,15 @@
 #include "maintenance/gui/MaintenancePanel.h"
 
+#include "devices/DeviceKind.h"
 #include "widgets/CMessageBox.h"
 
 #include <QDesktopServices>
+
+#include <algorithm>
 #include <QWidget>
 
 MaintenancePanel::MaintenancePanel(DeviceTable &rows, QWidget *panel)
-    : panel(panel), maintenance(rows)
+    : rows(rows), panel(panel), maintenance(rows)
 {
 }
 
@@ -29,7 +32,25 @@ void MaintenancePanel::reboot()
 
 void MaintenancePanel::reset()
 {
-    maintenance.resetCheckedDevices();
+    OnvifFactoryDefault onvifMode = OnvifFactoryDefault::Soft;
+    if (askOnvifResetMode(&onvifMode))
+        maintenance.resetCheckedDevices(onvifMode);
+}
+
+bool MaintenancePanel::askOnvifResetMode(OnvifFactoryDefault *mode)
+{
+    const QList<int> ticked = rows.checkedRows();
+    if (std::none_of(ticked.begin(), ticked.end(), [this](int row) { return onvifRowOf(rows, row) != nullptr; }))
+        return true;
+    const int choice = CMessageBox::question(
+        panel->window(), tr("Prompt"),
+        tr("How far should the ticked ONVIF devices be reset? Soft keeps their network settings; "
+           "Hard resets those too, so a device may come back at another address."),
+        tr("Soft"), tr("Hard"), tr("Cancel"));
+    if (choice != 0 && choice != 1)
+        return false;
+    *mode = choice == 0 ? OnvifFactoryDefault::Soft : OnvifFactoryDefault::Hard;
+    return true;
 }
 
 void MaintenancePanel::openWebPages()

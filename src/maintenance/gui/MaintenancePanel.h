@@ -14,11 +14,17 @@ public:
     MaintenancePanel(DeviceTable &rows, QWidget *panel);
 
     void reboot();          // one message box per ticked device
+    // ONVIF devices among the ticked ones are reset Soft or Hard, as the installer chooses.
     void reset();
     void openWebPages();    // in the desktop's browser, in row order
     DeviceMaintenance &work() { return maintenance; }
 
 private:
+    // Asks how far the ticked ONVIF devices are reset (none ticked: Soft, without asking); false
+    // when the installer cancels.
+    bool askOnvifResetMode(OnvifFactoryDefault *mode);
+
+    DeviceTable &rows;
     QWidget *panel;
     DeviceMaintenance maintenance;
 };

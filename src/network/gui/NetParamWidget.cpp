@@ -1,12 +1,16 @@
 #include "network/gui/NetParamWidget.h"
 
+#include "base/Ipv4Address.h"
 #include "base/LocalText.h"
+#include "devices/DeviceKind.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/session/LoginMessages.h"
 #include "network/NetRecordWrite.h"
 #include "network/addressing/AddressProposal.h"
 #include "network/addressing/PcInterface.h"
 #include "network/gui/CAdvanceDlg.h"
+#include "network/gui/OnvifAdvanceDlg.h"
+#include "network/gui/OnvifDeviceView.h"
 #include "network/qr/QrCodeImage.h"
 #include "widgets/CMessageBox.h"
 
@@ -123,6 +127,8 @@ void NetParamWidget::buildForm()
     qrRow->addWidget(QR_Label);
     qrRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     outer->addLayout(qrRow);
+    onvifView = new OnvifDeviceView(this);
+    outer->addWidget(onvifView);
 }
 
 void NetParamWidget::paintEvent(QPaintEvent *event)
@@ -173,6 +179,20 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
         softVersionLine->clear();
         dateLine->clear();
     }
+    // An ONVIF device: Modify writes its address, mask and gateway over ONVIF; its streams,
+    // snapshot and clock take the QR code's place.
+    m_onvif = m_rows ? onvifRowOf(*m_rows, devinfo.nIndex) : nullptr;
+    if (m_onvif && !m_onvif->loggedIn())
+        m_onvif = nullptr;
+    for (QLineEdit *port : {HttpPortLine, TcpPortLine})
+        port->setReadOnly(bool(m_onvif));
+    if (m_onvif) {
+        HttpPortLine->setText(QString::number(m_onvif->address().port));
+        TcpPortLine->clear();
+        dateLine->clear();
+    }
+    QR_Label->setVisible(!m_onvif);
+    onvifView->showDevice(m_onvif);
 }
 
 // A cloud ID that cannot be encoded (an empty one) leaves the previous picture.
@@ -185,6 +205,10 @@ void NetParamWidget::drawQrCode()
 
 void NetParamWidget::on_ModifyINetButton_clicked()
 {
+    if (m_onvif) {
+        modifyOnvifAddress();
+        return;
+    }
     const QByteArray password = AdminPswLine->text().toLocal8Bit();
     if (!passwordFitsNetRecord(password)) {
         CMessageBox::information(this, tr("Prompt"), tr(kPasswordTooLongText));
@@ -227,6 +251,65 @@ void NetParamWidget::on_ModifyINetButton_clicked()
         CMessageBox::information(this, tr("Prompt"), tr("Set Config Fail"));
         break;
     }
+}
+
+void NetParamWidget::modifyOnvifAddress()
+{
+    Ipv4Word address = 0, mask = 0, gateway = 0;
+    if (!parseIpv4(IpAddressLine->text(), &address) || !parseIpv4(SubMaskLine->text(), &mask)
+        || !parseIpv4(GatewayLine->text(), &gateway) || !isSubnetMask(mask) || !isHostAddress(address, mask)) {
+        CMessageBox::information(this, tr("Prompt"), tr("Set Config Fail"));
+        return;
+    }
+    if (!gatewayInSubnet(address, mask, gateway)) {
+        CMessageBox::information(this, tr("Prompt"), tr("Set Gateway Failed"));
+        return;
+    }
+    const std::shared_ptr<OnvifRow> device = m_onvif;
+    const int row = m_device->nIndex;
+    ModifyINetButton->setEnabled(false);
+    struct Written {
+        int result = 0;
+        bool restartNeeded = false;
+    };
+    m_calls.run<Written>(
+        [device, address, mask, gateway] {
+            Written written;
+            written.result = writeOnvifAddress(*device, address, mask, gateway, &written.restartNeeded);
+            return written;
+        },
+        [this, row, device](const Written &written) {
+            ModifyINetButton->setEnabled(true);
+            showOnvifAddressWritten(row, device, written.result, written.restartNeeded);
+        });
+}
+
+void NetParamWidget::showOnvifAddressWritten(int row, const std::shared_ptr<OnvifRow> &device, int result,
+                                             bool restartNeeded)
+{
+    if (result <= 0) {
+        CMessageBox::information(this, tr("Prompt"), onvifResultText(device->state().lastError, "NetParamWidget"));
+        return;
+    }
+    // The row's record follows the device (its list may have been searched again meanwhile).
+    DEV_INFO record = device->record();
+    if (m_rows && m_rows->records().onvif(row) == device) {
+        storeOnvifRecord(*m_rows, row, *device);
+        m_rows->copyRowRecord(row, &record);
+    }
+    if (device == m_onvif) {
+        *m_device = record;
+        onvifView->showDevice(device);   // its stream addresses name the new address
+    }
+    if (!restartNeeded) {
+        CMessageBox::information(this, tr("Prompt"), tr("Save Success"));
+        emit sendUpdateDataSingal(record);
+        return;
+    }
+    if (CMessageBox::question(this, tr("Prompt"), tr("Save successful, and will work after restart?"), tr("Yes"),
+                              tr("No"))
+        == 0)
+        m_calls.run<int>([device] { return rebootOnvifDevice(*device); }, [](int) {});
 }
 
 // The device keeps its present address and port until it restarts, so a log-in for the
@@ -283,6 +366,10 @@ void NetParamWidget::on_SamePcButton_clicked()
 // the advanced settings of the device shown.
 void NetParamWidget::on_AdvanceButton_clicked()
 {
+    if (m_onvif) {
+        advanceOnvif();
+        return;
+    }
     CAdvanceDlg dialog;
     if (m_device->lLoginID > 0) {
         if (AdminPswLine->text() != fromLocalText(m_device->szPassword)) {
@@ -315,6 +402,35 @@ void NetParamWidget::on_AdvanceButton_clicked()
         m_device->lLoginID = 0;
         m_ownLoginId = 0;
     }
+}
+
+// The ONVIF device's settings are read in the background; the dialog opens once they are in.
+void NetParamWidget::advanceOnvif()
+{
+    const std::shared_ptr<OnvifRow> device = m_onvif;
+    struct Read {
+        int result = 0;
+        OnvifAdvanced settings;
+    };
+    AdvanceButton->setEnabled(false);
+    m_calls.run<Read>(
+        [device] {
+            Read read;
+            read.result = readOnvifAdvanced(*device, &read.settings);
+            return read;
+        },
+        [this, device](const Read &read) {
+            AdvanceButton->setEnabled(true);
+            if (read.result <= 0) {
+                CMessageBox::critical(this, tr("Prompt"), onvifResultText(device->state().lastError, "NetParamWidget"));
+                return;
+            }
+            if (device != m_onvif)
+                return;   // another device was selected meanwhile
+            OnvifAdvanceDlg dialog(device, read.settings, this);
+            emit onvifAdvanceOpened(&dialog);
+            dialog.exec();
+        });
 }
 
 void NetParamWidget::releaseOwnLogin(int keptHandle)

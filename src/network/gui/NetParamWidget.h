@@ -3,12 +3,16 @@
 // selected or logged in to, writes changed settings with the write without log-in, proposes a
 // free address in the PC's segment and shows the device's cloud ID as a QR code.
 #include "devices/DeviceTable.h"
+#include "devices/OnvifRow.h"
 #include "devices/records/DeviceRecords.h"
+#include "widgets/WorkerCalls.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class OnvifDeviceView;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +31,8 @@ public:
 signals:
     void sendUpdateDataSingal(DEV_INFO &devinfo);
     void sendpasswordSignal(QString password);
+    // Advance opened its dialog for an ONVIF device (tests answer it).
+    void onvifAdvanceOpened(QDialog *dialog);
 
 private slots:
     void on_ModifyINetButton_clicked();
@@ -50,6 +56,11 @@ private:
     // Logs out the session Advance opened, if the panel's record still holds it and it is not
     // keptHandle (the record about to replace it carries the same session).
     void releaseOwnLogin(int keptHandle);
+    // Modify for an ONVIF device: the address, mask and gateway through its session, off the
+    // user-interface thread.
+    void modifyOnvifAddress();
+    void advanceOnvif();
+    void showOnvifAddressWritten(int row, const std::shared_ptr<OnvifRow> &device, int result, bool restartNeeded);
 
     std::unique_ptr<DEV_INFO> m_device;
     DeviceTable *m_rows = nullptr;
@@ -68,4 +79,7 @@ private:
     QPushButton *AdvanceButton;
     QLineEdit *AdminPswLine;
     QLabel *QR_Label;
+    OnvifDeviceView *onvifView;
+    std::shared_ptr<OnvifRow> m_onvif;   // the ONVIF device shown, nullptr for one of ours
+    WorkerCalls m_calls{this};           // last: waits for the calls before the widgets go
 };

@@ -5,6 +5,7 @@
 #include "network/gui/ModifyIP.h"
 #include "support/DeviceSimProcess.h"
 #include "support/gui/MessageBoxAnswer.h"
+#include "support/gui/ModifyIPAnswer.h"
 #include "support/gui/PanelDriver.h"
 #include "ui/LeftWidget.h"
 #include "widgets/CMyIpAddrEdit.h"
@@ -12,33 +13,6 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QtTest>
-
-namespace {
-
-// Answers the ModifyIP dialog with these values once it shows (an empty begin: Cancel).
-void whenModifyIPOpens(const QString &begin, const QString &mask, const QString &gateway)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto *dialog = qobject_cast<ModifyIP *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (begin.isEmpty()) {
-            QTest::mouseClick(dialog->findChild<QPushButton *>("CancelButton"), Qt::LeftButton);
-            return;
-        }
-        dialog->beginEdit()->setText(begin);
-        dialog->maskEdit()->setText(mask);
-        dialog->gatewayEdit()->setText(gateway);
-        QTest::mouseClick(dialog->findChild<QPushButton *>("ModifyIPButton"), Qt::LeftButton);
-    });
-    timer->start();
-}
-
-} // namespace
 
 class TestBatchIp : public QObject {
     Q_OBJECT
