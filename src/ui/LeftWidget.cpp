@@ -4,6 +4,7 @@
 #include "devices/DeviceRowCells.h"
 #include "devices/DeviceSortFilter.h"
 #include "devices/gui/DeviceRowItems.h"
+#include "devices/gui/SearchMarkCells.h"
 #include "devices/gui/SearchPanel.h"
 #include "devices/OnvifRow.h"
 #include "devices/onvif/OnvifErrors.h"
