@@ -1,11 +1,16 @@
 #include "network/CommissionPlan.h"
 
+#include "base/MacAddress.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "network/NetRecordWrite.h"
+#include "network/SideBySideWrites.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,7 +30,7 @@ FoundDevice foundDeviceOf(const DEV_INFO &record)
 {
     FoundDevice device;
     device.net = record.NetCommon;
-    device.mac = normalizedMac(QString::fromLatin1(fieldText(record.NetCommon.Mac)));
+    device.mac = canonicalMac(QString::fromLatin1(fieldText(record.NetCommon.Mac)));
     device.address = ipv4FromBytes(record.NetCommon.HostIP);
     device.tcpPort = record.NetCommon.TCPPort;
     return device;
@@ -238,23 +243,32 @@ bool CommissionPlan::apply(const QByteArray &password, const NetWrite &write, co
 {
     if (status() != Status::Ready)
         return false;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        CommissionRow &row = m_rows[i];
+    std::vector<NET_COMMON_CONFIG> records;
+    for (const CommissionRow &row : m_rows) {
         NET_COMMON_CONFIG record = batchNetRecord(m_listed[row.device].net, row.planned, row.mask, row.gateway, password);
         if (row.httpPort >= 0)
             record.HttpPort = row.httpPort;
         if (row.tcpPort >= 0)
             record.TCPPort = row.tcpPort;
-        row.writeCode = write(record);
-        if (row.writeCode == 0 || row.writeCode == 1)
-            row.outcome = CommissionRow::Outcome::Written;
-        else if (row.writeCode == SDK_SAVED_RESTART_NEEDED)
-            row.outcome = CommissionRow::Outcome::RestartNeeded;
-        else
-            row.outcome = CommissionRow::Outcome::Refused;
-        if (rowDone)
-            rowDone(i);
+        records.push_back(record);
     }
+    // Every planned address is free and none is another row's present one, so the writes may
+    // meet the devices in any order.
+    writeSideBySide(int(records.size()), [&](int i) { return write(records[size_t(i)]); },
+                    [&](int i, int code) {
+                        CommissionRow &row = m_rows[i];
+                        row.writeCode = code;
+                        if (code == 0 || code == 1)
+                            row.outcome = CommissionRow::Outcome::Written;
+                        else if (code == SDK_SAVED_RESTART_NEEDED)
+                            row.outcome = CommissionRow::Outcome::RestartNeeded;
+                        else
+                            row.outcome = CommissionRow::Outcome::Refused;
+                        if (rowDone)
+                            rowDone(i);
+                    });
+    for (NET_COMMON_CONFIG &record : records)
+        memset(record.Password, 0, sizeof record.Password);
     return true;
 }
 

@@ -63,6 +63,14 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The known devices file cannot be read</source>
+        <translation>已知设备文件无法读取</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>设备未能证明其知道密码</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>设备密钥已改变</translation>
     </message>

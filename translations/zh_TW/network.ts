@@ -63,6 +63,14 @@
 <context>
     <name>NetParamWidget</name>
     <message>
+        <source>The known devices file cannot be read</source>
+        <translation>已知裝置檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>裝置未能證明其知道密碼</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>裝置金鑰已變更</translation>
     </message>

@@ -2,13 +2,13 @@
 // slow connections, half-sent frames, too few descriptors, a search flood. In every case a
 // legitimate client (the real SDK) still logs in within its time-out, the simulator's memory
 // stays bounded and it uses no CPU once nothing arrives.
+#include "DeviceTls.h"
 #include "RawDeviceClient.h"
 #include "devices/records/DeviceRecords.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
-#include "devices/protocol/Tls.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QElapsedTimer>
@@ -363,7 +363,7 @@ void TestSimLoad::stalledTlsStaysWithinTheMemoryBudget()
     }
     // Beyond what fits, the oldest are closed as new ones come.
     const int fit = int(1024 * 1024
-                        / (proto::TlsServerSession::kStateBytes + proto::TlsServerSession::kRecordBufferBytes));
+                        / (sim::TlsServerSession::kStateBytes + sim::TlsServerSession::kRecordBufferBytes));
     auto stillOpen = [&] { return int(stalled.size()) - closedCount(stalled, Deadline(0)); };
     QTRY_VERIFY2_WITH_TIMEOUT(stillOpen() <= fit,
                               qPrintable(QStringLiteral("%1 of %2 still open").arg(stillOpen()).arg(stalled.size())),
