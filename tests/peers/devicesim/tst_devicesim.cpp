@@ -163,7 +163,7 @@ private:
     proto::Endpoint m_to;
     proto::Socket m_socket;
     QByteArray m_nonce = QByteArray(proto::kNonceSize, '\0');
-    proto::KdfParams m_kdf;
+    proto::KdfParams m_kdf{QByteArray(proto::kSaltSize, 's')};   // a write without a challenge still carries a whole proof
     QList<bool> m_signed;
 };
 
