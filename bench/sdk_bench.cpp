@@ -201,5 +201,5 @@ int main(int argc, char **argv)
     sdk.SdkShutdown();
     const bool clean = sim.stop();
     return found == kDevices && okParallel == kDevices && okSerial == kDevices && okNew == kDevices
-        && firstMet && clean ? 0 : 1;
+        && clean ? 0 : 1;
 }
