@@ -259,6 +259,26 @@ int NetworkDeviceSdk::SdkWriteConfigWithoutLogin(int command, int flag, const vo
 int NetworkDeviceSdk::writeInSession(const NET_COMMON_CONFIG &record, const QString &mac,
                                      const Sighting &at, int timeoutMs)
 {
+    NET_COMMON_CONFIG sent = record;
+    memset(sent.Password, 0, sizeof sent.Password);   // the session proved it; no need to send it
+    QByteArray payload;
+    ByteWriter(payload).i32(CMD_NET_COMMON).i32(-1).bytes(&sent, sizeof sent);
+    // A session this SDK already holds with the device (a device takes one per user) carries the
+    // write; otherwise one is opened for it and closed after.
+    std::shared_ptr<DeviceSession> held;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto &[handle, s] : m_sessions)
+            if (s->deviceMac() == mac && !s->broken())
+                held = s;
+    }
+    if (held) {
+        held->keepNoLonger();
+        const Reply reply = held->request(MSG_CONFIG_SET, payload, Deadline(timeoutMs));
+        if (reply.transport != Reply::Ok)
+            return transportError(reply);
+        return reply.result == 0 ? SDK_ERR_GENERIC : reply.result;
+    }
     const Endpoint device{at.source, at.tcpPort};
     const ConnectPolicy policy{std::min(int(m_connectWaitMs), timeoutMs), m_connectTries};
     int error = SDK_LOGIN_NO_DEVICE;
@@ -269,10 +289,6 @@ int NetworkDeviceSdk::writeInSession(const NET_COMMON_CONFIG &record, const QStr
                                                                  policy, &info, &error, nullptr, mac);
     if (!s)
         return error;
-    NET_COMMON_CONFIG sent = record;
-    memset(sent.Password, 0, sizeof sent.Password);   // the session proved it; no need to send it
-    QByteArray payload;
-    ByteWriter(payload).i32(CMD_NET_COMMON).i32(-1).bytes(&sent, sizeof sent);
     s->keepNoLonger();
     const Reply reply = s->request(MSG_CONFIG_SET, payload, Deadline(timeoutMs));
     s->logout(Deadline(kLogoutTimeoutMs));
