@@ -187,6 +187,8 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
 int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, int flag,
                       const NET_COMMON_CONFIG &record, int timeoutMs, uint32_t deviceAddress)
 {
+    // The time-out is for the device's answers: waiting for a turn to derive the password's keys
+    // (many writes at once share the cores) does not count against it.
     const Deadline deadline(timeoutMs);
     const QByteArray macText = fieldText(record.Mac);
     const QString mac = macKey(QString::fromLatin1(macText));
@@ -240,6 +242,7 @@ int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, in
         .i32(int32_t(recordBytes.size()))
         .bytes(recordBytes);
     sequence = QRandomGenerator::global()->generate();
+    const Deadline writeDeadline(timeoutMs);
     if (!sendToAll(socket, destinations, encodeFrame(MSG_NOLOGIN_WRITE, 0, sequence, payload)))
         return SDK_ERR_GENERIC;
     // A device that takes its new address at once answers from there; the signature, not the
@@ -251,7 +254,7 @@ int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, in
     int32_t result = 0;
     for (;;) {
         if (!awaitDeviceReply(socket, MSG_NOLOGIN_WRITE_REPLY, sequence, 4, mac, deviceAddress,
-                              ipv4FromBytes(record.HostIP), deadline, &reply))
+                              ipv4FromBytes(record.HostIP), writeDeadline, &reply))
             return unproven ? SDK_DEVICE_UNPROVEN : SDK_TIMEOUT;
         result = getI32(reinterpret_cast<const uint8_t *>(reply.constData()));
         if (result < 0 && result != SDK_SAVED_RESTART_NEEDED)
