@@ -23,6 +23,10 @@ namespace {
 constexpr int kDevices = 256;
 constexpr int kThreads = 16;
 constexpr int kRounds = 3;
+// The first log-in's goal, and what it took before the keys were derived side by side and the
+// simulator held its keys ready (5cdd1d9, on the 2-core build machine).
+constexpr double kFirstLoginGoalSeconds = 5;
+constexpr double kFirstLoginBeforeSeconds = 18.3;
 const char *kPassword = "bench-pw";
 
 using Clock = std::chrono::steady_clock;
@@ -86,11 +90,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QUILLMARK_BIN"))
         qputenv("QUILLMARK_BIN", QCoreApplication::applicationDirPath().toLocal8Bit());
 
-    // The devices' Argon2id cost: the simulator's default (2 passes over 19 MiB, what a device
-    // stores its verifier with), or "OPS,KIB" from QUILLMARK_BENCH_KDF (for example "1,8", the
-    // cheapest the protocol allows). Each side derives a password's verifier once and keeps it
-    // in memory, so the cost weighs on the first log-in to each device; later log-ins cost the
-    // same whatever it is.
+    // The devices' Argon2id cost: the simulator's default (2 passes over 19 MiB, the protocol's
+    // floor), or "OPS,KIB" from QUILLMARK_BENCH_KDF (a higher one). Each device has a salt of its
+    // own per user, as devices do, so the SDK derives a password's keys once per device and keeps
+    // them in memory: the cost weighs on the first log-in to each device; later log-ins cost the
+    // same whatever it is. The simulated devices, like real ones, hold their keys ready before
+    // the first log-in (derived when the password is set).
     QStringList kdf = qEnvironmentVariable("QUILLMARK_BENCH_KDF").split(',', Qt::SkipEmptyParts);
     if (kdf.size() != 2)
         kdf = QStringList{"2", "19456"};
@@ -100,7 +105,8 @@ int main(int argc, char **argv)
                 qPrintable(kdf[1]));
     DeviceSimProcess sim;
     sim.setAdminPassword(kPassword);
-    if (!sim.start(arguments)) {
+    sim.setSharedSalts(false);
+    if (!sim.start(arguments) || !sim.waitForKeys(600000)) {
         std::fprintf(stderr, "bench_sdk: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
@@ -133,14 +139,23 @@ int main(int argc, char **argv)
     std::printf("search: %d of %d devices answered in %.3f s (best of %d; the panel waits up to 5 s)\n",
                 found, kDevices, bestSearch, kRounds);
 
-    // The first log-in to each device derives its password verifier (Argon2id) on both sides;
-    // later ones reuse it.
+    // The first log-in to each device derives its password keys (Argon2id) on the PC; later
+    // ones reuse them.
+    bool firstMet = false;
     {
+        const double ownBefore = ownCpuSeconds();
         const auto start = Clock::now();
         const int ok = loginAll(sdk, sim, kThreads);
         const double seconds = secondsSince(start);
-        std::printf("first log-in + log-out, %d threads: %d of %d in %.3f s (%.0f log-ins/s)\n",
-                    kThreads, ok, kDevices, seconds, kDevices / seconds);
+        const double cpu = ownCpuSeconds() - ownBefore;
+        std::printf("first log-in + log-out, %d threads: %d of %d in %.3f s (%.0f log-ins/s), "
+                    "%.2f s of CPU here (%.1f ms a device; %.2f s on %d free cores)\n",
+                    kThreads, ok, kDevices, seconds, kDevices / seconds, cpu, cpu * 1e3 / kDevices,
+                    cpu / std::max(1u, std::thread::hardware_concurrency()), int(std::max(1u, std::thread::hardware_concurrency())));
+        firstMet = ok == kDevices && seconds <= kFirstLoginGoalSeconds;
+        std::printf("goal: first log-in + log-out to %d devices <= %.0f s: %s (before, at 5cdd1d9: %.1f s, "
+                    "each side deriving one device after another)\n",
+                    kDevices, kFirstLoginGoalSeconds, firstMet ? "met" : "NOT met", kFirstLoginBeforeSeconds);
     }
     double bestParallel = 1e9, bestSerial = 1e9;
     int okParallel = 0, okSerial = 0;

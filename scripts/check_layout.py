@@ -17,6 +17,10 @@ The subsystems form a tower; every include goes to the file's own subsystem or d
            (and the shell) may include it, no gui/ folder may include the shell
   cli      quillmark-cli: any core file; nothing includes cli
 
+The protocol library (devices/protocol and devices/records: frames, records, proofs, result
+codes) is the wire format the product and the peers share: its files include nothing of src/
+outside those two folders, and the files of peers/ include nothing of src/ but them.
+
 The folders of src/, linked by their includes, must form no cycle; and the tree on
 docs/architecture.md ("### The tree") must list exactly the folders of src/ and peers/.
 
@@ -56,6 +60,8 @@ MAY_INCLUDE = {
 }
 for feature in FEATURES:
     MAY_INCLUDE[feature] = {'base', 'app', 'devices'}
+# The protocol library: the wire format, shared with the peers.
+WIRE_FOLDERS = ('devices/protocol', 'devices/records')
 
 
 def is_gui(rel):
@@ -84,6 +90,32 @@ def tower_problem(rel, target):
     if source == 'devices' and dest in FEATURES:
         return f'{rel}: includes "{target}": devices/ sits below the features and includes none'
     return f'{rel}: includes "{target}": {source} sits below {dest}'
+
+
+def in_wire(path):
+    return os.path.dirname(path) in WIRE_FOLDERS
+
+
+def wire_problem(rel, target):
+    """Why the include of target by rel (both below src/) leaves the protocol library."""
+    if in_wire(rel) and not in_wire(target):
+        return (f'{rel}: includes "{target}": the protocol library (devices/protocol, devices/records) '
+                'holds only the wire format and includes nothing else of src/')
+    return None
+
+
+def peer_problems(root, src):
+    """Includes of src/ files by peers/ files that are not the protocol library."""
+    problems = []
+    peers = os.path.join(root, 'peers')
+    for rel in source_files(peers) if os.path.isdir(peers) else ():
+        with open(os.path.join(peers, rel), encoding='utf-8') as f:
+            text = f.read()
+        for quote, target in INCLUDE.findall(text):
+            if quote == '"' and os.path.isfile(os.path.join(src, target)) and not in_wire(target):
+                problems.append(f'peers/{rel}: includes "{target}": the peers share only the wire '
+                                'format with the product (devices/protocol, devices/records)')
+    return problems
 
 
 def widgets_headers(folder):
@@ -178,13 +210,14 @@ def main(argv):
             if core and is_gui(target):
                 problems.append(f'{rel}: includes the GUI header "{target}"')
                 continue
-            problem = tower_problem(rel, target)
+            problem = tower_problem(rel, target) or wire_problem(rel, target)
             if problem:
                 problems.append(problem)
             target_folder = os.path.dirname(target)
             if target_folder != folder:
                 graph[folder].add(target_folder)
 
+    problems += peer_problems(root, src)
     for cycle in find_cycles(graph):
         problems.append('include cycle between folders: ' + ' -> '.join(cycle))
 
@@ -205,8 +238,8 @@ def main(argv):
         print(problem, file=sys.stderr)
     if not problems:
         print(f'layout: {files} files in {len(graph)} folders; no Widgets or GUI header in core, every '
-              'include keeps the tower, no include cycle between folders; the tree matches '
-              'docs/architecture.md')
+              'include keeps the tower, the protocol library and the peers include only the wire '
+              'format, no include cycle between folders; the tree matches docs/architecture.md')
     return 1 if problems else 0
 
 

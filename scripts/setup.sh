@@ -15,7 +15,8 @@ packages=(
   zlib1g-dev libminizip-dev libjsoncpp-dev libcurl4-openssl-dev libfreexl-dev libcpp-httplib-dev
   libssl-dev libsodium-dev
   # test oracles and helpers
-  util-linux util-linux-extra file u-boot-tools zbar-tools argon2 curl libqrencode-dev unzip zip python3 python3-xlrd
+  util-linux util-linux-extra file u-boot-tools zbar-tools argon2 python3-argon2 curl libqrencode-dev unzip zip
+  python3 python3-xlrd
   onvif-tools
   libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
   # the Ansible collection: ansible-playbook, ansible-doc, ansible-test, and the packages of the

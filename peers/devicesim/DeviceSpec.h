@@ -101,9 +101,13 @@ struct DeviceSpec {
     // The speed of the device's network port for what it receives, in Mbit/s (0: as fast as
     // loopback goes); real devices have 100 Mbit/s ports, so an upgrade's transfer takes time.
     int linkMbps = 0;
-    // Argon2id cost of the password verifiers (opsLimit, memory in KiB).
+    // Argon2id cost of the users' password keys (opsLimit, memory in KiB).
     int kdfOps = 2;
     int kdfMemoryKiB = 19456;
+    // Each user's salt is the fleet's for that user name, not a random one of this device's: a
+    // fleet whose users share passwords then derives each user's keys once (for tests of large
+    // fleets; a client caches keys by salt, so it derives them once too).
+    bool sharedSalts = false;
     // The device's TLS private key (PEM); empty: a fresh key pair at start.
     std::string privateKeyPem;
 

@@ -3,7 +3,7 @@
 
 #include "SimLog.h"
 #include "UpgradeCheck.h"
-#include "devices/sdk/DeviceSdk.h"
+#include "devices/protocol/ResultCodes.h"
 #include "devices/protocol/Bytes.h"
 
 #include <poll.h>
@@ -226,13 +226,13 @@ void SimDevice::openStatusChannel()
         log("status channel not opened (fault statusRefused)");
         return;
     }
-    proto::Socket listener = proto::tcpListen(proto::Endpoint{address(), m_spec.statusPort}, 16);
+    sim::Socket listener = sim::tcpListen(sim::Endpoint{address(), m_spec.statusPort}, 16);
     if (!listener.valid()) {
         log("cannot open the status channel on port " + std::to_string(m_spec.statusPort) + ": "
             + strerror(errno));
         return;
     }
-    m_statusListener.open(std::move(listener), [this](proto::Socket socket, const proto::Endpoint &peer) {
+    m_statusListener.open(std::move(listener), [this](sim::Socket socket, const sim::Endpoint &peer) {
         onStatusAccept(std::move(socket), peer);
     });
 }
@@ -252,7 +252,7 @@ void SimDevice::closeStatusChannel()
     m_statusClients.clear();
 }
 
-void SimDevice::onStatusAccept(proto::Socket socket, const proto::Endpoint &peer)
+void SimDevice::onStatusAccept(sim::Socket socket, const sim::Endpoint &peer)
 {
     if (m_statusClients.size() >= 16) {
         logEvent("status client", "status client " + peer.toString() + " refused: too many");

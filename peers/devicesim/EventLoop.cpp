@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,10 +19,15 @@ EventLoop::EventLoop()
     e.events = EPOLLIN;
     e.data.fd = m_wakePipe[0];
     ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wakePipe[0], &e);
+    m_postedFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_postedFd >= 0)
+        watch(m_postedFd, POLLIN, [this](short) { runPosted(); });
 }
 
 EventLoop::~EventLoop()
 {
+    if (m_postedFd >= 0)
+        ::close(m_postedFd);
     for (int fd : m_wakePipe)
         if (fd >= 0)
             ::close(fd);
@@ -85,6 +91,29 @@ void EventLoop::cancel(uint64_t timerId)
         }
     }
     m_timerDue.erase(due);
+}
+
+void EventLoop::post(TimerCallback cb)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_postedMutex);
+        m_posted.push_back(std::move(cb));
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_postedFd, &one, sizeof one);
+}
+
+void EventLoop::runPosted()
+{
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(m_postedFd, &count, sizeof count);
+    std::vector<TimerCallback> work;
+    {
+        std::lock_guard<std::mutex> lock(m_postedMutex);
+        work.swap(m_posted);
+    }
+    for (TimerCallback &cb : work)
+        cb();
 }
 
 int EventLoop::nextTimeoutMs() const

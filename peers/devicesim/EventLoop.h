@@ -1,6 +1,7 @@
 #pragma once
-// A single-threaded event loop: descriptors with callbacks, one-shot timers, and a wake-up pipe
-// that a signal handler may write to. Every callback runs on the thread that calls run().
+// A single-threaded event loop: descriptors with callbacks, one-shot timers, work posted from other
+// threads, and a wake-up pipe that a signal handler may write to. Every callback runs on the
+// thread that calls run().
 // Events are poll's (POLLIN, POLLOUT; callbacks also see POLLHUP and POLLERR). Underneath is
 // Linux's epoll: a turn costs what is ready, not what is watched, so thousands of devices
 // and connections cost nothing while they are quiet.
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <vector>
 
 class EventLoop {
 public:
@@ -30,6 +33,10 @@ public:
     uint64_t after(int ms, TimerCallback cb);
     void cancel(uint64_t timerId);
 
+    // From any thread: runs cb on the loop's thread on a coming turn. What is posted but not yet
+    // run when the loop ends is dropped.
+    void post(TimerCallback cb);
+
     // Runs until stop() or a write to wakeFd().
     void run();
     void stop() { m_running = false; }
@@ -48,6 +55,7 @@ private:
     };
     int nextTimeoutMs() const;
     void runDueTimers();
+    void runPosted();
 
     static uint32_t epollEvents(short events);
 
@@ -58,4 +66,7 @@ private:
     uint64_t m_nextId = 1;
     int m_wakePipe[2] = {-1, -1};
     bool m_running = false;
+    int m_postedFd = -1;              // an eventfd: readable while posted work waits
+    std::mutex m_postedMutex;         // guards m_posted
+    std::vector<TimerCallback> m_posted;
 };

@@ -10,8 +10,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-Fleet::Fleet(EventLoop &loop, const FleetConfig &config) : m_loop(loop), m_config(config)
+Fleet::Fleet(EventLoop &loop, const FleetConfig &config) : m_loop(loop), m_config(config), m_keys(loop)
 {
+}
+
+void Fleet::whenKeysReady(std::function<void(size_t)> then)
+{
+    m_keys.whenIdle([this, then] { then(m_keys.derived()); });
 }
 
 Fleet::~Fleet()
@@ -26,7 +31,7 @@ Fleet::~Fleet()
 
 bool Fleet::start(std::string *error)
 {
-    m_search = proto::udpBind(proto::Endpoint{m_config.searchAddress, m_config.searchPort});
+    m_search = sim::udpBind(sim::Endpoint{m_config.searchAddress, m_config.searchPort});
     if (!m_search.valid()) {
         *error = "cannot bind the search socket " + ipv4Text(m_config.searchAddress) + ":"
                + std::to_string(m_config.searchPort) + ": " + strerror(errno);
@@ -39,7 +44,7 @@ bool Fleet::start(std::string *error)
     const int count = int(m_config.devices.size());
     for (int i = 0; i < count; ++i) {
         const int delay = count > 1 ? int(int64_t(i) * m_config.searchSpreadMs / count) : 0;
-        auto device = std::make_unique<SimDevice>(m_loop, m_config.devices[size_t(i)], delay);
+        auto device = std::make_unique<SimDevice>(m_loop, m_config.devices[size_t(i)], delay, m_keys);
         if (!device->start(error))
             return false;
         m_devices.push_back(std::move(device));
@@ -52,8 +57,8 @@ bool Fleet::openDiscovery(std::string *error)
 {
     if (m_config.discoveryPort == 0)
         return true;
-    const proto::Endpoint at{m_config.discoveryAddress, m_config.discoveryPort};
-    m_discovery = proto::udpBind(at);
+    const sim::Endpoint at{m_config.discoveryAddress, m_config.discoveryPort};
+    m_discovery = sim::udpBind(at);
     if (!m_discovery.valid()) {
         *error = "cannot bind the discovery socket " + at.toString() + ": " + strerror(errno);
         return false;
@@ -76,9 +81,8 @@ void Fleet::onDiscoveryReadable()
     for (int i = 0; i < 64; ++i) {
         QByteArray datagram(65507, Qt::Uninitialized);
         size_t received = 0;
-        proto::Endpoint from;
-        if (proto::receiveFrom(m_discovery, datagram.data(), size_t(datagram.size()), &received, &from,
-                               proto::Deadline(0)) != proto::IoStatus::Ok)
+        sim::Endpoint from;
+        if (!sim::receiveFrom(m_discovery, datagram.data(), size_t(datagram.size()), &received, &from))
             return;
         Probe probe;
         if (received > size_t(datagram.size()) || !readProbe(datagram.left(qsizetype(received)), &probe)) {
@@ -100,9 +104,8 @@ void Fleet::onSearchReadable()
     for (int i = 0; i < 64; ++i) {
         char buffer[proto::kHeaderSize + proto::kMaxUdpPayload + 1];
         size_t received = 0;
-        proto::Endpoint from;
-        if (proto::receiveFrom(m_search, buffer, sizeof buffer, &received, &from, proto::Deadline(0))
-            != proto::IoStatus::Ok)
+        sim::Endpoint from;
+        if (!sim::receiveFrom(m_search, buffer, sizeof buffer, &received, &from))
             return;
         proto::Frame frame;
         if (received > sizeof buffer || !proto::decodeDatagram(buffer, received, &frame)) {
@@ -124,7 +127,7 @@ void Fleet::onSearchReadable()
     }
 }
 
-void Fleet::onSearch(const proto::Frame &request, const proto::Endpoint &from)
+void Fleet::onSearch(const proto::Frame &request, const sim::Endpoint &from)
 {
     if (!allowSearch(from.address)) {
         simlog::event("search", "SEARCH dropped (rate)",

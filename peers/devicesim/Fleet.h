@@ -8,10 +8,12 @@
 // searches are being answered at once, each costing a few bytes however large the fleet.
 #include "EventLoop.h"
 #include "FleetConfig.h"
+#include "KeyStore.h"
 #include "SimDevice.h"
-#include "base/Socket.h"
+#include "SimSocket.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -26,14 +28,16 @@ public:
     ~Fleet();
     // Opens every socket; false (with the reason) if one cannot be opened.
     bool start(std::string *error);
-    proto::Endpoint searchEndpoint() const { return m_search.localEndpoint(); }
+    sim::Endpoint searchEndpoint() const { return m_search.localEndpoint(); }
     size_t size() const { return m_devices.size(); }
+    // Calls then once every user's keys are derived (now, if they are); *derived counts them.
+    void whenKeysReady(std::function<void(size_t derived)> then);
 
 private:
     using Clock = EventLoop::Clock;
     // One search being answered: device `next` is the next to answer.
     struct Round {
-        proto::Endpoint to;
+        sim::Endpoint to;
         uint32_t sequence;
         Clock::time_point start;
         size_t next = 0;
@@ -47,14 +51,15 @@ private:
     void onSearchReadable();
     bool openDiscovery(std::string *error);
     void onDiscoveryReadable();
-    void onSearch(const proto::Frame &request, const proto::Endpoint &from);
+    void onSearch(const proto::Frame &request, const sim::Endpoint &from);
     bool allowSearch(uint32_t address);
     void answerDueRounds();
 
     EventLoop &m_loop;
     FleetConfig m_config;
-    proto::Socket m_search;
-    proto::Socket m_discovery;                                // WS-Discovery, when configured
+    KeyStore m_keys;                                        // outlives the devices
+    sim::Socket m_search;
+    sim::Socket m_discovery;                                // WS-Discovery, when configured
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::deque<Round> m_rounds;
     uint64_t m_roundTimer = 0;

@@ -375,7 +375,7 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
              "compatibleVersion", "abilities", "logoStart", "logoEnd", "users", "dns",
              "mobilePort", "restartToApply", "rebootMs", "burnMs", "statusLingerMs",
              "maxUpgradeBytes", "idleTimeoutMs", "frameTimeoutMs", "linkMbps", "kdfOps", "kdfMemoryKiB",
-             "privateKey", "faults", "records", "wifi",
+             "sharedSalts", "privateKey", "faults", "records", "wifi",
              "dhcp", "ddns", "accessPoints", "restartWrites", "onvif", "clockOffsetSeconds",
              "rtspPort", "ntp"});
     m.address("address", &spec->address);
@@ -456,6 +456,7 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
     m.integer("linkMbps", &spec->linkMbps, 0, 100000);
     m.integer("kdfOps", &spec->kdfOps, 1, 16);
     m.integer("kdfMemoryKiB", &spec->kdfMemoryKiB, 8, 1048576);
+    m.flag("sharedSalts", &spec->sharedSalts);
     m.text("privateKey", &spec->privateKeyPem, 4096);
     m.object("faults", [&](Members &f) { readFaults(f, &spec->faults); });
     if (m.has("onvif") && m.value("onvif").isBool())

@@ -23,7 +23,7 @@ struct HttpRequest {
     std::string path;                  // without the query
     std::map<std::string, std::string> headers;   // names in lower case
     QByteArray body;
-    proto::Endpoint peer;
+    sim::Endpoint peer;
     QString verifiedUser;              // set by the owner once it checked the credentials
 
     std::string header(const std::string &lowerName) const;

@@ -59,7 +59,7 @@ void acceptWorked()
 
 } // namespace
 
-void Listener::open(proto::Socket socket, AcceptHandler onAccept)
+void Listener::open(sim::Socket socket, AcceptHandler onAccept)
 {
     close();
     m_socket = std::move(socket);
@@ -124,7 +124,7 @@ void Listener::onReadable()
         acceptWorked();
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        const proto::Endpoint peer{ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
-        m_onAccept(proto::Socket(fd), peer);
+        const sim::Endpoint peer{ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
+        m_onAccept(sim::Socket(fd), peer);
     }
 }

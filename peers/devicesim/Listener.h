@@ -8,13 +8,13 @@
 // kBackoffMs and then tried again. The process logs one line when such an episode begins and
 // one when accepting works again, not one per attempt.
 #include "EventLoop.h"
-#include "base/Socket.h"
+#include "SimSocket.h"
 
 #include <functional>
 
 class Listener {
 public:
-    using AcceptHandler = std::function<void(proto::Socket, const proto::Endpoint &peer)>;
+    using AcceptHandler = std::function<void(sim::Socket, const sim::Endpoint &peer)>;
     static constexpr int kBackoffMs = 250;
     static constexpr int kAcceptsPerTurn = 16;   // then the loop serves others first
 
@@ -24,10 +24,10 @@ public:
     Listener &operator=(const Listener &) = delete;
 
     // Takes a listening socket (an invalid one just closes) and starts accepting.
-    void open(proto::Socket socket, AcceptHandler onAccept);
+    void open(sim::Socket socket, AcceptHandler onAccept);
     void close();
     bool isOpen() const { return m_socket.valid(); }
-    proto::Endpoint localEndpoint() const { return m_socket.localEndpoint(); }
+    sim::Endpoint localEndpoint() const { return m_socket.localEndpoint(); }
 
 private:
     void watch();
@@ -35,7 +35,7 @@ private:
     void pause();
 
     EventLoop &m_loop;
-    proto::Socket m_socket;
+    sim::Socket m_socket;
     AcceptHandler m_onAccept;
     uint64_t m_resumeTimer = 0;
 };

@@ -63,10 +63,10 @@ void OnvifFace::logEvent(const std::string &kind, const std::string &what) const
     simlog::event(m_device.who(), kind, what);
 }
 
-void OnvifFace::open(proto::Socket http, proto::Socket https)
+void OnvifFace::open(sim::Socket http, sim::Socket https)
 {
-    m_http.open(std::move(http), [this](proto::Socket s, const proto::Endpoint &peer) { onAccept(std::move(s), peer, false); });
-    m_https.open(std::move(https), [this](proto::Socket s, const proto::Endpoint &peer) { onAccept(std::move(s), peer, true); });
+    m_http.open(std::move(http), [this](sim::Socket s, const sim::Endpoint &peer) { onAccept(std::move(s), peer, false); });
+    m_https.open(std::move(https), [this](sim::Socket s, const sim::Endpoint &peer) { onAccept(std::move(s), peer, true); });
 }
 
 void OnvifFace::closeAll()
@@ -85,7 +85,7 @@ std::string OnvifFace::serviceUrl(bool https) const
     return std::string(https ? "https://" : "http://") + m_device.who() + ":" + std::to_string(port) + kDevicePath;
 }
 
-void OnvifFace::onAccept(proto::Socket socket, const proto::Endpoint &peer, bool tls)
+void OnvifFace::onAccept(sim::Socket socket, const sim::Endpoint &peer, bool tls)
 {
     if (m_sessions.size() >= kMaxConnections) {
         logEvent("onvif connection refused", "ONVIF connection from " + peer.toString() + " refused: too many connections");

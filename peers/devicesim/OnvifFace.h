@@ -26,7 +26,7 @@ public:
     OnvifFace &operator=(const OnvifFace &) = delete;
 
     // Takes the listening sockets (an invalid one: that listener stays closed).
-    void open(proto::Socket http, proto::Socket https);
+    void open(sim::Socket http, sim::Socket https);
     // Closes the listeners and every connection (a restart).
     void closeAll();
     // The device service's address for XAddrs: https when offered and preferred.
@@ -41,7 +41,7 @@ private:
         bool tls;
     };
 
-    void onAccept(proto::Socket socket, const proto::Endpoint &peer, bool tls);
+    void onAccept(sim::Socket socket, const sim::Endpoint &peer, bool tls);
     HttpSession::HeadVerdict onHead(HttpRequest &head);
     void onRequest(const std::shared_ptr<HttpSession> &http, HttpRequest &request, bool tls);
     void answerSoap(const std::shared_ptr<HttpSession> &http, const HttpRequest &request, bool tls);

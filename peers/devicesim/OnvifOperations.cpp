@@ -4,7 +4,7 @@
 #include "RecordText.h"
 #include "SimDevice.h"
 #include "devices/records/ConfigRecords.h"
-#include "devices/sdk/DeviceSdk.h"
+#include "devices/protocol/ResultCodes.h"
 #include "devices/protocol/Proof.h"
 
 #include <QDateTime>
@@ -552,7 +552,7 @@ void OnvifFace::setUser(Call &call)
         for (auto &u : m_device.m_users)
             if (u.account.name == name) {
                 u.account.password = user->textOf(QStringLiteral("Password")).toStdString();
-                u.verifier.clear();   // our protocol's verifier follows the new password
+                m_device.m_keys.prepare(u.account.password, u.kdf);   // the protocol's keys follow
                 log("ONVIF SetUser " + name + ": password changed");
             }
     }

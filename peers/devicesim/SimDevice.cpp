@@ -3,9 +3,9 @@
 #include "RecordText.h"
 #include "SimLog.h"
 #include "devices/records/ConfigRecords.h"
-#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
+#include "devices/protocol/ResultCodes.h"
 
 #include <QUrl>
 
@@ -40,8 +40,8 @@ bool isContiguousMask(uint32_t mask)
 
 } // namespace
 
-SimDevice::SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs)
-    : m_loop(loop), m_spec(spec), m_answerDelayMs(answerDelayMs), m_listener(loop),
+SimDevice::SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs, KeyStore &keys)
+    : m_loop(loop), m_keys(keys), m_spec(spec), m_answerDelayMs(answerDelayMs), m_listener(loop),
       m_statusListener(loop)
 {
     setText(m_net.HostName, spec.hostName);
@@ -78,11 +78,15 @@ void SimDevice::resetState()
 {
     m_records = m_spec.records;
     m_users.clear();
+    // The passwords are set: their keys are derived now, off the event loop, as a device
+    // derives them when a password is set (a blacklisted user never gets to use them).
     for (const SimUser &u : m_spec.users) {
-        UserState state{u, u.locked, proto::KdfParams{}, QByteArray()};
-        state.kdf.salt = proto::randomBytes(proto::kSaltSize);
+        UserState state{u, u.locked, proto::KdfParams{}};
+        state.kdf.salt = m_spec.sharedSalts ? m_keys.sharedSalt(u.name) : proto::randomBytes(proto::kSaltSize);
         state.kdf.opsLimit = uint32_t(m_spec.kdfOps);
         state.kdf.memoryKiB = uint32_t(m_spec.kdfMemoryKiB);
+        if (!u.blacklisted)
+            m_keys.prepare(u.password, state.kdf);
         m_users.push_back(std::move(state));
     }
     m_strikes.clear();
@@ -118,8 +122,8 @@ bool SimDevice::start(std::string *error)
 {
     m_secret = proto::randomBytes(32);
     m_identity = m_spec.privateKeyPem.empty()
-        ? proto::TlsIdentity::generate(m_spec.mac, error)
-        : proto::TlsIdentity::fromPrivateKeyPem(QByteArray::fromStdString(m_spec.privateKeyPem),
+        ? sim::TlsIdentity::generate(m_spec.mac, error)
+        : sim::TlsIdentity::fromPrivateKeyPem(QByteArray::fromStdString(m_spec.privateKeyPem),
                                                 m_spec.mac, error);
     if (!m_identity)
         return false;
@@ -134,7 +138,7 @@ bool SimDevice::start(std::string *error)
 
 bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, uint16_t httpPort, Sockets *out, std::string *error)
 {
-    out->udp = proto::udpBind(proto::Endpoint{addr, 0});
+    out->udp = sim::udpBind(sim::Endpoint{addr, 0});
     if (!out->udp.valid()) {
         *error = "cannot bind UDP on " + ipv4Text(addr) + ": " + strerror(errno);
         return false;
@@ -142,12 +146,12 @@ bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, uint16_t httpPort, So
     if (m_spec.faults.notListening)
         return true;
     if (m_onvif) {
-        const std::pair<proto::Socket *, uint16_t> faces[] = {{&out->onvifHttp, httpPort},
+        const std::pair<sim::Socket *, uint16_t> faces[] = {{&out->onvifHttp, httpPort},
                                                               {&out->onvifHttps, m_httpsPort}};
         for (const auto &[socket, facePort] : faces) {
             if (facePort == 0)
                 continue;
-            *socket = proto::tcpListen(proto::Endpoint{addr, facePort}, 128);
+            *socket = sim::tcpListen(sim::Endpoint{addr, facePort}, 128);
             if (!socket->valid()) {
                 *error = "cannot listen for ONVIF on " + ipv4Text(addr) + ":" + std::to_string(facePort) + ": "
                        + strerror(errno);
@@ -157,7 +161,7 @@ bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, uint16_t httpPort, So
         if (m_spec.onvif.only)
             return true;
     }
-    out->listener = proto::tcpListen(proto::Endpoint{addr, *port}, 128);
+    out->listener = sim::tcpListen(sim::Endpoint{addr, *port}, 128);
     if (!out->listener.valid()) {
         *error = "cannot listen on " + ipv4Text(addr) + ":" + std::to_string(*port) + ": "
                + strerror(errno);
@@ -170,7 +174,7 @@ bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, uint16_t httpPort, So
 void SimDevice::useSockets(Sockets sockets)
 {
     m_udp = std::move(sockets.udp);
-    m_listener.open(std::move(sockets.listener), [this](proto::Socket socket, const proto::Endpoint &peer) {
+    m_listener.open(std::move(sockets.listener), [this](sim::Socket socket, const sim::Endpoint &peer) {
         onAccept(std::move(socket), peer);
     });
     if (m_onvif)
@@ -217,7 +221,7 @@ void SimDevice::closeEverything()
     closeStatusChannel();
 }
 
-void SimDevice::onAccept(proto::Socket socket, const proto::Endpoint &peer)
+void SimDevice::onAccept(sim::Socket socket, const sim::Endpoint &peer)
 {
     // A full device makes room: connections that never log in must not lock it out.
     if (m_sessions.size() >= kMaxSessions && !evictQuietestSession()) {
@@ -398,7 +402,7 @@ SDK_CONFIG_NET_COMMON_V2 SimDevice::searchRecord() const
 }
 
 void SimDevice::sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &payload,
-                             const proto::Endpoint &to)
+                             const sim::Endpoint &to)
 {
     uint16_t sentId = id;
     if (m_spec.faults.wrongReply) {
@@ -408,7 +412,7 @@ void SimDevice::sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &p
     const QByteArray bytes = dressFrame(proto::encodeFrame(sentId, 0, sequence, payload));
     auto send = [this, bytes, to] {
         if (!m_silent && m_udp.valid())
-            proto::sendTo(m_udp, bytes.constData(), size_t(bytes.size()), to);
+            sim::sendTo(m_udp, bytes.constData(), size_t(bytes.size()), to);
     };
     if (m_spec.faults.slowMs > 0)
         m_loop.after(m_spec.faults.slowMs, send);
@@ -416,7 +420,7 @@ void SimDevice::sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &p
         send();
 }
 
-bool SimDevice::answerSearch(uint32_t sequence, const proto::Endpoint &to)
+bool SimDevice::answerSearch(uint32_t sequence, const sim::Endpoint &to)
 {
     if (m_silent || m_spec.faults.noAnswer || m_spec.onvif.only)
         return false;
@@ -432,11 +436,11 @@ bool SimDevice::answerSearch(uint32_t sequence, const proto::Endpoint &to)
     }
     proto::putU32(reinterpret_cast<uint8_t *>(m_searchAnswer.data()) + 8, sequence);
     if (m_udp.valid())
-        proto::sendTo(m_udp, m_searchAnswer.constData(), size_t(m_searchAnswer.size()), to);
+        sim::sendTo(m_udp, m_searchAnswer.constData(), size_t(m_searchAnswer.size()), to);
     return true;
 }
 
-void SimDevice::onSegmentRequest(const proto::Frame &request, const proto::Endpoint &from)
+void SimDevice::onSegmentRequest(const proto::Frame &request, const sim::Endpoint &from)
 {
     if (m_silent)
         return;
@@ -452,7 +456,7 @@ void SimDevice::onSegmentRequest(const proto::Frame &request, const proto::Endpo
     }
 }
 
-void SimDevice::answerProbe(const Probe &probe, const proto::Endpoint &from)
+void SimDevice::answerProbe(const Probe &probe, const sim::Endpoint &from)
 {
     if (!m_onvif || m_silent || m_spec.faults.noAnswer || !m_udp.valid())
         return;
@@ -474,12 +478,12 @@ void SimDevice::answerProbe(const Probe &probe, const proto::Endpoint &from)
     logEvent("probe", "WS-Discovery Probe from " + from.toString() + " answered");
     auto send = [this, answer, from] {
         if (!m_silent && m_udp.valid())
-            proto::sendTo(m_udp, answer.constData(), size_t(answer.size()), from);
+            sim::sendTo(m_udp, answer.constData(), size_t(answer.size()), from);
     };
     m_loop.after(m_answerDelayMs + m_spec.faults.slowMs, send);
 }
 
-static uint64_t requesterKey(const proto::Endpoint &from)
+static uint64_t requesterKey(const sim::Endpoint &from)
 {
     return uint64_t(from.address) << 16 | from.port;
 }
@@ -489,7 +493,7 @@ static bool sameMac(const char *a, const char *b)
     return strncasecmp(a, b, proto::kNameFieldSize) == 0;
 }
 
-void SimDevice::answerNoLoginChallenge(const proto::Frame &request, const proto::Endpoint &from)
+void SimDevice::answerNoLoginChallenge(const proto::Frame &request, const sim::Endpoint &from)
 {
     char mac[proto::kNameFieldSize] = {};
     char user[proto::kNameFieldSize] = {};
@@ -530,7 +534,7 @@ void SimDevice::answerNoLoginChallenge(const proto::Frame &request, const proto:
     sendDatagram(proto::MSG_NOLOGIN_CHALLENGE_REPLY, request.header.sequence, payload, from);
 }
 
-void SimDevice::answerNoLoginWrite(const proto::Frame &request, const proto::Endpoint &from)
+void SimDevice::answerNoLoginWrite(const proto::Frame &request, const sim::Endpoint &from)
 {
     proto::ByteReader in(request.payload);
     int32_t command = 0, flag = 0, length = 0;
@@ -554,13 +558,22 @@ void SimDevice::answerNoLoginWrite(const proto::Frame &request, const proto::End
     if (m_spec.faults.noAnswer)
         return;
 
-    auto answer = [&](int32_t result, const std::string &why) {
+    // Every answer carries a signature: over the write's message and the result when the user
+    // proved the password (the device's proof that it holds the user's keys), else zeros.
+    StoredKeys signer;
+    auto answer = [&](int32_t result, const std::string &why, const QByteArray &message = QByteArray()) {
         logEvent("NOLOGIN_WRITE", "NOLOGIN_WRITE -> " + std::to_string(result)
                                       + (why.empty() ? "" : " (" + why + ")"));
+        const QByteArray signature = message.isEmpty()
+            ? QByteArray(proto::kSignatureSize, '\0')
+            : proto::serverSignature(signer.serverKey, proto::noLoginReplyMessage(message, result));
         QByteArray payload;
-        proto::ByteWriter(payload).i32(result).bytes(m_net.Mac, sizeof m_net.Mac);
+        proto::ByteWriter(payload).i32(result).bytes(m_net.Mac, sizeof m_net.Mac).bytes(signature);
         sendDatagram(proto::MSG_NOLOGIN_WRITE_REPLY, request.header.sequence, payload, from);
     };
+    // The user's keys first (derived off the loop): the write is taken up again once they are.
+    if (keysPending(user, [this, request, from] { answerNoLoginWrite(request, from); }))
+        return;
     auto nonce = m_noLoginNonces.find(requesterKey(from));
     const bool fresh = nonce != m_noLoginNonces.end()
                     && EventLoop::Clock::now() - nonce->second.issued
@@ -577,18 +590,17 @@ void SimDevice::answerNoLoginWrite(const proto::Frame &request, const proto::End
     for (char c : requested.Password)
         if (c != 0)
             return answer(SDK_ERR_GENERIC, "the record carries a password in clear");
-    int auth = authenticate(user, from.address, proof, [&](const QByteArray &verifier) {
-        return proto::noLoginProof(verifier, nonceValue, m_net.Mac, record);
-    });
+    const QByteArray message = proto::noLoginMessage(nonceValue, m_net.Mac, record);
+    int auth = authenticate(user, from.address, message, proof, &signer);
     // Over UDP anyone may ask: an unknown user gets the wrong-password answer, so the write
     // does not tell which users exist.
     if (auth == SDK_LOGIN_NO_USER)
         auth = SDK_LOGIN_BAD_PASSWORD;
     if (auth != 0)
-        return answer(auth, "");
+        return answer(auth, "", QByteArray());
     bool moved = false;
     const int result = changeNetwork(requested, &moved);
-    answer(result, "");
+    answer(result, "", message);
 }
 
 proto::KdfParams SimDevice::kdfFor(const std::string &name) const
@@ -603,17 +615,20 @@ proto::KdfParams SimDevice::kdfFor(const std::string &name) const
     return made;
 }
 
-// A real device derives the verifier when the password is set and keeps nothing else; the
-// simulator derives it on first use, so a fleet of thousands starts at once.
-const QByteArray &SimDevice::verifierOf(UserState &user)
+bool SimDevice::keysPending(const std::string &name, std::function<void()> retry)
 {
-    if (user.verifier.isEmpty())
-        user.verifier = proto::deriveVerifier(QByteArray::fromStdString(user.account.password), user.kdf);
-    return user.verifier;
+    for (const UserState &u : m_users) {
+        if (u.account.name != name || u.account.blacklisted || u.locked
+            || m_keys.find(u.account.password, u.kdf))
+            continue;
+        m_keys.whenReady(u.account.password, u.kdf, [retry](const StoredKeys &) { retry(); });
+        return true;
+    }
+    return false;
 }
 
-int SimDevice::authenticate(const std::string &name, uint32_t requester, const QByteArray &proof,
-                            const std::function<QByteArray(const QByteArray &)> &expected)
+int SimDevice::authenticate(const std::string &name, uint32_t requester, const QByteArray &message,
+                            const QByteArray &proof, StoredKeys *keys)
 {
     for (UserState &u : m_users) {
         if (u.account.name != name)
@@ -627,10 +642,11 @@ int SimDevice::authenticate(const std::string &name, uint32_t requester, const Q
         auto found = m_strikes.find(key);
         if (found != m_strikes.end() && now < found->second.lockedUntil)
             return SDK_LOGIN_USER_LOCKED;
-        const QByteArray &verifier = verifierOf(u);
-        if (!verifier.isEmpty() && proto::proofsEqual(proof, expected(verifier))) {
+        const StoredKeys *stored = m_keys.find(u.account.password, u.kdf);
+        if (stored && stored->valid() && proto::clientProofValid(stored->storedKey, message, proof)) {
             if (found != m_strikes.end())
                 found->second.wrongInRow = 0;
+            *keys = *stored;
             return 0;
         }
         if (found == m_strikes.end()) {

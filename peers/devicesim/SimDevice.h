@@ -4,15 +4,16 @@
 // upgrade status channel (docs/device-protocol.md, docs/simulator.md).
 #include "DeviceSpec.h"
 #include "EventLoop.h"
+#include "KeyStore.h"
 #include "Listener.h"
 #include "OnvifFace.h"
 #include "TcpConnection.h"
 #include "UpgradeCheck.h"
 #include "WsdMessages.h"
-#include "base/Socket.h"
+#include "SimSocket.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
-#include "devices/protocol/Tls.h"
+#include "DeviceTls.h"
 #include "devices/records/DeviceRecords.h"
 
 #include <functional>
@@ -24,7 +25,8 @@ class SimDevice {
 public:
     // answerDelayMs: how long after a search request this device answers (the fleet spreads
     // its answers so a searcher's socket is not flooded).
-    SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs);
+    // keys: where the users' password keys are derived and kept (the fleet's).
+    SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs, KeyStore &keys);
     ~SimDevice();
     SimDevice(const SimDevice &) = delete;
     SimDevice &operator=(const SimDevice &) = delete;
@@ -37,23 +39,24 @@ public:
     int answerDelayMs() const { return m_answerDelayMs; }
     // Answers a search now (after slowMs when that fault is set). False when it stays silent
     // (restarting, or the noAnswer fault).
-    bool answerSearch(uint32_t sequence, const proto::Endpoint &to);
+    bool answerSearch(uint32_t sequence, const sim::Endpoint &to);
     // A write-without-log-in datagram the fleet's search socket received: every device of the
     // segment sees it; the one whose MAC it names answers.
-    void onSegmentRequest(const proto::Frame &request, const proto::Endpoint &from);
+    void onSegmentRequest(const proto::Frame &request, const sim::Endpoint &from);
     // A WS-Discovery Probe the fleet's discovery socket received (messageId and the requested
     // types' local names): an ONVIF device that matches answers the sender with ProbeMatches
     // from its own address.
-    void answerProbe(const Probe &probe, const proto::Endpoint &from);
+    void answerProbe(const Probe &probe, const sim::Endpoint &from);
     bool speaksOnvif() const { return m_spec.onvif.enabled; }
 
 private:
     friend class OnvifFace;
+    // A user: the protocol's log-in checks only the keys derived from the password under kdf
+    // (KeyStore); the password itself serves the ONVIF face, whose digests need it.
     struct UserState {
-        SimUser account;          // the fleet's definition; its password is used only to derive
+        SimUser account;          // the fleet's definition
         bool locked = false;      // locked for everyone (the fleet file says so)
         proto::KdfParams kdf;     // the user's salt and the device's cost
-        QByteArray verifier;      // Argon2id of the password, derived when first needed
     };
     // Wrong proofs of one user from one requester address: five in a row lock that address
     // out for that user, for a time that doubles with each lock-out.
@@ -79,10 +82,10 @@ private:
         EventLoop::Clock::time_point issued;
     };
     struct Sockets {
-        proto::Socket udp;
-        proto::Socket listener;
-        proto::Socket onvifHttp;      // the ONVIF face, when the device has one
-        proto::Socket onvifHttps;
+        sim::Socket udp;
+        sim::Socket listener;
+        sim::Socket onvifHttp;      // the ONVIF face, when the device has one
+        sim::Socket onvifHttps;
     };
 
     // Network and life cycle (SimDevice.cpp).
@@ -93,7 +96,7 @@ private:
     bool changeOnvifPorts(int httpPort, int httpsPort, std::string *error);
     void useSockets(Sockets sockets);
     void closeEverything();
-    void onAccept(proto::Socket socket, const proto::Endpoint &peer);
+    void onAccept(sim::Socket socket, const sim::Endpoint &peer);
     bool evictQuietestSession();
     void closeConnectionsNotLoggedIn(const std::string &why);
     void restart(const std::string &why);
@@ -102,18 +105,20 @@ private:
     // Records and users back to the fleet's definition; hard: the network settings too.
     void factoryReset(bool hard = false);
     void sendDatagram(uint16_t id, uint32_t sequence, const QByteArray &payload,
-                      const proto::Endpoint &to);
-    void answerNoLoginChallenge(const proto::Frame &request, const proto::Endpoint &from);
-    void answerNoLoginWrite(const proto::Frame &request, const proto::Endpoint &from);
+                      const sim::Endpoint &to);
+    void answerNoLoginChallenge(const proto::Frame &request, const sim::Endpoint &from);
+    void answerNoLoginWrite(const proto::Frame &request, const sim::Endpoint &from);
     SDK_CONFIG_NET_COMMON_V2 searchRecord() const;
-    // 0 when proof is right for the user; else the log-in error code. requester: the source
-    // address, whose own wrong proofs count towards its lock-out.
-    int authenticate(const std::string &user, uint32_t requester, const QByteArray &proof,
-                     const std::function<QByteArray(const QByteArray &verifier)> &expected);
+    // 0 when proof is the user's client proof over message, with the user's keys in *keys; else
+    // the log-in error code. requester: the source address, whose own wrong proofs count towards
+    // its lock-out. The user's keys must be derived (keysPending()).
+    int authenticate(const std::string &user, uint32_t requester, const QByteArray &message,
+                     const QByteArray &proof, StoredKeys *keys);
+    // True when authenticating user needs keys not yet derived: retry then runs once they are.
+    bool keysPending(const std::string &user, std::function<void()> retry);
     // The salt and cost a challenge for user carries; for an unknown user a stable made-up
     // salt, so the challenge does not tell whether the user exists.
     proto::KdfParams kdfFor(const std::string &user) const;
-    const QByteArray &verifierOf(UserState &user);
     void log(const std::string &what) const;
     // An event a peer can repeat at will: rate-limited (see simlog::event).
     void logEvent(const std::string &kind, const std::string &what) const;
@@ -125,7 +130,7 @@ private:
                const QByteArray &data = QByteArray());
     void sendUnrequested(Session &s, uint16_t id, int32_t value);
     QByteArray dressFrame(QByteArray frame) const;
-    void handleLogin(Session &s, const proto::Frame &f);
+    void handleLogin(uint64_t id, Session &s, const proto::Frame &f);
     void handleConfigGet(Session &s, const proto::Frame &f);
     void handleConfigSet(Session &s, const proto::Frame &f);
     QByteArray readRecord(int command, int32_t *result) const;
@@ -146,9 +151,10 @@ private:
     void sendStatusTo(TcpConnection &client, const QByteArray &frame);
     void openStatusChannel();
     void closeStatusChannel();
-    void onStatusAccept(proto::Socket socket, const proto::Endpoint &peer);
+    void onStatusAccept(sim::Socket socket, const sim::Endpoint &peer);
 
     EventLoop &m_loop;
+    KeyStore &m_keys;
     const DeviceSpec m_spec;          // the factory state
     const int m_answerDelayMs;
 
@@ -171,13 +177,13 @@ private:
     std::map<int, QByteArray> m_records;
     std::vector<UserState> m_users;
     std::map<std::pair<std::string, uint32_t>, Strikes> m_strikes;   // by user and address
-    std::shared_ptr<proto::TlsIdentity> m_identity;   // the device's key pair
+    std::shared_ptr<sim::TlsIdentity> m_identity;   // the device's key pair
     QByteArray m_secret;              // keys the made-up salts of unknown users
     std::map<uint64_t, Nonce> m_noLoginNonces;   // by requester (address << 16 | port)
 
     QByteArray m_searchAnswer;        // the search answer frame for m_searchAnswerNet
     NET_COMMON_CONFIG m_searchAnswerNet{};
-    proto::Socket m_udp;
+    sim::Socket m_udp;
     Listener m_listener;
     bool m_silent = false;            // restarting
     uint64_t m_bootTimer = 0;

@@ -3,9 +3,9 @@
 
 #include "RecordText.h"
 #include "devices/records/ConfigRecords.h"
-#include "devices/sdk/DeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
+#include "devices/protocol/ResultCodes.h"
 
 #include <QRandomGenerator>
 
@@ -118,7 +118,7 @@ void SimDevice::onSessionFrame(uint64_t id, const proto::Frame &f)
         return reply(s, f, 0, s.nonce + kdfFor(user).encode());
     }
     case proto::MSG_LOGIN:
-        return handleLogin(s, f);
+        return handleLogin(id, s, f);
     case proto::MSG_KEEPALIVE:
         return reply(s, f, 1);
     default:
@@ -174,28 +174,36 @@ DEVICE_INFO_BLOCK SimDevice::deviceInfo() const
     return info;
 }
 
-void SimDevice::handleLogin(Session &s, const proto::Frame &f)
+void SimDevice::handleLogin(uint64_t id, Session &s, const proto::Frame &f)
 {
     char user[proto::kNameFieldSize] = {};
     QByteArray proof(proto::kProofSize, '\0');
     proto::ByteReader in(f.payload);
     if (!in.text(user, sizeof user) || !in.bytes(proof.data(), size_t(proof.size())))
         return s.conn->close("short LOGIN");
+    // The user's keys first (derived off the loop): the log-in is taken up again once they are,
+    // if the connection is still there.
+    if (keysPending(user, [this, id, f] {
+            const auto it = m_sessions.find(id);
+            if (it != m_sessions.end())
+                handleLogin(id, it->second, f);
+        }))
+        return;
     const QByteArray nonce = s.challengeUser == user ? s.nonce : QByteArray();
     s.nonce.clear();   // single use
     s.challengeUser.clear();
 
-    // Only a successful log-in carries the device information: that is how a client tells a
-    // session id of 7 from "busy".
-    auto answer = [&](int32_t result, const std::string &why, bool loggedIn = false) {
+    // Only a successful log-in carries the device's signature (its proof that it holds the
+    // user's keys) and the device information: that is how a client tells a session id of 7 from
+    // "busy".
+    QByteArray signature;
+    auto answer = [&](int32_t result, const std::string &why) {
         logEvent("LOGIN", "LOGIN user=" + std::string(user) + " -> " + std::to_string(result)
                               + (why.empty() ? "" : " (" + why + ")"));
-        if (loggedIn) {
-            const DEVICE_INFO_BLOCK info = deviceInfo();
-            reply(s, f, result, recordBytes(info));
-        } else {
+        if (!signature.isEmpty())
+            reply(s, f, result, signature + recordBytes(deviceInfo()));
+        else
             reply(s, f, result);
-        }
     };
     if (m_spec.faults.busy)
         return answer(SDK_SYSTEM_BUSY, "busy");
@@ -206,10 +214,9 @@ void SimDevice::handleLogin(Session &s, const proto::Frame &f)
         // lock counting, but the answer is the wrong-password one.
         return answer(SDK_LOGIN_BAD_PASSWORD, "no challenge before the log-in");
     }
-    const QByteArray binding = s.conn->tlsBinding();
-    const int auth = authenticate(user, s.conn->peer().address, proof, [&](const QByteArray &verifier) {
-        return proto::loginProof(verifier, nonce, user, binding);
-    });
+    const QByteArray message = proto::loginMessage(nonce, user, s.conn->tlsBinding());
+    StoredKeys keys;
+    const int auth = authenticate(user, s.conn->peer().address, message, proof, &keys);
     if (auth != 0)
         return answer(auth, "");
     for (const auto &[key, other] : m_sessions)
@@ -229,7 +236,8 @@ void SimDevice::handleLogin(Session &s, const proto::Frame &f)
     // open between requests without keep-alives, so no idle time-out and no eviction.
     s.conn->setEvictable(false);
     s.conn->setIdleTimeout(0);
-    answer(int32_t(sessionId), "logged in", true);
+    signature = proto::serverSignature(keys.serverKey, message);
+    answer(int32_t(sessionId), "logged in");
 }
 
 QByteArray SimDevice::readRecord(int command, int32_t *result) const

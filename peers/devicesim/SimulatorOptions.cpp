@@ -39,9 +39,9 @@ const NumberOption kNumbers[] = {
      "Receive at most N Mbit/s on each connection, like a device's network port (default 0: "
      "unlimited)."},
     {"kdf-ops", "kdfOps", 1, 16, true,
-     "Argon2id passes of the password verifiers (default 2)."},
+     "Argon2id passes of the users' password keys (default 2)."},
     {"kdf-memory-kib", "kdfMemoryKiB", 8, 1048576, true,
-     "Argon2id memory of the password verifiers in KiB (default 19456)."},
+     "Argon2id memory of the users' password keys in KiB (default 19456)."},
     {"search-spread-ms", "searchSpreadMs", 0, 60000, false,
      "Spread the fleet's search answers over N ms (default 100)."},
     {"search-rate", "searchRatePerSecond", 0, 100000, false,
@@ -86,6 +86,10 @@ void addOptions(QCommandLineParser &parser)
             addNumber(n);
     parser.addOption({QStringLiteral("onvif"),
                       QStringLiteral("Every device also speaks ONVIF on its HTTP port (fleet key onvif).")});
+    parser.addOption({QStringLiteral("shared-salts"),
+                      QStringLiteral("Every device gives a user the same salt, so the fleet derives a "
+                                     "user's keys once, and so does a client (fleet key sharedSalts; "
+                                     "default: a salt of its own per device and user, as devices do).")});
     parser.addOption({QStringLiteral("discovery"),
                       QStringLiteral("Answer WS-Discovery Probes for the ONVIF devices received here "
                                      "(e.g. 0.0.0.0:3702; default: none)."),
@@ -209,6 +213,8 @@ bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, b
     }
     if (parser.isSet(QStringLiteral("onvif")))
         overrides[QLatin1String("onvif")] = true;
+    if (parser.isSet(QStringLiteral("shared-salts")))
+        overrides[QLatin1String("sharedSalts")] = true;
     if (parser.isSet(QStringLiteral("discovery"))) {
         const std::string discovery = text(parser.value(QStringLiteral("discovery")));
         uint32_t address = 0;

@@ -21,7 +21,7 @@ std::string millis(int ms)
 
 } // namespace
 
-TcpConnection::TcpConnection(EventLoop &loop, proto::Socket socket, const proto::Endpoint &peer)
+TcpConnection::TcpConnection(EventLoop &loop, sim::Socket socket, const sim::Endpoint &peer)
     : m_loop(loop), m_socket(std::move(socket)), m_peer(peer), m_lastFrame(Clock::now())
 {
     if (m_socket.valid())
@@ -84,9 +84,9 @@ void TcpConnection::closeWhenSent(const std::string &why)
     flush();
 }
 
-void TcpConnection::enableTls(const std::shared_ptr<proto::TlsIdentity> &identity)
+void TcpConnection::enableTls(const std::shared_ptr<sim::TlsIdentity> &identity)
 {
-    m_tls = std::make_unique<proto::TlsServerSession>(identity);
+    m_tls = std::make_unique<sim::TlsServerSession>(identity);
 }
 
 void TcpConnection::setTimeouts(int idleMs, int frameMs)
@@ -165,7 +165,7 @@ void TcpConnection::readSome(bool hungUp)
     if (!m_onFrame && !m_onBytes)
         return;
     // Room for the bytes, and for a TLS record buffer should they begin a record.
-    if (!makeRoom(size_t(n) + (m_tls ? proto::TlsServerSession::kRecordBufferBytes : 0)))
+    if (!makeRoom(size_t(n) + (m_tls ? sim::TlsServerSession::kRecordBufferBytes : 0)))
         return;
     if (!m_tls)
         return takeFrames(buffer, size_t(n));

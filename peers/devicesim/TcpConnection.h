@@ -9,14 +9,14 @@
 // count as being inside a frame, so a peer that connects and stalls, or stops halfway through
 // a record, meets the frame time-out too. The memory of all connections together (the bytes
 // of unfinished frames and unsent answers, and each TLS session's estimated share, see
-// proto::TlsServerSession::memoryEstimate) stays within the budget (setMemoryBudget): the connection whose
+// sim::TlsServerSession::memoryEstimate) stays within the budget (setMemoryBudget): the connection whose
 // unfinished frame is the oldest is closed to make room, and a new connection is refused when
 // none can be. Every open connection is known process-wide, so when descriptors run out the
 // quietest one can make room for a new one (closeQuietest()).
 #include "EventLoop.h"
-#include "base/Socket.h"
+#include "SimSocket.h"
 #include "devices/protocol/Frame.h"
-#include "devices/protocol/Tls.h"
+#include "DeviceTls.h"
 
 #include <QByteArray>
 
@@ -33,12 +33,12 @@ public:
     static constexpr qsizetype kMaxQueuedBytes = 1024 * 1024;        // per connection, unsent
     static constexpr int64_t kDefaultMemoryBudget = 64 * 1024 * 1024;   // all connections
 
-    TcpConnection(EventLoop &loop, proto::Socket socket, const proto::Endpoint &peer);
+    TcpConnection(EventLoop &loop, sim::Socket socket, const sim::Endpoint &peer);
     ~TcpConnection();
 
     // Speaks TLS as the device's end with this identity: frames in and out travel inside it.
     // Call before start().
-    void enableTls(const std::shared_ptr<proto::TlsIdentity> &identity);
+    void enableTls(const std::shared_ptr<sim::TlsIdentity> &identity);
     // The TLS session's exported key material for log-in proofs (empty before the handshake).
     QByteArray tlsBinding() const { return m_tls ? m_tls->binding() : QByteArray(); }
 
@@ -72,7 +72,7 @@ public:
     // Closes once; the close handler learns why.
     void close(const std::string &why);
     bool isOpen() const { return m_socket.valid(); }
-    const proto::Endpoint &peer() const { return m_peer; }
+    const sim::Endpoint &peer() const { return m_peer; }
 
     // Closes the evictable open connection that has been quiet longest, anywhere in the
     // process. False when there is none.
@@ -97,10 +97,10 @@ private:
     void check();
 
     EventLoop &m_loop;
-    proto::Socket m_socket;
-    proto::Endpoint m_peer;
+    sim::Socket m_socket;
+    sim::Endpoint m_peer;
     proto::FrameBuffer m_in;
-    std::unique_ptr<proto::TlsServerSession> m_tls;
+    std::unique_ptr<sim::TlsServerSession> m_tls;
     QByteArray m_out;
     FrameHandler m_onFrame;
     StreamHandler m_onBytes;

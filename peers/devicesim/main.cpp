@@ -4,6 +4,7 @@
 #include "SimLog.h"
 #include "SimulatorOptions.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -82,6 +83,19 @@ int main(int argc, char **argv)
                                               + std::to_string(fleet.size()) + " devices");
             std::printf("devicesim ready: search %s, %zu devices\n", search.c_str(), fleet.size());
             std::fflush(stdout);
+            // The users' keys are derived off the loop, as devices derive them when a password
+            // is set; log-ins that come first wait for their user's.
+            const auto started = std::chrono::steady_clock::now();
+            fleet.whenKeysReady([&config, started](size_t derived) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started).count();
+                const std::string line = "keys ready: " + std::to_string(derived) + " derived in "
+                                       + std::to_string(ms) + " ms";
+                if (!config.logPath.empty())
+                    simlog::line("devicesim", line);
+                std::printf("devicesim %s\n", line.c_str());
+                std::fflush(stdout);
+            });
             loop.run();
             simlog::flushSummaries();
             simlog::line("devicesim", "stopping");

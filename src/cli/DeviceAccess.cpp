@@ -48,9 +48,7 @@ bool loginAndReport(DEV_INFO &record)
     if (!loginDevice(record, &error)) {
         reportField(QStringLiteral("device"), device);
         reportOutcome(login, false,
-                      error == SDK_LOGIN_KEY_CHANGED
-                          ? keyChangedText(QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(record.szIP)).arg(record.nPort))
-                          : loginErrorText(error),
+                      loginRefusalText(error, QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(record.szIP)).arg(record.nPort)),
                       error);
         return false;
     }

@@ -1,12 +1,17 @@
 #include "network/CommissionPlan.h"
 
+#include "base/MacAddress.h"
 #include "devices/DeviceKind.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "network/NetRecordWrite.h"
+#include "network/SideBySideWrites.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -26,7 +31,7 @@ FoundDevice foundDeviceOf(const DEV_INFO &record)
 {
     FoundDevice device;
     device.net = record.NetCommon;
-    device.mac = normalizedMac(QString::fromLatin1(fieldText(record.NetCommon.Mac)));
+    device.mac = canonicalMac(QString::fromLatin1(fieldText(record.NetCommon.Mac)));
     device.address = ipv4FromBytes(record.NetCommon.HostIP);
     device.tcpPort = record.NetCommon.TCPPort;
     return device;
@@ -246,33 +251,47 @@ bool CommissionPlan::apply(const QByteArray &password, const NetWrite &write, co
 {
     if (status() != Status::Ready)
         return false;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        CommissionRow &row = m_rows[i];
-        if (const std::shared_ptr<OnvifRow> &onvif = m_listed[row.device].onvif) {
-            bool restartNeeded = false;
-            row.writeCode = writeOnvifAddress(*onvif, row.planned, row.mask, row.gateway, &restartNeeded);
-            row.outcome = row.writeCode <= 0 ? CommissionRow::Outcome::Refused
-                        : restartNeeded      ? CommissionRow::Outcome::RestartNeeded
-                                             : CommissionRow::Outcome::Written;
-            if (rowDone)
-                rowDone(i);
-            continue;
-        }
+    // ONVIF rows are written through their sessions, the others with the write without log-in.
+    std::vector<NET_COMMON_CONFIG> records;
+    std::vector<char> restartNeeded(size_t(m_rows.size()), 0);
+    for (const CommissionRow &row : m_rows) {
         NET_COMMON_CONFIG record = batchNetRecord(m_listed[row.device].net, row.planned, row.mask, row.gateway, password);
         if (row.httpPort >= 0)
             record.HttpPort = row.httpPort;
         if (row.tcpPort >= 0)
             record.TCPPort = row.tcpPort;
-        row.writeCode = write(record);
-        if (row.writeCode == 0 || row.writeCode == 1)
+        records.push_back(record);
+    }
+    const auto writeRow = [&](int i) {
+        const CommissionRow &row = m_rows[i];
+        if (const std::shared_ptr<OnvifRow> &onvif = m_listed[row.device].onvif) {
+            bool restart = false;
+            const int code = writeOnvifAddress(*onvif, row.planned, row.mask, row.gateway, &restart);
+            restartNeeded[size_t(i)] = restart;
+            return code;
+        }
+        return write(records[size_t(i)]);
+    };
+    // Every planned address is free and none is another row's present one, so the writes may
+    // meet the devices in any order.
+    writeSideBySide(int(records.size()), writeRow, [&](int i, int code) {
+        CommissionRow &row = m_rows[i];
+        row.writeCode = code;
+        if (m_listed[row.device].onvif)
+            row.outcome = code <= 0                     ? CommissionRow::Outcome::Refused
+                          : restartNeeded[size_t(i)]    ? CommissionRow::Outcome::RestartNeeded
+                                                        : CommissionRow::Outcome::Written;
+        else if (code == 0 || code == 1)
             row.outcome = CommissionRow::Outcome::Written;
-        else if (row.writeCode == SDK_SAVED_RESTART_NEEDED)
+        else if (code == SDK_SAVED_RESTART_NEEDED)
             row.outcome = CommissionRow::Outcome::RestartNeeded;
         else
             row.outcome = CommissionRow::Outcome::Refused;
         if (rowDone)
             rowDone(i);
-    }
+    });
+    for (NET_COMMON_CONFIG &record : records)
+        memset(record.Password, 0, sizeof record.Password);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Commissioning many devices at once: a plan of one new address per device, checked against
 // every listed device and against the wire before anything is written, then written with the
-// write without log-in and verified by a new search.
+// write without log-in (side by side) and verified by a new search.
 //
 // A plan comes from a start address (the ticked devices take the next free addresses, in
 // order) or from a plan file (devices found by their MAC). A planned address is free when no
@@ -24,7 +24,7 @@
 // gives no MAC: the log-in reads it).
 struct FoundDevice {
     NET_COMMON_CONFIG net{};   // its network record as the search gave it (the write starts from it)
-    QString mac;               // normalized (normalizedMac); empty when the device sent none usable
+    QString mac;               // canonical (canonicalMac); empty when the device sent none usable
     Ipv4Word address = 0;
     int tcpPort = 0;
     std::shared_ptr<OnvifRow> onvif;   // set for an ONVIF device: written through its session
@@ -107,8 +107,9 @@ public:
     // Writes every row's address, mask, gateway and ports (when given) with the admin password;
     // write returns the SDK's code (0 or 1 written, SDK_SAVED_RESTART_NEEDED, else refused).
     // ONVIF devices are written through their session instead (address, mask and gateway), and
-    // their code is the ONVIF client's. rowDone(row) follows each write. Refuses (false) unless
-    // status() is Ready.
+    // their code is the ONVIF client's. The writes run side by side (writeSideBySide: write is
+    // called from several threads at once); rowDone(row) follows each row's write in row order,
+    // on the calling thread. Refuses (false) unless status() is Ready.
     using NetWrite = std::function<int(const NET_COMMON_CONFIG &record)>;
     bool apply(const QByteArray &password, const NetWrite &write, const std::function<void(int row)> &rowDone = {});
 

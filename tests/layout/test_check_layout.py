@@ -42,7 +42,7 @@ class TowerRules(unittest.TestCase):
                               capture_output=True, text=True)
 
     def add_include(self, file, target):
-        path = os.path.join(self.root, 'src', file)
+        path = os.path.join(self.root, file if file.startswith('peers/') else os.path.join('src', file))
         self.assertTrue(os.path.isfile(path), file)
         self.assertTrue(os.path.isfile(os.path.join(self.root, 'src', target)), target)
         with open(path, encoding='utf-8') as f:
@@ -100,6 +100,23 @@ class TowerRules(unittest.TestCase):
             ('base including app', 'base/Ipv4Address.cpp', 'app/AppConfig.h', 'base sits below app'),
             ('app including devices', 'app/Startup.cpp', 'devices/DeviceRowCells.h', 'app sits below devices'),
             ('core including the kit', 'devices/DeviceRowCells.cpp', 'widgets/CMessageBox.h', 'GUI header'),
+        ]
+        for name, file, target, reason in cases:
+            with self.subTest(name):
+                self.fresh_copy()
+                self.assertRefused(file, target, reason)
+
+    def test_the_wire_format_stays_apart(self):
+        cases = [
+            # (name, file, include, reason)
+            ('the protocol library including the socket layer', 'devices/protocol/Frame.cpp',
+             'base/Socket.h', 'holds only the wire format'),
+            ('records including the SDK', 'devices/records/DeviceRecords.cpp', 'devices/sdk/DeviceSdk.h',
+             'holds only the wire format'),
+            ('the simulator including the SDK', 'peers/devicesim/SimDevice.cpp', 'devices/sdk/DeviceSdk.h',
+             'the peers share only the wire format'),
+            ('the update server including the socket layer', 'peers/updateserver/main.cpp',
+             'base/Socket.h', 'the peers share only the wire format'),
         ]
         for name, file, target, reason in cases:
             with self.subTest(name):

@@ -119,10 +119,8 @@ bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
         args << QStringLiteral("--base") << rangePrefix() + QStringLiteral(".1.10");
     if (!args.contains(QStringLiteral("--search")))
         args << QStringLiteral("--search") << rangePrefix() + QStringLiteral(".0.1:0");
-    if (!args.contains(QStringLiteral("--kdf-ops")))
-        args << QStringLiteral("--kdf-ops") << QStringLiteral("1");
-    if (!args.contains(QStringLiteral("--kdf-memory-kib")))
-        args << QStringLiteral("--kdf-memory-kib") << QStringLiteral("8");
+    if (m_sharedSalts && !args.contains(QStringLiteral("--shared-salts")))
+        args << QStringLiteral("--shared-salts");
     if (m_knownDevicesFile.isEmpty())
         QFile::remove(knownDevicesFile());
     qputenv("QUILLMARK_KNOWNDEVICESFILE", QFile::encodeName(knownDevicesFile()));

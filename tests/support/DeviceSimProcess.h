@@ -49,8 +49,11 @@ public:
     // new device keys. With a file given, pins are kept across starts (to test pinning).
     void setKnownDevicesFile(const QString &path) { m_knownDevicesFile = path; }
     QString knownDevicesFile() const;
-    // Starts devicesim with these arguments and waits for its ready line. Unless the arguments
-    // name a cost, the password verifiers use the cheapest Argon2id cost, so tests stay fast.
+    // Whether the next start() gives every device a user's one salt (--shared-salts, the default):
+    // the fleet and the test then derive a user's password keys once, not once per device, at
+    // the protocol's full cost. False: a salt of its own per device, as devices have.
+    void setSharedSalts(bool shared) { m_sharedSalts = shared; }
+    // Starts devicesim with these arguments and waits for its ready line.
     bool start(const QStringList &arguments, int timeoutMs = 15000);
     // Writes fleetJson to a file and starts with --fleet FILE plus the arguments.
     bool startWithFleet(const QByteArray &fleetJson, const QStringList &arguments = {},
@@ -76,6 +79,9 @@ public:
     QString log() const { return m_peer.log(); }
     // Waits until the log contains text; false after timeoutMs.
     bool waitForLog(const QString &text, int timeoutMs = 5000) const { return m_peer.waitForLog(text, timeoutMs); }
+    // Waits until the fleet has derived every user's password keys (log-ins that come earlier
+    // wait for their user's); false after timeoutMs.
+    bool waitForKeys(int timeoutMs = 60000) const { return waitForLog(QStringLiteral("keys ready"), timeoutMs); }
     // Waits until device index, having restarted after log position mark (log().size() taken
     // before the operation), is up again; false after timeoutMs.
     bool waitForRestart(int index, qsizetype mark, int timeoutMs = 10000) const;
@@ -94,4 +100,5 @@ private:
     quint16 m_searchPort = 0;
     QString m_error;   // before the simulator runs (the range, the fleet file); then the peer's
     QString m_adminPassword;
+    bool m_sharedSalts = true;
 };

@@ -105,8 +105,7 @@ class Sim:
                 json.dump(fleet, out)
             arguments = ['--fleet', fleet_path] + arguments
         environment = {'QUILLMARK_SIM_PASSWORD': admin_password}
-        self.process = start_peer(devicesim, arguments + ['--kdf-ops', '1', '--kdf-memory-kib', '8',
-                                                          '--log', self.log_path],
+        self.process = start_peer(devicesim, arguments + ['--shared-salts', '--log', self.log_path],
                                   'devicesim ready', os.path.join(work, name + '.out'), environment)
 
     def log(self):

@@ -4,6 +4,14 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>The known devices file cannot be read</source>
+        <translation>Файл известных устройств не читается</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>Устройство не доказало, что знает пароль</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>Ключ устройства изменился</translation>
     </message>
@@ -50,6 +58,22 @@
 </context>
 <context>
     <name>LoginDlg</name>
+    <message>
+        <source>The known devices file cannot be read</source>
+        <translation>Файл известных устройств не читается</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>Устройство не доказало, что знает пароль</translation>
+    </message>
+    <message>
+        <source>The device at %1 is %2 (key %3), not %4, the device expected there. Another host may be posing as the device: do not log in unless you know why another device answers at this address. If the device was replaced, accept the new one with &quot;Accept the new key&quot; or with: quillmark-cli trust %1</source>
+        <translation>Устройство по адресу %1 — это %2 (ключ %3), а не %4, ожидаемое там. Возможно, другой узел выдаёт себя за устройство: не входите, если не знаете, почему по этому адресу отвечает другое устройство. Если устройство заменено, примите новое кнопкой «Принять новый ключ» или командой: quillmark-cli trust %1</translation>
+    </message>
+    <message>
+        <source>The file of known device keys cannot be read: %1. Without it no device can be told from a host posing as it, so no session is opened. Repair or move the file, or set KnownDevicesFile to another one.</source>
+        <translation>Файл ключей известных устройств не читается: %1. Без него нельзя отличить устройство от узла, выдающего себя за него, поэтому сеанс не открывается. Исправьте или переместите файл либо укажите в KnownDevicesFile другой.</translation>
+    </message>
     <message>
         <source>The device&apos;s key has changed</source>
         <translation>Ключ устройства изменился</translation>

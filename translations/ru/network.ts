@@ -67,6 +67,14 @@
         <translation>Пароль длиннее 32 байт — больше, чем принимает устройство. Ничего не записано.</translation>
     </message>
     <message>
+        <source>The known devices file cannot be read</source>
+        <translation>Файл известных устройств не читается</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>Устройство не доказало, что знает пароль</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>Ключ устройства изменился</translation>
     </message>

@@ -4,6 +4,14 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>The known devices file cannot be read</source>
+        <translation>已知设备文件无法读取</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>设备未能证明其知道密码</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>设备密钥已改变</translation>
     </message>
@@ -50,6 +58,22 @@
 </context>
 <context>
     <name>LoginDlg</name>
+    <message>
+        <source>The known devices file cannot be read</source>
+        <translation>已知设备文件无法读取</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>设备未能证明其知道密码</translation>
+    </message>
+    <message>
+        <source>The device at %1 is %2 (key %3), not %4, the device expected there. Another host may be posing as the device: do not log in unless you know why another device answers at this address. If the device was replaced, accept the new one with &quot;Accept the new key&quot; or with: quillmark-cli trust %1</source>
+        <translation>%1 上的设备是 %2（密钥 %3），而不是预期在该地址的设备 %4。可能有其他主机冒充该设备：除非您知道为何该地址由另一台设备应答，否则请勿登录。如果设备已被更换，请用“接受新密钥”或以下命令接受新设备：quillmark-cli trust %1</translation>
+    </message>
+    <message>
+        <source>The file of known device keys cannot be read: %1. Without it no device can be told from a host posing as it, so no session is opened. Repair or move the file, or set KnownDevicesFile to another one.</source>
+        <translation>无法读取已知设备密钥文件：%1。没有它就无法区分设备与冒充它的主机，因此不会打开任何会话。请修复或移走该文件，或将 KnownDevicesFile 设为另一个文件。</translation>
+    </message>
     <message>
         <source>The device&apos;s key has changed</source>
         <translation>设备密钥已改变</translation>

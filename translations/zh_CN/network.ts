@@ -67,6 +67,14 @@
         <translation>密码长于 32 字节，超出设备可接受的长度。未写入任何内容。</translation>
     </message>
     <message>
+        <source>The known devices file cannot be read</source>
+        <translation>已知设备文件无法读取</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>设备未能证明其知道密码</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>设备密钥已改变</translation>
     </message>

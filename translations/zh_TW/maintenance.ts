@@ -4,6 +4,14 @@
 <context>
     <name>LeftWidget</name>
     <message>
+        <source>The known devices file cannot be read</source>
+        <translation>已知裝置檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>裝置未能證明其知道密碼</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>裝置金鑰已變更</translation>
     </message>
@@ -50,6 +58,22 @@
 </context>
 <context>
     <name>LoginDlg</name>
+    <message>
+        <source>The known devices file cannot be read</source>
+        <translation>已知裝置檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>裝置未能證明其知道密碼</translation>
+    </message>
+    <message>
+        <source>The device at %1 is %2 (key %3), not %4, the device expected there. Another host may be posing as the device: do not log in unless you know why another device answers at this address. If the device was replaced, accept the new one with &quot;Accept the new key&quot; or with: quillmark-cli trust %1</source>
+        <translation>%1 上的裝置是 %2（金鑰 %3），而不是預期在該位址的裝置 %4。可能有其他主機冒充該裝置：除非您知道為何該位址由另一台裝置應答，否則請勿登入。如果裝置已被更換，請用「接受新金鑰」或以下指令接受新裝置：quillmark-cli trust %1</translation>
+    </message>
+    <message>
+        <source>The file of known device keys cannot be read: %1. Without it no device can be told from a host posing as it, so no session is opened. Repair or move the file, or set KnownDevicesFile to another one.</source>
+        <translation>無法讀取已知裝置金鑰檔案：%1。沒有它就無法區分裝置與冒充它的主機，因此不會開啟任何工作階段。請修復或移走該檔案，或將 KnownDevicesFile 設為另一個檔案。</translation>
+    </message>
     <message>
         <source>The device&apos;s key has changed</source>
         <translation>裝置金鑰已變更</translation>

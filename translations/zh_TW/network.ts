@@ -67,6 +67,14 @@
         <translation>密碼長於 32 位元組，超出裝置可接受的長度。未寫入任何內容。</translation>
     </message>
     <message>
+        <source>The known devices file cannot be read</source>
+        <translation>已知裝置檔案無法讀取</translation>
+    </message>
+    <message>
+        <source>The device did not prove it knows the password</source>
+        <translation>裝置未能證明其知道密碼</translation>
+    </message>
+    <message>
         <source>The device&apos;s key has changed</source>
         <translation>裝置金鑰已變更</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "devices/gui/SearchMarkCells.h"
 
+#include "base/MacAddress.h"
 #include "devices/DeviceRowCells.h"
 #include "devices/search/SearchMarks.h"
 
@@ -62,7 +63,7 @@ void showMarks(QStandardItemModel *model, int row, const SearchMarks &marks)
 
 QString macKey(const QStandardItemModel *model, int row)
 {
-    return model->index(row, COL_MAC).data().toString().toLower();
+    return ::macKey(model->index(row, COL_MAC).data().toString());
 }
 
 // The searched rows of each MAC cell, so a row arriving finds the other rows of its MAC without

@@ -1,6 +1,6 @@
 #include "devices/onvif/OnvifHttp.h"
 
-#include "devices/protocol/Tls.h"
+#include "devices/sdk/TlsClient.h"
 
 #include <QFile>
 

@@ -142,7 +142,10 @@ int OnvifSession::login(const QString &user, const QString &password)
         }
     if (m_service.https && !m_mac.isEmpty()) {
         QString pinned;
-        if (KnownDevices::check(m_mac, m_peerKey, &pinned, m_service.host) == KnownDevices::Verdict::Changed) {
+        const KnownDevices::Verdict verdict = KnownDevices::check(m_mac, m_peerKey, &pinned, m_service.host);
+        if (verdict == KnownDevices::Verdict::Unreadable)
+            return fail(SDK_LOGIN_KEYS_UNREADABLE, KnownDevices::problem());
+        if (verdict == KnownDevices::Verdict::Changed) {
             m_refusedPinned = pinned;
             return fail(SDK_LOGIN_KEY_CHANGED,
                         QStringLiteral("device %1 shows the key %2, not the one pinned for it (%3)")
@@ -208,6 +211,10 @@ int OnvifSession::checkPeerKey()
     if (answer.outcome != OnvifHttpAnswer::Ok || answer.peerKey.isEmpty())
         return fail(SDK_NETWORK_ERROR, QStringLiteral("no https answer from %1 (%2)")
                                            .arg(m_service.serviceUrl(), answer.error));
+    // No key can be checked while the known-devices file cannot be read: no credential goes out.
+    const QString unreadable = KnownDevices::problem();
+    if (!unreadable.isEmpty())
+        return fail(SDK_LOGIN_KEYS_UNREADABLE, unreadable);
     const QString mac = !m_expectedMac.isEmpty() ? m_expectedMac : KnownDevices::macPinnedAt(m_service.host);
     const QString pinned = mac.isEmpty() ? QString() : KnownDevices::pinnedFingerprint(mac);
     if (!pinned.isEmpty() && pinned != answer.peerKey) {

@@ -1,16 +1,13 @@
 #pragma once
 // Frames of the device protocol (docs/device-protocol.md): a 20-byte header and a bounded
-// payload. Used by the SDK, the upgrade status channel and the device simulator.
-#include "base/Socket.h"
-
+// payload. Part of the protocol library the SDK and the device simulator share; reading and
+// writing frames on sockets is the SDK's (devices/sdk/FrameIo.h).
 #include <QByteArray>
 
 #include <cstdint>
 #include <vector>
 
 namespace proto {
-
-class TlsClient;
 
 constexpr int kHeaderSize = 20;
 constexpr uint8_t kStartMarker = 0xFF;
@@ -101,22 +98,5 @@ private:
     bool m_haveHeader = false;
     bool m_broken = false;
 };
-
-// Timeout: nothing of a frame arrived. Stalled: the deadline passed inside a frame, so the
-// stream is out of step (close it).
-enum class ReadStatus { Ok, Timeout, Stalled, Closed, Malformed, Error };
-
-// Receives exactly one frame from a TCP socket before the deadline: the header first, then
-// exactly the payload it announces. Nothing beyond the frame is read.
-ReadStatus readFrame(const Socket &socket, Frame *out, const Deadline &deadline,
-                     int32_t maxPayload = kMaxTcpPayload);
-// Sends one whole frame before the deadline.
-IoStatus writeFrame(const Socket &socket, uint16_t messageId, uint32_t session, uint32_t sequence,
-                    const QByteArray &payload, const Deadline &deadline);
-// The same inside a TLS session.
-ReadStatus readFrame(TlsClient &tls, Frame *out, const Deadline &deadline,
-                     int32_t maxPayload = kMaxTcpPayload);
-IoStatus writeFrame(TlsClient &tls, uint16_t messageId, uint32_t session, uint32_t sequence,
-                    const QByteArray &payload, const Deadline &deadline);
 
 } // namespace proto

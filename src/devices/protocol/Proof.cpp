@@ -9,19 +9,25 @@
 #include <sodium.h>
 
 #include <cstring>
-#include <map>
-#include <mutex>
 
 namespace proto {
 
 namespace {
 
-constexpr size_t kMaxCachedVerifiers = 4096;
-
 bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
     return ready;
+}
+
+QByteArray exclusiveOr(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return QByteArray();
+    QByteArray out(a.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < a.size(); ++i)
+        out[i] = char(a[i] ^ b[i]);
+    return out;
 }
 
 } // namespace
@@ -30,6 +36,11 @@ bool KdfParams::acceptable() const
 {
     return salt.size() == kSaltSize && opsLimit >= kMinOps && opsLimit <= kMaxOps
         && memoryKiB >= kMinMemoryKiB && memoryKiB <= kMaxMemoryKiB;
+}
+
+bool KdfParams::atLeast(const KdfParams &other) const
+{
+    return opsLimit >= other.opsLimit && memoryKiB >= other.memoryKiB;
 }
 
 QByteArray KdfParams::encode() const
@@ -47,6 +58,73 @@ bool KdfParams::decode(const QByteArray &bytes, KdfParams *out)
     out->salt = bytes.left(kSaltSize);
     in.take(kSaltSize);
     return in.u32(&out->opsLimit) && in.u32(&out->memoryKiB);
+}
+
+QByteArray saltedPassword(const QByteArray &password, const KdfParams &params)
+{
+    if (!params.acceptable() || !sodiumReady())
+        return QByteArray();
+    QByteArray salted(kKeySize, Qt::Uninitialized);
+    if (crypto_pwhash(reinterpret_cast<unsigned char *>(salted.data()), size_t(salted.size()),
+                      password.constData(), size_t(password.size()),
+                      reinterpret_cast<const unsigned char *>(params.salt.constData()),
+                      params.opsLimit, size_t(params.memoryKiB) * 1024,
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return QByteArray();
+    return salted;
+}
+
+PasswordKeys passwordKeys(const QByteArray &saltedPassword)
+{
+    if (saltedPassword.isEmpty())
+        return PasswordKeys{};
+    PasswordKeys keys;
+    keys.clientKey = hmacSha256(saltedPassword, QByteArrayLiteral("Client Key"));
+    keys.storedKey = sha256(keys.clientKey);
+    keys.serverKey = hmacSha256(saltedPassword, QByteArrayLiteral("Server Key"));
+    return keys;
+}
+
+PasswordKeys derivePasswordKeys(const QByteArray &password, const KdfParams &params)
+{
+    return passwordKeys(saltedPassword(password, params));
+}
+
+QByteArray loginMessage(const QByteArray &nonce, const char *userName, const QByteArray &binding)
+{
+    return nonce + QByteArrayLiteral("login") + nameField(userName) + binding;
+}
+
+QByteArray noLoginMessage(const QByteArray &nonce, const char *mac, const QByteArray &record)
+{
+    return nonce + QByteArrayLiteral("nologin") + nameField(mac) + record;
+}
+
+QByteArray noLoginReplyMessage(const QByteArray &writeMessage, int32_t result)
+{
+    QByteArray message = writeMessage;
+    ByteWriter(message).i32(result);
+    return message;
+}
+
+QByteArray clientProof(const PasswordKeys &keys, const QByteArray &message)
+{
+    if (!keys.valid())
+        return QByteArray();
+    return exclusiveOr(keys.clientKey, hmacSha256(keys.storedKey, message));
+}
+
+bool clientProofValid(const QByteArray &storedKey, const QByteArray &message, const QByteArray &proof)
+{
+    if (storedKey.size() != kKeySize || proof.size() != kProofSize)
+        return false;
+    const QByteArray clientKey = exclusiveOr(proof, hmacSha256(storedKey, message));
+    return proofsEqual(sha256(clientKey), storedKey);
+}
+
+QByteArray serverSignature(const QByteArray &serverKey, const QByteArray &message)
+{
+    return hmacSha256(serverKey, message);
 }
 
 QByteArray randomBytes(int size)
@@ -72,40 +150,9 @@ QByteArray hmacSha256(const QByteArray &key, const QByteArray &message)
     return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
 }
 
-QByteArray deriveVerifier(const QByteArray &password, const KdfParams &params)
+QByteArray sha256(const QByteArray &data)
 {
-    if (!params.acceptable() || !sodiumReady())
-        return QByteArray();
-    QByteArray verifier(kVerifierSize, Qt::Uninitialized);
-    if (crypto_pwhash(reinterpret_cast<unsigned char *>(verifier.data()), size_t(verifier.size()),
-                      password.constData(), size_t(password.size()),
-                      reinterpret_cast<const unsigned char *>(params.salt.constData()),
-                      params.opsLimit, size_t(params.memoryKiB) * 1024,
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
-        return QByteArray();
-    return verifier;
-}
-
-QByteArray cachedVerifier(const QByteArray &password, const KdfParams &params)
-{
-    static std::mutex mutex;
-    static std::map<QByteArray, QByteArray> cache;
-    // The key holds no password: a keyed hash of it under the salt and cost.
-    const QByteArray key = hmacSha256(params.encode(), password);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        const auto it = cache.find(key);
-        if (it != cache.end())
-            return it->second;
-    }
-    const QByteArray verifier = deriveVerifier(password, params);
-    if (verifier.isEmpty())
-        return verifier;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (cache.size() >= kMaxCachedVerifiers)
-        cache.clear();
-    cache[key] = verifier;
-    return verifier;
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
 }
 
 QByteArray nameField(const char *text)
@@ -114,18 +161,6 @@ QByteArray nameField(const char *text)
     if (text)
         memcpy(field.data(), text, strnlen(text, kNameFieldSize - 1));
     return field;
-}
-
-QByteArray loginProof(const QByteArray &verifier, const QByteArray &nonce, const char *userName,
-                      const QByteArray &binding)
-{
-    return hmacSha256(verifier, nonce + QByteArrayLiteral("login") + nameField(userName) + binding);
-}
-
-QByteArray noLoginProof(const QByteArray &verifier, const QByteArray &nonce, const char *mac,
-                        const QByteArray &record)
-{
-    return hmacSha256(verifier, nonce + QByteArrayLiteral("nologin") + nameField(mac) + record);
 }
 
 bool proofsEqual(const QByteArray &a, const QByteArray &b)

@@ -5,6 +5,7 @@
 // Every call blocks and honours its time-out (milliseconds). Calls may come from the
 // user-interface thread and several worker threads at once; SdkLastError() answers for the
 // calling thread. Integer results follow the conventions below.
+#include "devices/protocol/ResultCodes.h"
 #include "devices/records/ConfigRecords.h"
 #include "devices/records/DeviceRecords.h"
 
@@ -15,23 +16,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Result and error codes callers rely on.
-enum SdkCode : int {
-    SDK_NETWORK_ERROR = 0,            // log-in: network error
-    SDK_SYSTEM_BUSY = 7,              // log-in: device busy
-    SDK_ERR_GENERIC = -2,             // read: generic failure
-    SDK_TIMEOUT = -10005,
-    SDK_ERR_NOT_SUPPORTED = -11300,   // read: command not supported by the device
-    SDK_LOGIN_BAD_PASSWORD = -11301,
-    SDK_LOGIN_NO_USER = -11302,
-    SDK_LOGIN_USER_LOCKED = -11303,
-    SDK_LOGIN_BLACKLISTED = -11304,
-    SDK_LOGIN_ALREADY = -11305,
-    SDK_LOGIN_NO_DEVICE = -11307,
-    SDK_LOGIN_KEY_CHANGED = -11330,   // log-in: the device's key is not the one pinned for its MAC
-    SDK_SAVED_RESTART_NEEDED = -11401,
-};
 
 // A search's result buffer: room for 4096 search records of 560 bytes.
 constexpr int SDK_SCAN_MAX_DEVICES = 4096;
@@ -72,6 +56,15 @@ public:
     // Handle > 0 on success; otherwise <= 0 and *errorCode holds the reason.
     virtual int SdkLogin(const char *ip, uint16_t port, const char *userName, const char *password,
                          DEVICE_INFO_BLOCK *deviceInfo, int mode, int *errorCode) = 0;
+    // SdkLogin to the listed device whose MAC is mac: a device at the address that names another
+    // MAC is refused (SDK_LOGIN_KEY_CHANGED) before it sees any proof. An SDK that cannot tell
+    // who answers logs in as SdkLogin does.
+    virtual int SdkLoginExpecting(const char *mac, const char *ip, uint16_t port, const char *userName,
+                                  const char *password, DEVICE_INFO_BLOCK *deviceInfo, int *errorCode)
+    {
+        (void)mac;
+        return SdkLogin(ip, port, userName, password, deviceInfo, 1, errorCode);
+    }
     virtual void SdkLogout(int handle) = 0;
     virtual int SdkLastError() = 0;
 
@@ -81,8 +74,10 @@ public:
     // > 0 on success; SDK_SAVED_RESTART_NEEDED: saved, effective after a restart.
     virtual int SdkWriteConfig(int handle, int command, int channel, const void *buffer, int size,
                                int timeoutMs) = 0;
-    // Command 20 with a NET_COMMON_CONFIG holding user name and password, addressed by its Mac.
-    // 0 or 1 on success; SDK_SAVED_RESTART_NEEDED; SDK_TIMEOUT.
+    // Command 20 with a NET_COMMON_CONFIG holding user name and password, addressed by its Mac,
+    // to a device a search of this SDK found. 0 or 1 on success; SDK_SAVED_RESTART_NEEDED;
+    // SDK_TIMEOUT; SDK_LOGIN_NO_DEVICE when no search found the MAC at one address. A device
+    // whose key is pinned is written inside a session (a log-in), never without one.
     virtual int SdkWriteConfigWithoutLogin(int command, int flag, const void *buffer, int size,
                                            int timeoutMs) = 0;
     // Nonzero when done.

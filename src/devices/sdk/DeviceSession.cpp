@@ -1,10 +1,13 @@
 #include "devices/sdk/DeviceSession.h"
 
-#include "devices/sdk/DeviceSdk.h"
+#include "base/MacAddress.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
+#include "devices/sdk/DeviceSdk.h"
+#include "devices/sdk/KdfMemory.h"
 #include "devices/sdk/KeptConnections.h"
 #include "devices/sdk/KnownDevices.h"
+#include "devices/sdk/PasswordDerivation.h"
 #include "devices/sdk/SessionTickets.h"
 
 #include <QRandomGenerator>
@@ -56,7 +59,7 @@ bool DeviceSession::identify(const Endpoint &device, int waitMs, DeviceIdentity 
     *error = connectTls(device, ConnectPolicy{waitMs, 1}, &tls);
     if (*error != 0)
         return false;
-    identity->mac = tls.peerName();
+    identity->mac = canonicalMac(tls.peerName());
     identity->fingerprint = keyFingerprint(tls.peerPublicKey());
     if (identity->mac.isEmpty()) {
         *error = SDK_NETWORK_ERROR;
@@ -75,7 +78,7 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
                                                    const char *password,
                                                    const ConnectPolicy &policy,
                                                    DEVICE_INFO_BLOCK *deviceInfo, int *error,
-                                                   KeptConnections *kept)
+                                                   KeptConnections *kept, const QString &expectedMac)
 {
     if (kept) {
         while (std::optional<KeptConnections::Connection> connection = kept->take(device)) {
@@ -84,7 +87,7 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
             session->m_tls = std::move(connection->tls);
             session->m_sequence = connection->sequence;
             // A key pinned anew since the connection was made is checked on a fresh handshake.
-            if (session->checkIdentity(device) != 0)
+            if (session->checkIdentity(device, expectedMac) != 0)
                 continue;
             bool closed = false;
             if (session->logIn(userName, password, policy, deviceInfo, error, &closed))
@@ -99,7 +102,7 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
     *error = connectTls(device, policy, &session->m_tls, SessionTickets::find(device));
     if (*error != 0)
         return nullptr;
-    *error = session->checkIdentity(device);
+    *error = session->checkIdentity(device, expectedMac);
     if (*error == SDK_LOGIN_KEY_CHANGED)
         SessionTickets::forget(device);
     if (*error != 0)
@@ -113,20 +116,41 @@ std::shared_ptr<DeviceSession> DeviceSession::open(const Endpoint &device, const
     return session;
 }
 
-int DeviceSession::checkIdentity(const Endpoint &device)
+int DeviceSession::checkIdentity(const Endpoint &device, const QString &expectedMac)
 {
-    // The device must hold the key pinned for the MAC it names before it sees any proof.
-    DeviceIdentity identity{m_tls.peerName(), keyFingerprint(m_tls.peerPublicKey()), QString()};
+    // The device must be the one expected, holding the key pinned for the MAC it names, before it
+    // sees any proof. Nothing is pinned for a device that is not the one expected.
+    DeviceIdentity identity;
+    identity.mac = canonicalMac(m_tls.peerName());
+    identity.fingerprint = keyFingerprint(m_tls.peerPublicKey());
     if (identity.mac.isEmpty())
-        return SDK_NETWORK_ERROR;
+        return SDK_NETWORK_ERROR;   // a certificate that names no MAC: no device of ours
     m_mac = identity.mac;
-    if (KnownDevices::check(identity.mac, identity.fingerprint, &identity.pinned,
-                            QString::fromStdString(device.addressText()))
-        == KnownDevices::Verdict::Changed) {
+    const QString address = QString::fromStdString(device.addressText());
+    identity.problem = KnownDevices::problem();
+    if (!identity.problem.isEmpty()) {
+        t_refused = identity;
+        return SDK_LOGIN_KEYS_UNREADABLE;
+    }
+    const QString expected = expectedMac.isEmpty() ? KnownDevices::macPinnedAt(address) : macKey(expectedMac);
+    if (!expected.isEmpty() && expected != identity.mac) {
+        identity.pinned = KnownDevices::pinnedFingerprint(identity.mac);
+        identity.expectedMac = expected;
+        identity.expectedFingerprint = KnownDevices::pinnedFingerprint(expected);
         t_refused = identity;
         return SDK_LOGIN_KEY_CHANGED;
     }
-    return 0;
+    switch (KnownDevices::check(identity.mac, identity.fingerprint, &identity.pinned, address)) {
+    case KnownDevices::Verdict::Changed:
+        t_refused = identity;
+        return SDK_LOGIN_KEY_CHANGED;
+    case KnownDevices::Verdict::Unreadable:
+        identity.problem = KnownDevices::problem();
+        t_refused = identity;
+        return SDK_LOGIN_KEYS_UNREADABLE;
+    default:
+        return 0;
+    }
 }
 
 bool DeviceSession::logIn(const char *userName, const char *password, const ConnectPolicy &policy,
@@ -143,28 +167,37 @@ bool DeviceSession::logIn(const char *userName, const char *password, const Conn
         *error = challenge.result;
         return false;
     }
+    // A cost below the protocol's floor, or below what this device announced before, would make
+    // a captured proof cheap to attack: refused before anything is derived.
     KdfParams kdf;
     if (challenge.body.size() < kNonceSize + kKdfFieldsSize
-        || !KdfParams::decode(challenge.body.mid(kNonceSize), &kdf) || !kdf.acceptable()) {
+        || !KdfParams::decode(challenge.body.mid(kNonceSize), &kdf) || !kdf.acceptable()
+        || !KdfMemory::atLeastKnown(m_mac, kdf)) {
         *error = SDK_NETWORK_ERROR;
         return false;
     }
-    const QByteArray verifier = cachedVerifier(QByteArray(password ? password : ""), kdf);
-    if (verifier.isEmpty()) {
+    const PasswordKeys keys = PasswordDerivation::keysFor(QByteArray(password ? password : ""), kdf);
+    if (!keys.valid()) {
         *error = SDK_NETWORK_ERROR;
         return false;
     }
-    const QByteArray proof = loginProof(verifier, challenge.body.left(kNonceSize), userName,
-                                        m_tls.binding());
-    Reply login = request(MSG_LOGIN, user + proof, Deadline(policy.waitMs));
+    const QByteArray message = loginMessage(challenge.body.left(kNonceSize), userName, m_tls.binding());
+    Reply login = request(MSG_LOGIN, user + clientProof(keys, message), Deadline(policy.waitMs));
     if (login.transport != Reply::Ok) {
         *error = loginTransportError(login);
         return false;
     }
-    // Success, and only success, carries the device information block.
-    if (login.result > 0 && login.body.size() >= int(sizeof(DEVICE_INFO_BLOCK))) {
+    // Success, and only success, carries the device's signature and its information block.
+    if (login.result > 0 && login.body.size() >= kSignatureSize + int(sizeof(DEVICE_INFO_BLOCK))) {
+        // The device proves it holds the user's keys, not just a copy of our proof.
+        if (!proofsEqual(login.body.left(kSignatureSize), serverSignature(keys.serverKey, message))) {
+            breakOff();
+            *error = SDK_DEVICE_UNPROVEN;
+            return false;
+        }
+        KdfMemory::remember(m_mac, kdf);
         if (deviceInfo)
-            memcpy(deviceInfo, login.body.constData(), sizeof(DEVICE_INFO_BLOCK));
+            memcpy(deviceInfo, login.body.constData() + kSignatureSize, sizeof(DEVICE_INFO_BLOCK));
         std::lock_guard<TimedMutex> lock(m_io);
         m_sessionId = uint32_t(login.result);
         return true;

@@ -2,8 +2,8 @@
 // One logged-in TCP session with a device (docs/device-protocol.md, "Sessions"). Requests on a
 // session are serialised; any thread may use it.
 #include "devices/records/DeviceRecords.h"
-#include "devices/protocol/Frame.h"
-#include "devices/protocol/Tls.h"
+#include "devices/sdk/FrameIo.h"
+#include "devices/sdk/TlsClient.h"
 #include "devices/sdk/TimedMutex.h"
 
 class KeptConnections;
@@ -26,11 +26,15 @@ struct Reply {
     QByteArray body;         // the payload after the result
 };
 
-// Who answered a TLS handshake: the MAC its certificate names and its key's fingerprint.
+// Who answered a TLS handshake: the MAC its certificate names (canonical) and its key's
+// fingerprint; for a refused session also who was expected there.
 struct DeviceIdentity {
     QString mac;
     QString fingerprint;
-    QString pinned;   // what the known-devices file holds for the MAC (empty: nothing)
+    QString pinned;        // what the known-devices file holds for the MAC (empty: nothing)
+    QString expectedMac;   // the device the session was opened for, when another answered
+    QString expectedFingerprint;   // the key pinned for expectedMac (empty: nothing)
+    QString problem;       // why the known-devices file cannot be read (SDK_LOGIN_KEYS_UNREADABLE)
 };
 
 class DeviceSession {
@@ -39,7 +43,8 @@ public:
     // is, for accepting a changed key. SDK error code in *error on failure.
     static bool identify(const proto::Endpoint &device, int waitMs, DeviceIdentity *identity,
                          int *error);
-    // The identity behind this thread's last log-in refused with SDK_LOGIN_KEY_CHANGED.
+    // The identity behind this thread's last log-in refused with SDK_LOGIN_KEY_CHANGED or
+    // SDK_LOGIN_KEYS_UNREADABLE.
     static DeviceIdentity lastRefusedIdentity();
 
     using Lock = std::unique_lock<TimedMutex>;
@@ -47,10 +52,16 @@ public:
     // Logs in, on a connection kept from an earlier session when kept holds one for the device
     // (a fresh one when the device has closed it meanwhile), else on a new connection. nullptr
     // on failure, with the SDK error code in *error.
+    //
+    // Before any proof is sent the device must be the one expected: expectedMac when given (a
+    // listed device's), else the device the known-devices file records at the address, if any;
+    // and its key the one pinned for its MAC. Any other answers SDK_LOGIN_KEY_CHANGED. The
+    // device must prove in its answer that it holds the user's keys (SDK_DEVICE_UNPROVEN).
     static std::shared_ptr<DeviceSession> open(const proto::Endpoint &device, const char *userName,
                                                const char *password, const ConnectPolicy &policy,
                                                DEVICE_INFO_BLOCK *deviceInfo, int *error,
-                                               KeptConnections *kept = nullptr);
+                                               KeptConnections *kept = nullptr,
+                                               const QString &expectedMac = QString());
 
     // One request and its reply, waiting for the session's turn within the deadline.
     Reply request(uint16_t messageId, const QByteArray &payload, const proto::Deadline &deadline);
@@ -73,7 +84,7 @@ public:
     // Marks the session dead and wakes any thread waiting on it (device rebooting, shutdown).
     void breakOff();
     bool broken() const { return m_broken; }
-    // The MAC the device's certificate names.
+    // The MAC the device's certificate names (canonical).
     const QString &deviceMac() const { return m_mac; }
     // After a write that may move the device, its connection must not serve a later log-in.
     void keepNoLonger() { m_keepable = false; }
@@ -88,8 +99,9 @@ public:
     }
 
 private:
-    // The pinned-key check of the device behind the connection; SDK error code, 0 when it passes.
-    int checkIdentity(const proto::Endpoint &device);
+    // The identity check of the device behind the connection (see open()); SDK error code, 0
+    // when it passes.
+    int checkIdentity(const proto::Endpoint &device, const QString &expectedMac);
     // The log-in exchange on the connected session. *closed tells that the connection turned out
     // closed before the device answered anything.
     bool logIn(const char *userName, const char *password, const ConnectPolicy &policy,

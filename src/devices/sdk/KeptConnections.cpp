@@ -1,5 +1,7 @@
 #include "devices/sdk/KeptConnections.h"
 
+#include "base/MacAddress.h"
+
 #include <algorithm>
 
 void KeptConnections::takeExpired(Clock::time_point now, std::deque<Entry> *expired)
@@ -17,7 +19,7 @@ void KeptConnections::keep(const proto::Endpoint &device, Connection connection)
     std::deque<Entry> closing;
     if (m_idleMs.load() <= 0 || !connection.tls.valid())
         return;
-    const QString mac = connection.tls.peerName();
+    const QString mac = canonicalMac(connection.tls.peerName());
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto now = Clock::now();
     takeExpired(now, &closing);
@@ -59,9 +61,10 @@ std::optional<KeptConnections::Connection> KeptConnections::take(const proto::En
 void KeptConnections::forgetDevice(const QString &mac)
 {
     std::deque<Entry> closing;
+    const QString key = macKey(mac);
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->mac.compare(mac, Qt::CaseInsensitive) == 0) {
+        if (it->mac == key) {
             closing.push_back(std::move(*it));
             it = m_entries.erase(it);
         } else {

@@ -6,7 +6,7 @@
 // sooner, and a kept connection found closed is simply not used. Bounded in number per device
 // and in all. Any thread may use it.
 #include "base/Socket.h"
-#include "devices/protocol/Tls.h"
+#include "devices/sdk/TlsClient.h"
 
 #include <QString>
 

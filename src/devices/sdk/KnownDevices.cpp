@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Ipv4Address.h"
+#include "base/MacAddress.h"
 #include "base/PosixFile.h"
 #include "devices/sdk/SdkSettings.h"
 
@@ -30,7 +31,7 @@ struct Store {
         QString fingerprint;
         QString address;   // where the device was last logged in to; empty when not recorded
     };
-    std::map<QString, Pin> pins;   // normalised MAC -> its pin
+    std::map<QString, Pin> pins;   // canonical MAC -> its pin
     QString unreadable;            // why the file could not be read: it is then never written over
 };
 
@@ -38,11 +39,6 @@ Store &store()
 {
     static Store s;
     return s;
-}
-
-QString normalised(const QString &mac)
-{
-    return mac.trimmed().toLower();
 }
 
 // Reloads the pins when the file changed since they were read (another process trusted a key).
@@ -81,8 +77,21 @@ void refresh(Store &s, const QString &path)
         quint32 parsed = 0;
         if (fields.size() >= 3 && parseIpv4(QString::fromLatin1(fields[2]), &parsed))
             address = ipv4Text(parsed);
-        s.pins[normalised(QString::fromLatin1(fields[0]))] = {QString::fromLatin1(fields[1]), address};
+        const QString mac = canonicalMac(QString::fromLatin1(fields[0]));
+        if (!mac.isEmpty())
+            s.pins[mac] = {QString::fromLatin1(fields[1]), address};
     }
+}
+
+// Records that the device with mac was reached at address: no other device is recorded there.
+void recordAddress(Store &s, const QString &mac, const QString &address)
+{
+    if (address.isEmpty())
+        return;
+    for (auto &[other, pin] : s.pins)
+        if (other != mac && pin.address == address)
+            pin.address.clear();
+    s.pins[mac].address = address;
 }
 
 bool save(Store &s, QString *error)
@@ -114,7 +123,7 @@ Store::Pin pinOf(const QString &mac)
     const QString path = filePath();
     std::lock_guard<std::mutex> lock(s.mutex);
     refresh(s, path);
-    const auto it = s.pins.find(normalised(mac));
+    const auto it = s.pins.find(canonicalMac(mac));
     return it == s.pins.end() ? Store::Pin{} : it->second;
 }
 
@@ -129,6 +138,15 @@ QString filePath()
         + QStringLiteral("/quillmark/known-devices");
 }
 
+QString problem()
+{
+    Store &s = store();
+    const QString path = filePath();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    refresh(s, path);
+    return s.unreadable.isEmpty() ? QString() : QStringLiteral("%1 %2").arg(path, s.unreadable);
+}
+
 Verdict check(const QString &mac, const QString &fingerprint, QString *pinned,
               const QString &address)
 {
@@ -136,7 +154,12 @@ Verdict check(const QString &mac, const QString &fingerprint, QString *pinned,
     const QString path = filePath();
     std::lock_guard<std::mutex> lock(s.mutex);
     refresh(s, path);
-    const auto it = s.pins.find(normalised(mac));
+    if (!s.unreadable.isEmpty())
+        return Verdict::Unreadable;
+    const QString key = canonicalMac(mac);
+    if (key.isEmpty())
+        return Verdict::Changed;
+    const auto it = s.pins.find(key);
     QString error;
     if (it != s.pins.end()) {
         if (pinned)
@@ -145,17 +168,18 @@ Verdict check(const QString &mac, const QString &fingerprint, QString *pinned,
             return Verdict::Changed;
         // The device moved (or the file predates addresses): remember where it is now.
         if (!address.isEmpty() && it->second.address != address) {
-            it->second.address = address;
+            recordAddress(s, key, address);
             if (!save(s, &error))
-                qWarning().noquote() << QStringLiteral("cannot record the address of device %1: %2").arg(mac, error);
+                qWarning().noquote() << QStringLiteral("cannot record the address of device %1: %2").arg(key, error);
         }
         return Verdict::Known;
     }
-    s.pins[normalised(mac)] = {fingerprint, address};
+    s.pins[key].fingerprint = fingerprint;
+    recordAddress(s, key, address);
     if (pinned)
         *pinned = fingerprint;
     if (!save(s, &error))
-        qWarning().noquote() << QStringLiteral("cannot pin the key of device %1: %2").arg(mac, error);
+        qWarning().noquote() << QStringLiteral("cannot pin the key of device %1: %2").arg(key, error);
     return Verdict::FirstSeen;
 }
 
@@ -165,7 +189,13 @@ bool trust(const QString &mac, const QString &fingerprint, QString *error, const
     const QString path = filePath();
     std::lock_guard<std::mutex> lock(s.mutex);
     refresh(s, path);
-    s.pins[normalised(mac)] = {fingerprint, address};
+    const QString key = canonicalMac(mac);
+    if (key.isEmpty()) {
+        *error = QStringLiteral("'%1' is not a MAC address; nothing was pinned").arg(mac);
+        return false;
+    }
+    s.pins[key] = {fingerprint, QString()};
+    recordAddress(s, key, address);
     return save(s, error);
 }
 
@@ -187,7 +217,7 @@ QString macPinnedAt(const QString &address)
     refresh(s, path);
     for (const auto &[mac, pin] : s.pins)
         if (!address.isEmpty() && pin.address == address)
-            return mac;
+            return mac;   // recordAddress() keeps it the only one
     return QString();
 }
 

@@ -1,10 +1,13 @@
 #include "devices/sdk/LanDiscovery.h"
 
 #include "base/Ipv4Address.h"
+#include "base/MacAddress.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/sdk/KdfMemory.h"
+#include "devices/sdk/PasswordDerivation.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -31,35 +34,37 @@ bool sendToAll(const Socket &socket, const std::vector<Endpoint> &destinations,
     return any;
 }
 
-// Waits for the reply `replyId` with `sequence` whose Mac field (after `macOffset` bytes of
-// payload) names `mac`. Replies of other devices, other requests and broken datagrams are
-// dropped. False when the deadline passes first.
+// Waits for the reply `replyId` with `sequence` from `source` (or `otherSource`, when not 0) whose
+// Mac field (after `macOffset` bytes of payload) names `mac`. Replies of other devices or other
+// hosts, other requests and broken datagrams are dropped. False when the deadline passes first.
 bool awaitDeviceReply(const Socket &socket, uint16_t replyId, uint32_t sequence, int macOffset,
-                      const QByteArray &mac, const Deadline &deadline, QByteArray *payload)
+                      const QString &mac, uint32_t source, uint32_t otherSource, const Deadline &deadline,
+                      QByteArray *payload)
 {
     std::vector<char> buffer(kDatagramCapacity);
     for (;;) {
         size_t size = 0;
-        if (receiveFrom(socket, buffer.data(), buffer.size(), &size, nullptr, deadline) != IoStatus::Ok)
+        Endpoint from;
+        if (receiveFrom(socket, buffer.data(), buffer.size(), &size, &from, deadline) != IoStatus::Ok)
             return false;
         Frame frame;
-        if (size > buffer.size() || !decodeDatagram(buffer.data(), size, &frame)
+        const bool fromDevice = from.address == source || (otherSource != 0 && from.address == otherSource);
+        if (!fromDevice || size > buffer.size() || !decodeDatagram(buffer.data(), size, &frame)
             || frame.header.messageId != replyId || frame.header.sequence != sequence
             || frame.payload.size() < macOffset + kNameFieldSize)
             continue;
         const char *field = frame.payload.constData() + macOffset;
-        const QByteArray replyMac(field, qsizetype(strnlen(field, kNameFieldSize)));
-        if (replyMac.compare(mac, Qt::CaseInsensitive) != 0)
+        if (macKey(QString::fromLatin1(field, qsizetype(strnlen(field, kNameFieldSize)))) != mac)
             continue;
         *payload = frame.payload;
         return true;
     }
 }
 
-// The MAC text, the announced address and the source address of an answer.
+// The MAC (canonical), the announced address and the source address of an answer.
 QByteArray answerKey(const SDK_CONFIG_NET_COMMON_V2 &reply)
 {
-    QByteArray key(reply.Mac, qsizetype(strnlen(reply.Mac, sizeof reply.Mac)));
+    QByteArray key = macKey(QString::fromLatin1(reply.Mac, qsizetype(strnlen(reply.Mac, sizeof reply.Mac)))).toLatin1();
     key.append(reinterpret_cast<const char *>(reply.HostIP), sizeof reply.HostIP);
     key.append(reinterpret_cast<const char *>(reply.SourceIP), sizeof reply.SourceIP);
     return key;
@@ -180,10 +185,13 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
 }
 
 int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, int flag,
-                      const NET_COMMON_CONFIG &record, int timeoutMs)
+                      const NET_COMMON_CONFIG &record, int timeoutMs, uint32_t deviceAddress)
 {
+    // The time-out is for the device's answers: waiting for a turn to derive the password's keys
+    // (many writes at once share the cores) does not count against it.
     const Deadline deadline(timeoutMs);
-    const QByteArray mac = fieldText(record.Mac);
+    const QByteArray macText = fieldText(record.Mac);
+    const QString mac = macKey(QString::fromLatin1(macText));
     if (mac.isEmpty())
         return SDK_ERR_GENERIC;
     Socket socket = udpBind(Endpoint{0, 0});
@@ -191,43 +199,71 @@ int writeWithoutLogin(const std::vector<Endpoint> &destinations, int command, in
         return SDK_ERR_GENERIC;
 
     // 1. A single-use nonce, the user's salt and the derivation's cost from the device that
-    // owns the MAC.
+    // owns the MAC, at the address the search saw it at.
     const QByteArray userName = nameField(fieldText(record.UserName).constData());
     uint32_t sequence = QRandomGenerator::global()->generate();
     if (!sendToAll(socket, destinations,
-                   encodeFrame(MSG_NOLOGIN_CHALLENGE, 0, sequence, nameField(mac) + userName)))
+                   encodeFrame(MSG_NOLOGIN_CHALLENGE, 0, sequence, nameField(macText) + userName)))
         return SDK_ERR_GENERIC;
+    // A challenge whose cost is too low (below the floor, or below what the device announced
+    // before) is passed over, as a host answering in the device's name would send it: the
+    // device's own may follow. Only when none does is the write refused for the cost.
     QByteArray reply;
-    if (!awaitDeviceReply(socket, MSG_NOLOGIN_CHALLENGE_REPLY, sequence, 4 + kNonceSize, mac,
-                          deadline, &reply))
-        return SDK_TIMEOUT;
-    const int32_t challengeResult = getI32(reinterpret_cast<const uint8_t *>(reply.constData()));
-    if (challengeResult < 0)
-        return challengeResult;
-    const QByteArray nonce = reply.mid(4, kNonceSize);
     KdfParams kdf;
-    if (!KdfParams::decode(reply.mid(4 + kNonceSize + kNameFieldSize), &kdf) || !kdf.acceptable())
-        return SDK_ERR_GENERIC;
-    const QByteArray verifier = cachedVerifier(fieldText(record.Password), kdf);
-    if (verifier.isEmpty())
+    bool cheapChallenge = false;
+    for (;;) {
+        if (!awaitDeviceReply(socket, MSG_NOLOGIN_CHALLENGE_REPLY, sequence, 4 + kNonceSize, mac,
+                              deviceAddress, 0, deadline, &reply))
+            return cheapChallenge ? SDK_ERR_GENERIC : SDK_TIMEOUT;
+        const int32_t challengeResult = getI32(reinterpret_cast<const uint8_t *>(reply.constData()));
+        if (challengeResult < 0)
+            return challengeResult;
+        if (KdfParams::decode(reply.mid(4 + kNonceSize + kNameFieldSize), &kdf) && kdf.acceptable()
+            && KdfMemory::atLeastKnown(mac, kdf))
+            break;
+        cheapChallenge = true;
+    }
+    const QByteArray nonce = reply.mid(4, kNonceSize);
+    const PasswordKeys keys = PasswordDerivation::keysFor(fieldText(record.Password), kdf);
+    if (!keys.valid())
         return SDK_ERR_GENERIC;
 
     // 2. The record without its password, and the proof that we know it.
     NET_COMMON_CONFIG sent = record;
     memset(sent.Password, 0, sizeof sent.Password);
     const QByteArray recordBytes(reinterpret_cast<const char *>(&sent), sizeof sent);
+    const QByteArray message = noLoginMessage(nonce, macText.constData(), recordBytes);
     QByteArray payload;
     ByteWriter(payload)
         .i32(command)
         .i32(flag)
         .bytes(userName)
-        .bytes(noLoginProof(verifier, nonce, mac.constData(), recordBytes))
+        .bytes(clientProof(keys, message))
         .i32(int32_t(recordBytes.size()))
         .bytes(recordBytes);
     sequence = QRandomGenerator::global()->generate();
+    const Deadline writeDeadline(timeoutMs);
     if (!sendToAll(socket, destinations, encodeFrame(MSG_NOLOGIN_WRITE, 0, sequence, payload)))
         return SDK_ERR_GENERIC;
-    if (!awaitDeviceReply(socket, MSG_NOLOGIN_WRITE_REPLY, sequence, 4, mac, deadline, &reply))
-        return SDK_TIMEOUT;
-    return getI32(reinterpret_cast<const uint8_t *>(reply.constData()));
+    // A device that takes its new address at once answers from there; the signature, not the
+    // source, is what vouches for the answer. A change made is vouched for by the device's
+    // signature over the write and the result, which a host merely answering in the device's
+    // name cannot make: such an answer is passed over, as the device's own may follow; when none
+    // does, the write is unproven.
+    bool unproven = false;
+    int32_t result = 0;
+    for (;;) {
+        if (!awaitDeviceReply(socket, MSG_NOLOGIN_WRITE_REPLY, sequence, 4, mac, deviceAddress,
+                              ipv4FromBytes(record.HostIP), writeDeadline, &reply))
+            return unproven ? SDK_DEVICE_UNPROVEN : SDK_TIMEOUT;
+        result = getI32(reinterpret_cast<const uint8_t *>(reply.constData()));
+        if (result < 0 && result != SDK_SAVED_RESTART_NEEDED)
+            return unproven ? SDK_DEVICE_UNPROVEN : result;   // after a forged answer, the forger's doing
+        const QByteArray signature = reply.mid(4 + kNameFieldSize, kSignatureSize);
+        if (proofsEqual(signature, serverSignature(keys.serverKey, noLoginReplyMessage(message, result))))
+            break;
+        unproven = true;
+    }
+    KdfMemory::remember(mac, kdf);
+    return result;
 }

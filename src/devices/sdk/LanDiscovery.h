@@ -28,9 +28,9 @@ struct RangeSend {
 // Sends the search to every destination at once, then to each range address in turn, paced: a
 // datagram leaves no sooner than 1/ratePerSecond after the one before, so no second ever holds
 // more than ratePerSecond + 1 of them. Gathers search answers into records, back to back, with
-// each answer's UDP source in its SourceIP, one per MAC text, announced address and source (the
-// latest copy of an answer replaces its earlier one in place), until
-// timeoutMs after the last datagram sent. Datagrams that are not an answer to this search take
+// each answer's UDP source in its SourceIP, one per MAC (in its canonical form), announced address
+// and source (the latest copy of an answer replaces its earlier one in place), until timeoutMs
+// after the last datagram sent. Datagrams that are not an answer to this search take
 // no place. Ends early when one device more than maxRecords answers, or when watch.stop is set.
 // watch hears of every answer that takes or refreshes a place, right after it was stored.
 SearchOutcome searchLan(const std::vector<proto::Endpoint> &destinations,
@@ -39,7 +39,11 @@ SearchOutcome searchLan(const std::vector<proto::Endpoint> &destinations,
                         const SdkScanWatch &watch = SdkScanWatch());
 
 // Writes a record without log-in to the device whose Mac the record names, proving the password
-// the record holds. The device's result (1, SDK_SAVED_RESTART_NEEDED, a log-in error) or
-// SDK_TIMEOUT / SDK_ERR_GENERIC.
+// the record holds. Only answers from deviceAddress (where the search saw the device; host order)
+// are taken (the write's answer also from the record's new address). A challenge whose cost is
+// not acceptable or lower than the device announced before, and a success without the device's
+// signature, are passed over, as the device's own answer may follow. Returns the device's result
+// (1, SDK_SAVED_RESTART_NEEDED, a log-in error); SDK_DEVICE_UNPROVEN when only unsigned successes
+// came (or an error after one); SDK_ERR_GENERIC when only too cheap challenges came; SDK_TIMEOUT.
 int writeWithoutLogin(const std::vector<proto::Endpoint> &destinations, int command, int flag,
-                      const NET_COMMON_CONFIG &record, int timeoutMs);
+                      const NET_COMMON_CONFIG &record, int timeoutMs, uint32_t deviceAddress);

@@ -1,9 +1,12 @@
 #include "devices/sdk/NetworkDeviceSdk.h"
 
+#include "base/Ipv4Address.h"
+#include "base/MacAddress.h"
+#include "devices/protocol/Bytes.h"
 #include "devices/records/ConfigRecords.h"
+#include "devices/sdk/KnownDevices.h"
 #include "devices/sdk/LanDiscovery.h"
 #include "devices/sdk/UpgradeTransfer.h"
-#include "devices/protocol/Bytes.h"
 
 #include <QFile>
 
@@ -14,6 +17,7 @@ namespace {
 constexpr int kLogoutTimeoutMs = 1000;
 constexpr int kUpgradeBeginTimeoutMs = 5000;
 constexpr int kConfigHeaderSize = 12;   // command, channel, size / record follows
+constexpr size_t kMaxSightings = 8192;
 
 thread_local int t_lastError = 0;
 
@@ -117,12 +121,27 @@ int NetworkDeviceSdk::SdkLogin(const char *ip, uint16_t port, const char *userNa
                                const char *password, DEVICE_INFO_BLOCK *deviceInfo, int,
                                int *errorCode)
 {
+    return login(ip, port, userName, password, deviceInfo, errorCode, QString());
+}
+
+int NetworkDeviceSdk::SdkLoginExpecting(const char *mac, const char *ip, uint16_t port,
+                                        const char *userName, const char *password,
+                                        DEVICE_INFO_BLOCK *deviceInfo, int *errorCode)
+{
+    const QString expected = mac ? QString::fromLatin1(mac, qstrnlen(mac, sizeof(NET_COMMON_CONFIG::Mac))) : QString();
+    return login(ip, port, userName, password, deviceInfo, errorCode, expected);
+}
+
+int NetworkDeviceSdk::login(const char *ip, uint16_t port, const char *userName, const char *password,
+                            DEVICE_INFO_BLOCK *deviceInfo, int *errorCode, const QString &expectedMac)
+{
     int error = SDK_LOGIN_NO_DEVICE;
     Endpoint device;
     std::shared_ptr<DeviceSession> opened;
     if (ip && Endpoint::parse(ip, port, &device) && device.port != 0) {
         const ConnectPolicy policy{m_connectWaitMs, m_connectTries};
-        opened = DeviceSession::open(device, userName, password, policy, deviceInfo, &error, &m_kept);
+        opened = DeviceSession::open(device, userName, password, policy, deviceInfo, &error, &m_kept,
+                                     expectedMac);
     }
     if (!opened) {
         if (errorCode)
@@ -208,12 +227,74 @@ int NetworkDeviceSdk::SdkWriteConfigWithoutLogin(int command, int flag, const vo
         return fail(SDK_ERR_GENERIC);
     NET_COMMON_CONFIG record;
     memcpy(&record, buffer, sizeof record);
-    m_kept.forgetDevice(QString::fromLatin1(record.Mac, qstrnlen(record.Mac, sizeof record.Mac)));
-    const int result = writeWithoutLogin(settings().searchDestinations, command, flag, record,
-                                         timeoutMs);
-    if (result != 0 && result != 1)
+    const QString mac = macKey(QString::fromLatin1(record.Mac, qstrnlen(record.Mac, sizeof record.Mac)));
+    if (mac.isEmpty())
+        return fail(SDK_ERR_GENERIC);
+    // Only the device the search saw answers for its MAC; without one place to hold it to, a host
+    // elsewhere could answer in its name.
+    Sighting at;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto seen = m_sightings.find(mac);
+        if (seen == m_sightings.end() || seen->second.conflict || seen->second.source == 0)
+            return fail(SDK_LOGIN_NO_DEVICE);
+        at = seen->second;
+    }
+    if (!KnownDevices::problem().isEmpty())
+        return fail(SDK_LOGIN_KEYS_UNREADABLE);
+    m_kept.forgetDevice(mac);
+    const int result = KnownDevices::pinnedFingerprint(mac).isEmpty()
+        ? writeWithoutLogin(settings().searchDestinations, command, flag, record, timeoutMs, at.source)
+        : writeInSession(record, mac, at, timeoutMs);
+    if (result == 0 || result == 1) {
+        // In effect: the device answers at its new place from now on.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sightings[mac] = Sighting{ipv4FromBytes(record.HostIP), uint16_t(record.TCPPort), false};
+    } else {
         fail(result);
+    }
     return result;
+}
+
+int NetworkDeviceSdk::writeInSession(const NET_COMMON_CONFIG &record, const QString &mac,
+                                     const Sighting &at, int timeoutMs)
+{
+    NET_COMMON_CONFIG sent = record;
+    memset(sent.Password, 0, sizeof sent.Password);   // the session proved it; no need to send it
+    QByteArray payload;
+    ByteWriter(payload).i32(CMD_NET_COMMON).i32(-1).bytes(&sent, sizeof sent);
+    // A session this SDK already holds with the device (a device takes one per user) carries the
+    // write; otherwise one is opened for it and closed after.
+    std::shared_ptr<DeviceSession> held;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto &[handle, s] : m_sessions)
+            if (s->deviceMac() == mac && !s->broken())
+                held = s;
+    }
+    if (held) {
+        held->keepNoLonger();
+        const Reply reply = held->request(MSG_CONFIG_SET, payload, Deadline(timeoutMs));
+        if (reply.transport != Reply::Ok)
+            return transportError(reply);
+        return reply.result == 0 ? SDK_ERR_GENERIC : reply.result;
+    }
+    const Endpoint device{at.source, at.tcpPort};
+    const ConnectPolicy policy{std::min(int(m_connectWaitMs), timeoutMs), m_connectTries};
+    int error = SDK_LOGIN_NO_DEVICE;
+    const QByteArray user = fieldText(record.UserName);
+    const QByteArray password = fieldText(record.Password);
+    DEVICE_INFO_BLOCK info{};
+    const std::shared_ptr<DeviceSession> s = DeviceSession::open(device, user.constData(), password.constData(),
+                                                                 policy, &info, &error, nullptr, mac);
+    if (!s)
+        return error;
+    s->keepNoLonger();
+    const Reply reply = s->request(MSG_CONFIG_SET, payload, Deadline(timeoutMs));
+    s->logout(Deadline(kLogoutTimeoutMs));
+    if (reply.transport != Reply::Ok)
+        return transportError(reply);
+    return reply.result == 0 ? SDK_ERR_GENERIC : reply.result;
 }
 
 uint8_t NetworkDeviceSdk::SdkReboot(int handle, int, int timeoutMs)
@@ -257,16 +338,34 @@ uint8_t NetworkDeviceSdk::SdkScanLanWatched(void *buffer, int size, int *bytesWr
     ranges.addresses = rangeAddresses;
     ranges.port = current.searchPort;
     ranges.ratePerSecond = current.searchRangeRate;
-    const SearchOutcome outcome = searchLan(current.searchDestinations,
-                                            static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer),
-                                            capacity, timeoutMs, ranges, watch);
+    auto *records = static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer);
+    const SearchOutcome outcome = searchLan(current.searchDestinations, records, capacity, timeoutMs,
+                                            ranges, watch);
     if (outcome.result != 0) {
         fail(outcome.result);
         return 0;
     }
+    rememberSightings(records, outcome.count);
     if (bytesWritten)
         *bytesWritten = outcome.count * int(sizeof(SDK_CONFIG_NET_COMMON_V2));
     return outcome.overflowed ? SDK_SCAN_OVERFLOWED : SDK_SCAN_DONE;
+}
+
+void NetworkDeviceSdk::rememberSightings(const SDK_CONFIG_NET_COMMON_V2 *records, int count)
+{
+    std::map<QString, Sighting> seen;
+    for (int i = 0; i < count; ++i) {
+        const QString mac = macKey(QString::fromLatin1(records[i].Mac, qstrnlen(records[i].Mac, sizeof records[i].Mac)));
+        const Sighting here{ipv4FromBytes(records[i].SourceIP), uint16_t(records[i].TCPPort), false};
+        const auto [it, added] = seen.emplace(mac, here);
+        if (!added && it->second.source != here.source)
+            it->second.conflict = true;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_sightings.size() + seen.size() > kMaxSightings)
+        m_sightings.clear();
+    for (const auto &[mac, sighting] : seen)
+        m_sightings[mac] = sighting;
 }
 
 int NetworkDeviceSdk::SdkBeginUpgrade(int handle, const char *filePath, int,

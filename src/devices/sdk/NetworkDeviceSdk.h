@@ -6,6 +6,8 @@
 #include "devices/sdk/KeptConnections.h"
 #include "devices/sdk/SdkSettings.h"
 
+#include <QString>
+
 #include <atomic>
 #include <map>
 #include <memory>
@@ -25,6 +27,8 @@ public:
     void SdkShutdown() override;
     int SdkLogin(const char *ip, uint16_t port, const char *userName, const char *password,
                  DEVICE_INFO_BLOCK *deviceInfo, int mode, int *errorCode) override;
+    int SdkLoginExpecting(const char *mac, const char *ip, uint16_t port, const char *userName,
+                          const char *password, DEVICE_INFO_BLOCK *deviceInfo, int *errorCode) override;
     void SdkLogout(int handle) override;
     int SdkLastError() override;
     int SdkReadConfig(int handle, int command, int channel, void *buffer, int size,
@@ -43,6 +47,19 @@ public:
     void SdkEndUpgrade(int upgradeHandle) override;
 
 private:
+    // Where the searches of this SDK saw a device (by canonical MAC): the source of its answer and
+    // its TCP port; conflict when one search heard the MAC from two sources.
+    struct Sighting {
+        uint32_t source = 0;
+        uint16_t tcpPort = 0;
+        bool conflict = false;
+    };
+    int login(const char *ip, uint16_t port, const char *userName, const char *password,
+              DEVICE_INFO_BLOCK *deviceInfo, int *errorCode, const QString &expectedMac);
+    void rememberSightings(const SDK_CONFIG_NET_COMMON_V2 *records, int count);
+    // The write of a pinned device: a log-in at the address the search saw, the record written
+    // in the session, a log-out.
+    int writeInSession(const NET_COMMON_CONFIG &record, const QString &mac, const Sighting &at, int timeoutMs);
     std::shared_ptr<DeviceSession> session(int handle);
     SdkSettings settings();
     void reapFinishedJobs();
@@ -58,5 +75,6 @@ private:
     std::map<int, std::shared_ptr<DeviceSession>> m_sessions;  // log-in handle -> session
     std::map<int, std::unique_ptr<UpgradeTransfer>> m_jobs;         // upgrade handle -> job
     std::vector<std::unique_ptr<UpgradeTransfer>> m_finishedJobs;   // ended from their own thread
+    std::map<QString, Sighting> m_sightings;                   // by canonical MAC
     KeptConnections m_kept;   // connections left by log-outs, for the next log-in (locks itself)
 };

@@ -5,7 +5,7 @@
 // a resumed session reports that handshake's certificate, which is checked against the pin
 // again. Anything else at the address makes a full handshake.
 #include "base/Socket.h"
-#include "devices/protocol/Tls.h"
+#include "devices/sdk/TlsClient.h"
 
 namespace SessionTickets {
 

@@ -2,6 +2,7 @@
 
 #include "base/Ipv4Address.h"
 #include "base/LocalText.h"
+#include "base/MacAddress.h"
 #include "devices/search/SearchResults.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ int LiveSearchOrder::rowOf(const Entry &entry) const
 LiveSearchOrder::Place LiveSearchOrder::add(const SDK_CONFIG_NET_COMMON_V2 &answer)
 {
     Place place;
-    const QString mac = fromLocalText(answer.Mac);
+    const QString mac = macKey(fromLocalText(answer.Mac));
     if (mac.isEmpty())
         return place;
     // The key comes from the announced address, which is part of the identity: a repeat keeps

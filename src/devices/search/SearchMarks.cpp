@@ -2,6 +2,7 @@
 
 #include "base/Ipv4Address.h"
 #include "base/LocalText.h"
+#include "base/MacAddress.h"
 #include "devices/sdk/KnownDevices.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,9 @@
 
 namespace {
 
-QString macKey(const SDK_CONFIG_NET_COMMON_V2 &answer)
+QString macOf(const SDK_CONFIG_NET_COMMON_V2 &answer)
 {
-    return fromLocalText(answer.Mac).trimmed().toLower();
+    return macKey(fromLocalText(answer.Mac));
 }
 
 bool sameAddress(const uint8_t a[4], const uint8_t b[4])
@@ -47,8 +48,8 @@ SearchMarks answerMarks(const SDK_CONFIG_NET_COMMON_V2 &answer)
 
 bool macConflict(const SDK_CONFIG_NET_COMMON_V2 &a, const SDK_CONFIG_NET_COMMON_V2 &b)
 {
-    const QString mac = macKey(a);
-    return !mac.isEmpty() && mac == macKey(b)
+    const QString mac = macOf(a);
+    return !mac.isEmpty() && mac == macOf(b)
            && (!sameAddress(a.HostIP, b.HostIP) || !sameAddress(a.SourceIP, b.SourceIP));
 }
 
@@ -61,12 +62,12 @@ std::vector<SearchMarks> searchMarks(const std::vector<SDK_CONFIG_NET_COMMON_V2>
     std::unordered_map<std::u16string, int> perMac;
     for (const SDK_CONFIG_NET_COMMON_V2 &answer : answers) {
         marks.push_back(answerMarks(answer));
-        const QString mac = macKey(answer);
+        const QString mac = macOf(answer);
         if (!mac.isEmpty())
             ++perMac[mac.toStdU16String()];
     }
     for (size_t i = 0; i < answers.size(); ++i) {
-        const QString mac = macKey(answers[i]);
+        const QString mac = macOf(answers[i]);
         if (!mac.isEmpty() && perMac[mac.toStdU16String()] > 1)
             marks[i].marks |= SEARCH_MARK_MAC_CONFLICT;
     }

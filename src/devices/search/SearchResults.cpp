@@ -2,6 +2,7 @@
 
 #include "base/Ipv4Address.h"
 #include "base/LocalText.h"
+#include "base/MacAddress.h"
 
 #include <QMap>
 #include <QString>
@@ -24,11 +25,11 @@ std::vector<SDK_CONFIG_NET_COMMON_V2> uniqueDevicesInAddressOrder(const void *bu
     if (count > 0)
         std::memcpy(records.data(), buffer, size_t(count) * sizeof(SDK_CONFIG_NET_COMMON_V2));
 
-    // One entry per MAC text, announced address and source: repeats of one answer fold, two
-    // hosts announcing one MAC do not. Ascending MAC text first.
+    // One entry per MAC (canonical), announced address and source: repeats of one answer fold,
+    // two hosts announcing one MAC do not. Ascending MAC first.
     QMap<std::tuple<QString, uint32_t, uint32_t>, const SDK_CONFIG_NET_COMMON_V2 *> byMac;
     for (const SDK_CONFIG_NET_COMMON_V2 &record : records) {
-        const QString mac = fromLocalText(record.Mac);
+        const QString mac = macKey(fromLocalText(record.Mac));
         if (!mac.isEmpty())
             byMac.insert({mac, ipv4FromBytes(record.HostIP), ipv4FromBytes(record.SourceIP)}, &record);
     }

@@ -23,6 +23,8 @@ const char *loginErrorSource(int code, LoginTextStyle style)
         return dialog ? QT_TRANSLATE_NOOP("LoginDlg", "Cann't find the device.")
                       : QT_TRANSLATE_NOOP("LeftWidget", "Cann't find the device");
     case SDK_LOGIN_KEY_CHANGED: return QT_TRANSLATE_NOOP("LeftWidget", "The device's key has changed");
+    case SDK_LOGIN_KEYS_UNREADABLE: return QT_TRANSLATE_NOOP("LeftWidget", "The known devices file cannot be read");
+    case SDK_DEVICE_UNPROVEN: return QT_TRANSLATE_NOOP("LeftWidget", "The device did not prove it knows the password");
     default: return QT_TRANSLATE_NOOP("LeftWidget", "Unknow Error");
     }
 }
@@ -40,7 +42,15 @@ QString keyChangedText(const QString &address)
         "Another host may be posing as the device: do not log in unless you know why the key "
         "changed. If the device was reset or replaced, accept its new key with \"Accept the new "
         "key\" or with: quillmark-cli trust %2");
+    static const char *const otherDevice = QT_TRANSLATE_NOOP(
+        "LoginDlg",
+        "The device at %1 is %2 (key %3), not %4, the device expected there. Another host may be "
+        "posing as the device: do not log in unless you know why another device answers at this "
+        "address. If the device was replaced, accept the new one with \"Accept the new key\" or "
+        "with: quillmark-cli trust %1");
     const DeviceIdentity who = DeviceSession::lastRefusedIdentity();
+    if (!who.expectedMac.isEmpty() && who.expectedMac != who.mac)
+        return QCoreApplication::translate("LoginDlg", otherDevice).arg(address, who.mac, who.fingerprint, who.expectedMac);
     return QCoreApplication::translate("LoginDlg", text).arg(who.mac, address, who.fingerprint, who.pinned);
 }
 
@@ -59,4 +69,23 @@ QString onvifResultText(const OnvifError &error, const char *context)
     default:
         return error.reason.isEmpty() ? loginErrorText(error.code, context) : error.reason;
     }
+}
+
+QString keysUnreadableText()
+{
+    static const char *const text = QT_TRANSLATE_NOOP(
+        "LoginDlg",
+        "The file of known device keys cannot be read: %1. Without it no device can be told from a "
+        "host posing as it, so no session is opened. Repair or move the file, or set "
+        "KnownDevicesFile to another one.");
+    return QCoreApplication::translate("LoginDlg", text).arg(DeviceSession::lastRefusedIdentity().problem);
+}
+
+QString loginRefusalText(int code, const QString &address, const char *context, LoginTextStyle style)
+{
+    if (code == SDK_LOGIN_KEY_CHANGED)
+        return keyChangedText(address);
+    if (code == SDK_LOGIN_KEYS_UNREADABLE)
+        return keysUnreadableText();
+    return loginErrorText(code, context, style);
 }

@@ -169,8 +169,9 @@ void LoginDlg::OnClickedOk()
         loggedIn = loginDevice(devInfoCopy, &error);
     }
     if (!loggedIn) {
+        const QString address = QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(devInfoCopy.szIP)).arg(devInfoCopy.nPort);
         CMessageBox::critical(this, tr("Error"),
-                              loginErrorText(error, "LoginDlg", LoginTextStyle::Dialog), tr("OK"));
+                              loginRefusalText(error, address, "LoginDlg", LoginTextStyle::Dialog), tr("OK"));
         return;
     }
     int bytesReturned = 0;
@@ -201,6 +202,8 @@ bool LoginDlg::acceptChangedKey()
                               tr("OK"));
         return false;
     }
+    // Another device answered at the address and was accepted: from now on this is that device.
+    copyField(devInfoCopy.NetCommon.Mac, identity.mac.toLatin1());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/CsvText.h"
 #include "base/InputText.h"
+#include "base/MacAddress.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,18 +41,6 @@ int columnOfName(const QString &name)
 }
 
 } // namespace
-
-QString normalizedMac(const QString &value)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^[0-9A-Fa-f]{2}([:-])[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}$"));
-    const QString trimmed = value.trimmed();
-    if (!pattern.match(trimmed).hasMatch())
-        return {};
-    QString mac = trimmed.toLower();
-    mac.replace(QLatin1Char('-'), QLatin1Char(':'));
-    return mac;
-}
 
 QString planProblemLine(const PlanProblem &problem)
 {
@@ -119,7 +108,7 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
         PlanEntry entry;
         entry.line = record.line;
         bool good = true;
-        entry.mac = normalizedMac(cell(MacColumn));
+        entry.mac = canonicalMac(cell(MacColumn));
         if (entry.mac.isEmpty()) {
             problem(text(QT_TRANSLATE_NOOP("AddressPlanFile", "MAC %1 is not a MAC address (six pairs of hexadecimal digits)")).arg(quotedInput(cell(MacColumn))));
             good = false;

@@ -42,8 +42,5 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes);
 // Reads the file at path (at most 4 MiB).
 AddressPlanFile readAddressPlanFile(const QString &path);
 
-// "00:12:34:56:0A:FF" or "00-12-34-56-0a-ff" as "00:12:34:56:0a:ff"; empty when text is not a MAC.
-QString normalizedMac(const QString &text);
-
 // "Line 7: ..." (or the text alone for the file as a whole), translated.
 QString planProblemLine(const PlanProblem &problem);

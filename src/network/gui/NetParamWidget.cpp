@@ -4,6 +4,7 @@
 #include "base/LocalText.h"
 #include "devices/DeviceKind.h"
 #include "devices/sdk/DeviceSdk.h"
+#include "devices/session/LoginLogout.h"
 #include "devices/session/LoginMessages.h"
 #include "network/NetRecordWrite.h"
 #include "network/addressing/AddressProposal.h"
@@ -321,9 +322,7 @@ void NetParamWidget::restartAfterSave(const NET_COMMON_CONFIG &working)
         copyField(m_device->szPassword, AdminPswLine->text().toLocal8Bit());
         int error = 0;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_device->lLoginID = sdk.SdkLogin(m_device->szIP, uint16_t(m_device->nPort),
-                                          m_device->szUserName, m_device->szPassword,
-                                          &m_device->DeviceInfo, 1, &error);
+        loginDevice(*m_device, &error);
         QApplication::restoreOverrideCursor();
         if (m_device->lLoginID < 1) {
             m_device->lLoginID = 0;
@@ -380,9 +379,7 @@ void NetParamWidget::on_AdvanceButton_clicked()
         copyField(m_device->szPassword, toLocalText(AdminPswLine->text()));
         int error = 0;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const int handle = deviceSdk().SdkLogin(m_device->szIP, uint16_t(m_device->nPort),
-                                                m_device->szUserName, m_device->szPassword,
-                                                &m_device->DeviceInfo, 1, &error);
+        const int handle = loginDevice(*m_device, &error) ? m_device->lLoginID : 0;
         QApplication::restoreOverrideCursor();
         if (handle < 1) {
             m_device->lLoginID = 0;

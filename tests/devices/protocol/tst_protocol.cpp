@@ -1,11 +1,15 @@
-// Frames, proofs and the socket layer of the device protocol, and how a session reads them.
+// Frames, proofs and the socket layer of the device protocol, and how a session reads them. The
+// device's end of TLS is the simulator's (DeviceTls).
+#include "DeviceTls.h"
 #include "base/Socket.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Frame.h"
 #include "devices/protocol/Proof.h"
-#include "devices/protocol/Tls.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/DeviceSession.h"
+#include "devices/sdk/FrameIo.h"
+#include "devices/sdk/PasswordDerivation.h"
+#include "devices/sdk/TlsClient.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -36,8 +40,8 @@ struct TcpPair {
 // The device's end of a TLS session over a blocking socket, for a device played by a thread.
 class TlsDevice {
 public:
-    explicit TlsDevice(Socket &socket, const std::shared_ptr<TlsIdentity> &identity
-                                           = TlsIdentity::generate("02:00:00:00:00:01", nullptr))
+    explicit TlsDevice(Socket &socket, const std::shared_ptr<sim::TlsIdentity> &identity
+                                           = sim::TlsIdentity::generate("02:00:00:00:00:01", nullptr))
         : m_socket(socket), m_tls(identity) {}
     // Handshakes as needed and reads one request frame.
     bool readFrame(Frame *frame, const Deadline &deadline)
@@ -76,7 +80,7 @@ public:
 
 private:
     Socket &m_socket;
-    TlsServerSession m_tls;
+    sim::TlsServerSession m_tls;
     FrameBuffer m_frames;
 };
 
@@ -383,8 +387,8 @@ private slots:
     // has key material of its own, so a proof made in one is worth nothing in another.
     void ticketResumesOnlyWithItsDevice()
     {
-        const auto deviceA = TlsIdentity::generate("02:00:00:00:00:0a", nullptr);
-        const auto deviceB = TlsIdentity::generate("02:00:00:00:00:0b", nullptr);
+        const auto deviceA = sim::TlsIdentity::generate("02:00:00:00:00:0a", nullptr);
+        const auto deviceB = sim::TlsIdentity::generate("02:00:00:00:00:0b", nullptr);
         QVERIFY(deviceA && deviceB);
         struct Seen {
             bool resumed = false;
@@ -392,7 +396,7 @@ private slots:
             TlsTicket ticket;
         };
         // One request and its reply with device, offering offer's session.
-        auto session = [](const std::shared_ptr<TlsIdentity> &device, const TlsTicket &offer) {
+        auto session = [](const std::shared_ptr<sim::TlsIdentity> &device, const TlsTicket &offer) {
             TcpPair pair;
             std::thread thread([&] {
                 TlsDevice tls(pair.server, device);
@@ -476,46 +480,75 @@ private slots:
         // Only the first 31 bytes of a name count; the field is always terminated.
         QCOMPARE(nameField("0123456789012345678901234567890123456789").size(), kNameFieldSize);
         QCOMPARE(nameField("0123456789012345678901234567890123456789").at(31), '\0');
-        const QByteArray binding(kBindingSize, 'b');
-        QVERIFY(proofsEqual(loginProof("v", nonce, "admin", binding), loginProof("v", nonce, "admin", binding)));
-        QVERIFY(!proofsEqual(loginProof("v", nonce, "admin", binding), loginProof("v2", nonce, "admin", binding)));
-        // A proof made inside one TLS session is worth nothing in another.
-        QVERIFY(!proofsEqual(loginProof("v", nonce, "admin", binding),
-                             loginProof("v", nonce, "admin", QByteArray(kBindingSize, 'c'))));
-        QVERIFY(!proofsEqual(noLoginProof("v", nonce, "00:11", "r"), noLoginProof("v", nonce, "00:11", "s")));
     }
 
-    // The verifier is Argon2id of the password under the device's salt and cost; a client
-    // refuses costs that would let a device make it work or allocate without bound.
-    void verifierDependsOnSaltAndCost()
+    // What a device stores (StoredKey, ServerKey) checks a proof but cannot make one: whoever
+    // reads it from a device's storage still needs the password. A proof is bound to its
+    // message (the TLS session's binding among it), and the device's signature to its keys.
+    void storedKeysCheckProofsButCannotMakeThem()
     {
         KdfParams kdf;
         kdf.salt = QByteArray(kSaltSize, 's');
-        kdf.opsLimit = 1;
-        kdf.memoryKiB = 8;
-        const QByteArray v = deriveVerifier("pw", kdf);
-        QCOMPARE(v.size(), kVerifierSize);
-        QCOMPARE(deriveVerifier("pw", kdf), v);
-        QCOMPARE(cachedVerifier("pw", kdf), v);
-        QVERIFY(deriveVerifier("pw2", kdf) != v);
+        const PasswordKeys keys = derivePasswordKeys("pw", kdf);
+        QVERIFY(keys.valid());
+        const QByteArray nonce = randomNonce();
+        const QByteArray message = loginMessage(nonce, "admin", QByteArray(kBindingSize, 'b'));
+        const QByteArray proof = clientProof(keys, message);
+        QVERIFY(clientProofValid(keys.storedKey, message, proof));
+        // The same proof in another TLS session, or for another user, is worthless.
+        QVERIFY(!clientProofValid(keys.storedKey, loginMessage(nonce, "admin", QByteArray(kBindingSize, 'c')), proof));
+        QVERIFY(!clientProofValid(keys.storedKey, loginMessage(nonce, "guest", QByteArray(kBindingSize, 'b')), proof));
+        // Every way to turn the stored keys into a proof fails: keyed by one of them (as a proof
+        // keyed by the stored verifier itself was), or either in ClientKey's place.
+        for (const QByteArray &stored : {keys.storedKey, keys.serverKey}) {
+            QVERIFY(!clientProofValid(keys.storedKey, message, hmacSha256(stored, message)));
+            PasswordKeys forged{stored, keys.storedKey, keys.serverKey};
+            QVERIFY(!clientProofValid(keys.storedKey, message, clientProof(forged, message)));
+        }
+        QVERIFY(!clientProofValid(keys.storedKey, message, QByteArray(kProofSize, '\0')));
+        QVERIFY(!clientProofValid(keys.storedKey, message, proof.left(kProofSize - 1)));
+        // Only the holder of ServerKey signs what the client expects.
+        QCOMPARE(serverSignature(keys.serverKey, message), serverSignature(keys.serverKey, message));
+        QVERIFY(serverSignature(keys.storedKey, message) != serverSignature(keys.serverKey, message));
+        QVERIFY(serverSignature(keys.serverKey, noLoginReplyMessage(message, 1))
+                != serverSignature(keys.serverKey, noLoginReplyMessage(message, -11401)));
+    }
+
+    // The keys come from Argon2id of the password under the device's salt and cost; a client
+    // refuses costs below the protocol's floor (a proof cheap to attack offline) or above its
+    // ceiling (a device making it work or allocate without bound), and derives each key once.
+    void keysDependOnSaltAndCostWithinBounds()
+    {
+        KdfParams kdf;
+        kdf.salt = QByteArray(kSaltSize, 's');
+        QCOMPARE(kdf.opsLimit, 2u);
+        QCOMPARE(kdf.memoryKiB, 19456u);
+        const QByteArray salted = saltedPassword("pw", kdf);
+        QCOMPARE(salted.size(), kKeySize);
+        QCOMPARE(saltedPassword("pw", kdf), salted);
+        QCOMPARE(PasswordDerivation::keysFor("pw", kdf).clientKey, passwordKeys(salted).clientKey);
+        QVERIFY(saltedPassword("pw2", kdf) != salted);
         KdfParams otherSalt = kdf;
         otherSalt.salt = QByteArray(kSaltSize, 't');
-        QVERIFY(deriveVerifier("pw", otherSalt) != v);
-        QVERIFY(cachedVerifier("pw", otherSalt) != v);
+        QVERIFY(saltedPassword("pw", otherSalt) != salted);
+        QVERIFY(PasswordDerivation::keysFor("pw", otherSalt).clientKey != passwordKeys(salted).clientKey);
         KdfParams decoded;
         QVERIFY(KdfParams::decode(kdf.encode(), &decoded));
         QCOMPARE(decoded.salt, kdf.salt);
-        QCOMPARE(decoded.opsLimit, 1u);
-        QCOMPARE(decoded.memoryKiB, 8u);
+        QCOMPARE(decoded.opsLimit, 2u);
+        QCOMPARE(decoded.memoryKiB, 19456u);
         struct Case { uint32_t ops, memoryKiB; bool acceptable; };
-        for (const Case c : {Case{0, 8, false}, Case{17, 8, false}, Case{1, 7, false},
-                             Case{1, 1024 * 1024 + 1, false}, Case{16, 1024 * 1024, true}}) {
+        for (const Case c : {Case{1, 19456, false}, Case{2, 19455, false}, Case{1, 8, false}, Case{17, 19456, false},
+                             Case{2, 1024 * 1024 + 1, false}, Case{2, 19456, true}, Case{16, 1024 * 1024, true}}) {
             KdfParams p = kdf;
             p.opsLimit = c.ops;
             p.memoryKiB = c.memoryKiB;
             QCOMPARE(p.acceptable(), c.acceptable);
+            if (!c.acceptable) {   // refused before any work
+                QVERIFY(saltedPassword("pw", p).isEmpty());
+                QVERIFY(!PasswordDerivation::keysFor("pw", p).valid());
+            }
         }
-        QVERIFY(deriveVerifier("pw", KdfParams{QByteArray(kSaltSize, 's'), 0, 8}).isEmpty());
     }
 
     void byteReaderNeverReadsPastTheEnd()

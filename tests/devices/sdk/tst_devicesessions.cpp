@@ -214,8 +214,8 @@ private slots:
             QVERIFY2(!tcpBytes.contains(plain), plain.constData());
 
         // Over UDP the challenge and the proof are visible. Checking a guess against them takes
-        // the device's Argon2id (salt and cost from the challenge): the password's verifier
-        // gives the proof; a keyed hash of the password alone does not.
+        // the device's Argon2id (salt and cost from the challenge, the protocol's floor at least):
+        // the password's keys give the proof; a keyed hash of the password alone does not.
         QByteArray challenge, write;
         for (const QByteArray &d : relay.datagrams()) {
             Frame f;
@@ -230,8 +230,10 @@ private slots:
         QVERIFY(KdfParams::decode(challenge.mid(4 + kNonceSize + kNameFieldSize), &kdf));
         const QByteArray proof = write.mid(8 + kNameFieldSize, kProofSize);
         const QByteArray record = write.mid(8 + kNameFieldSize + kProofSize + 4);
-        QCOMPARE(noLoginProof(deriveVerifier(kPassword, kdf), nonce, net.Mac, record), proof);
-        QVERIFY(noLoginProof(kPassword, nonce, net.Mac, record) != proof);
+        QVERIFY(kdf.opsLimit >= 2 && kdf.memoryKiB >= 19456);
+        const QByteArray message = noLoginMessage(nonce, net.Mac, record);
+        QCOMPARE(clientProof(derivePasswordKeys(kPassword, kdf), message), proof);
+        QVERIFY(hmacSha256(kPassword, message) != proof);
         QVERIFY(sim.stop());
     }
 
@@ -347,8 +349,8 @@ private slots:
     }
 
     // A known-devices file that cannot be read (here: larger than any real one) is never written
-    // over: its pins would be lost. Log-ins still go through, with a warning, as when the
-    // file cannot be written.
+    // over, since its pins would be lost, and trusts nothing: every device is refused until it
+    // can be read.
     void anUnreadablePinFileIsLeftAsItIs()
     {
         QTemporaryDir dir;
@@ -363,7 +365,10 @@ private slots:
         const ScopedEnvironment pins("QUILLMARK_KNOWNDEVICESFILE", QFile::encodeName(path));
 
         QCOMPARE(KnownDevices::check("00:12:34:56:00:09", "SHA256:" + QString(43, 'B')),
-                 KnownDevices::Verdict::FirstSeen);
+                 KnownDevices::Verdict::Unreadable);
+        QCOMPARE(KnownDevices::check("00:12:34:56:00:00", "SHA256:" + QString(43, 'A')),
+                 KnownDevices::Verdict::Unreadable);
+        QVERIFY2(KnownDevices::problem().startsWith(path), qPrintable(KnownDevices::problem()));
         QString problem;
         QVERIFY(!KnownDevices::trust("00:12:34:56:00:09", "SHA256:" + QString(43, 'B'), &problem));
         QVERIFY2(problem.contains("could not be read"), qPrintable(problem));

@@ -8,6 +8,7 @@
 #include "devices/protocol/Frame.h"
 
 #include <QElapsedTimer>
+#include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QSet>
 #include <QTest>
@@ -373,27 +374,50 @@ private slots:
         QCOMPARE(sdk->SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 254, &later, sizeof later, 3000),
                  SDK_SAVED_RESTART_NEEDED);
 
-        // A MAC nobody has: no answer within the time-out.
-        copyField(later.Mac, "02:00:00:00:00:99");
+        // A MAC no search found: refused at once, nothing is sent (no answer could be told from
+        // a host answering in its name).
+        NET_COMMON_CONFIG unknown = later;
+        copyField(unknown.Mac, "02:00:00:00:00:99");
+        const qsizetype mark = sim.log().size();
+        QCOMPARE(sdk->SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 254, &unknown, sizeof unknown, 500), SDK_LOGIN_NO_DEVICE);
+        QCOMPARE(sdk->SdkLastError(), SDK_LOGIN_NO_DEVICE);
+        QCOMPARE(sdk->SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 254, &later, 300, 500), SDK_ERR_GENERIC);
+
+        QVERIFY(!sim.log().contains(kPassword));
+        QVERIFY(!sim.log().mid(mark).contains("NOLOGIN_CHALLENGE"));
+        // A device found, then silent: no answer within the time-out.
+        QVERIFY(sim.stop());
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(sdk->SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 254, &later, sizeof later, 500), SDK_TIMEOUT);
         QVERIFY(timer.elapsed() < 1200);
         QCOMPARE(sdk->SdkLastError(), SDK_TIMEOUT);
-        QCOMPARE(sdk->SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 254, &later, 300, 500), SDK_ERR_GENERIC);
-
-        QVERIFY(!sim.log().contains(kPassword));
-        QVERIFY(sim.stop());
     }
 
     // A stand-in device on a socket of our own shows what goes over the wire: the record
-    // without its password, a proof that checks out, and no trouble from garbage meanwhile.
+    // without its password, a proof that checks out against the reference Argon2id, and no
+    // trouble from garbage or other hosts' answers meanwhile.
     void writeWithoutLoginOnTheWire()
     {
         proto::Socket device = proto::udpBind(proto::Endpoint{0x7f000001, 0});
+        proto::Socket elsewhere = proto::udpBind(proto::Endpoint{0x7f000002, 0});
         SdkSettings settings;
         settings.searchDestinations = {device.localEndpoint()};
         NetworkDeviceSdk sdk(settings);
+
+        // The device's keys as the reference tool derives them (the protocol's floor cost).
+        ProcessOptions input;
+        input.input = kPassword;
+        const ProcessRun argon2 = runProcess("argon2", {QByteArray(16, 's'), "-id", "-t", "2", "-k", "19456",
+                                                         "-p", "1", "-l", "32", "-r"}, input);
+        QVERIFY2(argon2.succeeded(), argon2.err.constData());
+        const QByteArray salted = QByteArray::fromHex(argon2.out.trimmed());
+        QCOMPARE(salted.size(), 32);
+        auto hmac = [](const QByteArray &key, const QByteArray &message) {
+            return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
+        };
+        const QByteArray clientKey = hmac(salted, "Client Key"), serverKey = hmac(salted, "Server Key");
+        const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
 
         NET_COMMON_CONFIG net{};
         copyField(net.Mac, "00:12:34:56:78:9A");
@@ -401,42 +425,58 @@ private slots:
         copyField(net.Password, kPassword);
         net.WriteFlag = 1;
         const QByteArray nonce(16, 'N');
-        QByteArray seenWrite;
+        QByteArray seenWrite, replySignature;
         std::thread responder([&] {
             char buf[9000];
             size_t size = 0;
             proto::Endpoint from;
             proto::Frame frame;
+            auto send = [&](const proto::Socket &on, uint16_t id, uint32_t s, const QByteArray &payload) {
+                const QByteArray f = proto::encodeFrame(id, 0, s, payload);
+                proto::sendTo(on, f.constData(), size_t(f.size()), from);
+            };
+            // The search first: where it hears the device is where the device must answer from.
+            if (proto::receiveFrom(device, buf, sizeof buf, &size, &from, proto::Deadline(3000)) != proto::IoStatus::Ok
+                || !proto::decodeDatagram(buf, size, &frame) || frame.header.messageId != proto::MSG_SEARCH)
+                return;
+            SDK_CONFIG_NET_COMMON_V2 answer{};
+            memcpy(answer.Mac, "00:12:34:56:78:9a", 17);   // MACs compare in one form, whatever the case
+            answer.HostIP[0] = 127, answer.HostIP[3] = 1;
+            answer.TCPPort = 34567;
+            send(device, proto::MSG_SEARCH_REPLY, frame.header.sequence, QByteArray(reinterpret_cast<const char *>(&answer), sizeof answer));
             if (proto::receiveFrom(device, buf, sizeof buf, &size, &from, proto::Deadline(3000)) != proto::IoStatus::Ok
                 || !proto::decodeDatagram(buf, size, &frame) || frame.header.messageId != proto::MSG_NOLOGIN_CHALLENGE)
                 return;
             const uint32_t seq = frame.header.sequence;
             QByteArray mac(32, '\0');
-            mac.replace(0, 17, "00:12:34:56:78:9a");   // MACs compare without regard to case
-            auto send = [&](uint16_t id, uint32_t s, const QByteArray &payload) {
-                const QByteArray f = proto::encodeFrame(id, 0, s, payload);
-                proto::sendTo(device, f.constData(), size_t(f.size()), from);
-            };
+            mac.replace(0, 17, "00:12:34:56:78:9a");
             QByteArray ok;
-            // The user's salt, 1 pass, 8 KiB.
-            proto::ByteWriter(ok).i32(0).bytes(nonce).bytes(mac).bytes(QByteArray(16, 's')).u32(1).u32(8);
+            proto::ByteWriter(ok).i32(0).bytes(nonce).bytes(mac).bytes(QByteArray(16, 's')).u32(2).u32(19456);
             QByteArray otherMac;
             proto::ByteWriter(otherMac).i32(0).bytes(QByteArray(16, 'X')).bytes(QByteArray("02:00:00:00:00:01").leftJustified(32, '\0'));
+            QByteArray cheap;   // from another host: whatever it asks for is not taken
+            proto::ByteWriter(cheap).i32(0).bytes(QByteArray(16, 'C')).bytes(mac).bytes(QByteArray(16, 'c')).u32(2).u32(19456);
             const QByteArray garbage("\xFF\x01garbage");
             proto::sendTo(device, garbage.constData(), size_t(garbage.size()), from);
-            send(proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq + 1, ok);        // another request's
-            send(proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, otherMac);      // another device
-            send(proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, ok.left(30));   // short
-            send(proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, ok);
+            send(elsewhere, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, cheap);    // another host
+            send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq + 1, ok);     // another request's
+            send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, otherMac);   // another device
+            send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, ok.left(30));   // short
+            send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, ok);
             if (proto::receiveFrom(device, buf, sizeof buf, &size, &from, proto::Deadline(3000)) != proto::IoStatus::Ok)
                 return;
             seenWrite = QByteArray(buf, int(size));
             if (!proto::decodeDatagram(buf, size, &frame))
                 return;
+            // The device's answer: result 1, signed over the write's message and the result.
+            const QByteArray message = nonce + "nologin" + QByteArray("00:12:34:56:78:9A").leftJustified(32, '\0')
+                                     + frame.payload.right(400);
+            replySignature = hmac(serverKey, message + QByteArray("\x01\0\0\0", 4));
             QByteArray reply;
-            proto::ByteWriter(reply).i32(1).bytes(mac);
-            send(proto::MSG_NOLOGIN_WRITE_REPLY, frame.header.sequence, reply);
+            proto::ByteWriter(reply).i32(1).bytes(mac).bytes(replySignature);
+            send(device, proto::MSG_NOLOGIN_WRITE_REPLY, frame.header.sequence, reply);
         });
+        QCOMPARE(int(search(sdk, 300).size()), 1);
         const int result = sdk.SdkWriteConfigWithoutLogin(CMD_NET_COMMON, 254, &net, sizeof net, 3000);
         responder.join();
         QCOMPARE(result, 1);
@@ -461,18 +501,14 @@ private slots:
         QCOMPARE(QByteArray(sent.Password, 32), QByteArray(32, '\0'));
         QCOMPARE(QByteArray(sent.UserName), QByteArray("admin"));
         QCOMPARE(sent.WriteFlag, 1);
-        // HMAC-SHA256(verifier, nonce | "nologin" | Mac[32] | record), the verifier being the
-        // password's Argon2id under the challenge's salt and cost as the reference tool makes it.
-        ProcessOptions input;
-        input.input = kPassword;
-        const ProcessRun argon2 = runProcess("argon2", {QByteArray(16, 's'), "-id", "-t", "1", "-k", "8",
-                                                         "-p", "1", "-l", "32", "-r"}, input);
-        QVERIFY2(argon2.succeeded(), argon2.err.constData());
-        const QByteArray verifier = QByteArray::fromHex(argon2.out.trimmed());
-        QCOMPARE(verifier.size(), 32);
+        // ClientKey XOR HMAC-SHA256(StoredKey, nonce | "nologin" | Mac[32] | record), the keys
+        // coming from the password's Argon2id under the challenge's salt and cost.
         const QByteArray mac32 = QByteArray("00:12:34:56:78:9A").leftJustified(32, '\0');
-        QCOMPARE(proof, QMessageAuthenticationCode::hash(nonce + "nologin" + mac32 + record, verifier,
-                                                         QCryptographicHash::Sha256));
+        const QByteArray signature = hmac(storedKey, nonce + "nologin" + mac32 + record);
+        QByteArray expected(32, '\0');
+        for (int i = 0; i < 32; ++i)
+            expected[i] = char(clientKey[i] ^ signature[i]);
+        QCOMPARE(proof, expected);
     }
 
     void rebootAndFactoryReset()

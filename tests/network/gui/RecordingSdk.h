@@ -18,6 +18,12 @@ public:
         calls << QStringLiteral("SdkLogin(%1,%2,%3)").arg(ip).arg(port).arg(userName);
         return NetworkDeviceSdk::SdkLogin(ip, port, userName, password, deviceInfo, mode, errorCode);
     }
+    int SdkLoginExpecting(const char *mac, const char *ip, uint16_t port, const char *userName,
+                          const char *password, DEVICE_INFO_BLOCK *deviceInfo, int *errorCode) override
+    {
+        calls << QStringLiteral("SdkLogin(%1,%2,%3)").arg(ip).arg(port).arg(userName);
+        return NetworkDeviceSdk::SdkLoginExpecting(mac, ip, port, userName, password, deviceInfo, errorCode);
+    }
     void SdkLogout(int handle) override
     {
         calls << QStringLiteral("SdkLogout(%1)").arg(handle);

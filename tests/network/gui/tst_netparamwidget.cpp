@@ -244,7 +244,9 @@ void TestNetParamWidget::writeFailuresShowTheirBoxes_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("text");
-    QTest::newRow("silent device") << 4 << "secret" << "Set Config Timeout";
+    // A device no search found is not written at all: nothing could tell its answer from
+    // another host's.
+    QTest::newRow("silent device") << 4 << "secret" << "Set Config Fail";
     QTest::newRow("wrong password") << 0 << "wrong" << "Set Config Fail";
 }
 

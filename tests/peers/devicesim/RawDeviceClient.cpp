@@ -91,29 +91,46 @@ bool Session::sendBeneathTls(const QByteArray &bytes)
                == proto::IoStatus::Ok;
 }
 
-int Session::login(const QString &user, const QString &password, proto::ReadStatus *status,
-                   QByteArray *deviceInfo, int timeoutMs)
+int Session::loginWith(const QString &user, const ProofMaker &makeProof, proto::ReadStatus *status,
+                       int timeoutMs)
 {
     proto::ReadStatus dummy;
     proto::ReadStatus &st = status ? *status : dummy;
     const QByteArray name = user.toLatin1();
     proto::Frame reply;
+    m_loginReply.clear();
     st = request(proto::MSG_LOGIN_CHALLENGE, proto::nameField(name.constData()), &reply, timeoutMs);
     if (st != proto::ReadStatus::Ok)
         return 0;
     const QByteArray nonce = reply.payload.mid(4, proto::kNonceSize);
     proto::KdfParams kdf;
     proto::KdfParams::decode(reply.payload.mid(4 + proto::kNonceSize), &kdf);
-    const QByteArray verifier = proto::deriveVerifier(password.toLatin1(), kdf);
-    const QByteArray proof = proto::loginProof(verifier, nonce, name.constData(), m_tls->binding());
+    const QByteArray proof = makeProof(nonce, kdf, m_tls->binding());
     st = request(proto::MSG_LOGIN, proto::nameField(name.constData()) + proof, &reply, timeoutMs);
     if (st != proto::ReadStatus::Ok)
         return 0;
     const int r = result(reply);
     if (r > 0)
         m_session = uint32_t(r);
+    m_loginReply = reply.payload;
+    return r;
+}
+
+int Session::login(const QString &user, const QString &password, proto::ReadStatus *status,
+                   QByteArray *deviceInfo, int timeoutMs)
+{
+    const QByteArray name = user.toLatin1();
+    QByteArray message, serverKey;
+    const int r = loginWith(user, [&](const QByteArray &nonce, const proto::KdfParams &kdf, const QByteArray &binding) {
+        const proto::PasswordKeys keys = proto::derivePasswordKeys(password.toUtf8(), kdf);
+        message = proto::loginMessage(nonce, name.constData(), binding);
+        serverKey = keys.serverKey;
+        return proto::clientProof(keys, message);
+    }, status, timeoutMs);
+    // A successful reply: the device's signature, then the information block.
+    m_signed = r > 0 && m_loginReply.mid(4, proto::kSignatureSize) == proto::serverSignature(serverKey, message);
     if (deviceInfo)
-        *deviceInfo = reply.payload.mid(4);
+        *deviceInfo = r > 0 ? m_loginReply.mid(4 + proto::kSignatureSize) : m_loginReply.mid(4);
     return r;
 }
 

@@ -3,12 +3,15 @@
 // shared codec, no SDK logic in between.
 #include "base/Socket.h"
 #include "devices/protocol/Frame.h"
-#include "devices/protocol/Tls.h"
+#include "devices/protocol/Proof.h"
+#include "devices/sdk/FrameIo.h"
+#include "devices/sdk/TlsClient.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace rawclient {
@@ -31,10 +34,18 @@ public:
     // Writes bytes on the connection beneath TLS (to play a peer that sends half a record).
     bool sendBeneathTls(const QByteArray &bytes);
     // Challenge and log-in; the LOGIN reply's result (session id or error code), or 0 with
-    // *status telling why no reply came.
+    // *status telling why no reply came. *deviceInfo: the information block of a successful
+    // log-in; signedByDevice() tells whether the device's signature came with it and was right.
     int login(const QString &user, const QString &password,
               proto::ReadStatus *status = nullptr, QByteArray *deviceInfo = nullptr,
               int timeoutMs = 3000);
+    bool signedByDevice() const { return m_signed; }
+    // The same with the proof makeProof makes from the challenge's nonce and cost and the
+    // session's binding: a client that knows something other than the password.
+    using ProofMaker = std::function<QByteArray(const QByteArray &nonce, const proto::KdfParams &kdf,
+                                                const QByteArray &binding)>;
+    int loginWith(const QString &user, const ProofMaker &makeProof, proto::ReadStatus *status = nullptr,
+                  int timeoutMs = 3000);
     // True when the device closed the connection within timeoutMs.
     bool closedByPeer(int timeoutMs = 2000);
     void close()
@@ -50,6 +61,8 @@ private:
     proto::Socket m_raw;   // the same connection, beneath TLS
     uint32_t m_session = 0;
     uint32_t m_sequence = 100;
+    bool m_signed = false;
+    QByteArray m_loginReply;   // the last LOGIN reply's payload
 };
 
 // A reply's int32 result (INT_MIN when the payload is shorter).

@@ -119,19 +119,27 @@ public:
                    answers[0].payload.mid(4 + proto::kNonceSize + proto::kNameFieldSize), &m_kdf)
             && m_kdf.acceptable();
     }
-    // The NOLOGIN_WRITE_REPLY results (one per answering device).
+    // The NOLOGIN_WRITE_REPLY results (one per answering device); signed() tells which of them
+    // carried the device's signature over the write and the result.
     QList<int> write(const NET_COMMON_CONFIG &record, const QByteArray &password)
     {
         const QByteArray bytes = recordBytes(record);
+        const proto::PasswordKeys keys = proto::derivePasswordKeys(password, m_kdf);
+        const QByteArray message = proto::noLoginMessage(m_nonce, record.Mac, bytes);
         QByteArray payload = i32s({CMD_NET_COMMON, 254});
         payload += proto::nameField(record.UserName);
-        payload += proto::noLoginProof(proto::deriveVerifier(password, m_kdf), m_nonce, record.Mac, bytes);
+        payload += proto::clientProof(keys, message);
         payload += i32s({int32_t(bytes.size())}) + bytes;
         QList<int> results;
-        for (const Frame &f : exchangeOne(proto::MSG_NOLOGIN_WRITE, payload))
+        m_signed.clear();
+        for (const Frame &f : exchangeOne(proto::MSG_NOLOGIN_WRITE, payload)) {
             results << result(f);
+            m_signed << (f.payload.mid(4 + proto::kNameFieldSize, proto::kSignatureSize)
+                         == proto::serverSignature(keys.serverKey, proto::noLoginReplyMessage(message, result(f))));
+        }
         return results;
     }
+    QList<bool> signed_() const { return m_signed; }
 
 private:
     QList<Frame> exchangeOne(uint16_t id, const QByteArray &payload)
@@ -156,7 +164,8 @@ private:
     proto::Endpoint m_to;
     proto::Socket m_socket;
     QByteArray m_nonce = QByteArray(proto::kNonceSize, '\0');
-    proto::KdfParams m_kdf;
+    proto::KdfParams m_kdf{QByteArray(proto::kSaltSize, 's')};   // a write without a challenge still carries a whole proof
+    QList<bool> m_signed;
 };
 
 // A whole write without log-in through the search socket: challenge, then the write. Returns
@@ -310,6 +319,7 @@ void TestDeviceSim::loginCodes()
     if (read == ReadStatus::Ok) {
         if (result == 1) {
             QVERIFY(r > 0);
+            QVERIFY(s.signedByDevice());   // the device proved it holds the user's keys
             QCOMPARE(info.size(), int(sizeof(DEVICE_INFO_BLOCK)));
         } else {
             QCOMPARE(r, result);
@@ -682,9 +692,11 @@ void TestDeviceSim::rebootSilencesTheDeviceAndClearsLocks()
         NoLoginRequester stranger(sim, addressOf(sim.rangePrefix() + ".7.9"));
         QVERIFY(stranger.challenge(stay.Mac));
         QCOMPARE(stranger.write(stay, "wrong"), QList<int>{int(SDK_LOGIN_BAD_PASSWORD)});
+        QCOMPARE(stranger.signed_(), QList<bool>{false});   // a wrong password gets no signature
     }
     QVERIFY(otherHost.challenge(stay.Mac));
     QCOMPARE(otherHost.write(stay, "pw"), QList<int>{1});
+    QCOMPARE(otherHost.signed_(), QList<bool>{true});
     Frame reply;
     QCOMPARE(s.request(proto::MSG_REBOOT, {}, &reply), ReadStatus::Ok);
     QCOMPARE(reply.header.messageId, uint16_t(proto::MSG_REBOOT_REPLY));

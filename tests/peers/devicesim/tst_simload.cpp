@@ -2,13 +2,13 @@
 // slow connections, half-sent frames, too few descriptors, a search flood. In every case a
 // legitimate client (the real SDK) still logs in within its time-out, the simulator's memory
 // stays bounded and it uses no CPU once nothing arrives.
+#include "DeviceTls.h"
 #include "RawDeviceClient.h"
 #include "devices/records/DeviceRecords.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "devices/protocol/Bytes.h"
 #include "devices/protocol/Proof.h"
-#include "devices/protocol/Tls.h"
 #include "support/DeviceSimProcess.h"
 
 #include <QElapsedTimer>
@@ -63,6 +63,13 @@ struct ProcessMeter {
             if (line.startsWith(QByteArray(key) + ':'))
                 return line.mid(int(strlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
         return -1;
+    }
+    // Starts the peak (VmHWM) afresh at what the process holds now: the peak of the key
+    // derivations at start is not what an attack makes it hold.
+    bool resetPeak() const
+    {
+        QFile file(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+        return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
     }
     // CPU used over one second in which the caller sends nothing.
     double quietSecondCpu() const
@@ -198,7 +205,9 @@ void TestSimLoad::connectionAttacks()
     sim.setDescriptorLimit(descriptorLimit);
     QVERIFY2(sim.start(QStringList{"--count", QString::number(devices)} + options),
              qPrintable(sim.errorString()));
+    QVERIFY(sim.waitForKeys());   // derivations done: memory and CPU are the steady state's
     const ProcessMeter meter{sim.processId()};
+    QVERIFY(meter.resetPeak());
     const double idleMiB = meter.statusMiB("VmRSS");
     QVERIFY(idleMiB > 0);
 
@@ -265,6 +274,7 @@ void TestSimLoad::acceptBacksOffWhenNothingCanMakeRoom()
     QVERIFY2(sim.startWithFleet("{\"devices\":[{\"address\":\"" + sim.rangePrefix().toLatin1()
                                 + ".1.10\",\"users\":[" + users + "]}]}"),
              qPrintable(sim.errorString()));
+    QVERIFY(sim.waitForKeys());   // derivations done: memory and CPU are the steady state's
     const ProcessMeter meter{sim.processId()};
     const QString address = sim.deviceAddress(0);
 
@@ -314,6 +324,7 @@ void TestSimLoad::stalledTlsMeetsTheFrameTimeout()
     sim.setAdminPassword("pw");
     QVERIFY2(sim.start({"--count", "1", "--idle-timeout-ms", "0", "--frame-timeout-ms", "1500"}),
              qPrintable(sim.errorString()));
+    QVERIFY(sim.waitForKeys());   // derivations done: memory and CPU are the steady state's
     const proto::Endpoint device = endpoint(sim.deviceAddress(0), 34567);
     Socket silent = proto::tcpConnect(device, 2000);
     Socket halfHello = proto::tcpConnect(device, 2000);
@@ -349,7 +360,9 @@ void TestSimLoad::stalledTlsStaysWithinTheMemoryBudget()
     QVERIFY2(sim.start({"--count", QString::number(kDevices), "--connection-memory-mib", "1",
                         "--idle-timeout-ms", "60000", "--frame-timeout-ms", "60000"}),
              qPrintable(sim.errorString()));
+    QVERIFY(sim.waitForKeys());   // derivations done: memory and CPU are the steady state's
     const ProcessMeter meter{sim.processId()};
+    QVERIFY(meter.resetPeak());
     const double idleMiB = meter.statusMiB("VmRSS");
     const QByteArray halfHello = QByteArray("\x16\x03\x01\x02\x00", 5) + QByteArray(100, '\x01');
     std::vector<Socket> stalled;
@@ -363,7 +376,7 @@ void TestSimLoad::stalledTlsStaysWithinTheMemoryBudget()
     }
     // Beyond what fits, the oldest are closed as new ones come.
     const int fit = int(1024 * 1024
-                        / (proto::TlsServerSession::kStateBytes + proto::TlsServerSession::kRecordBufferBytes));
+                        / (sim::TlsServerSession::kStateBytes + sim::TlsServerSession::kRecordBufferBytes));
     auto stillOpen = [&] { return int(stalled.size()) - closedCount(stalled, Deadline(0)); };
     QTRY_VERIFY2_WITH_TIMEOUT(stillOpen() <= fit,
                               qPrintable(QStringLiteral("%1 of %2 still open").arg(stillOpen()).arg(stalled.size())),
@@ -394,7 +407,9 @@ void TestSimLoad::searchFlood()
     QVERIFY2(sim.start({"--count", QString::number(kDevices), "--search-spread-ms", "500",
                         "--search-rate", QString::number(kRate)}, 60000),
              qPrintable(sim.errorString()));
+    QVERIFY(sim.waitForKeys());   // derivations done: memory and CPU are the steady state's
     const ProcessMeter meter{sim.processId()};
+    QVERIFY(meter.resetPeak());
     const double idleMiB = meter.statusMiB("VmRSS");
     const qint64 logBefore = sim.log().toUtf8().size();
     const proto::Endpoint search = endpoint(sim.searchAddress(), sim.searchPort());
