@@ -554,7 +554,7 @@ void LeftWidget::stopSearch()
 
 void LeftWidget::showSearchCap(int listed)
 {
-    searchCapLine->setText(searchCapText(listed));
+    searchCapLine->setText(searchCapText(listed, pSearchThread->cutSources()));
     searchCapLine->show();
 }
 

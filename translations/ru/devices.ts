@@ -115,6 +115,10 @@
         <translation>Поиск достиг предела: в списке %1 устройств, но ответить могло больше устройств, чем показано.</translation>
     </message>
     <message>
+        <source>More devices answered from %1 than one address may add (SearchAnswersPerSource); the rest of its answers are not listed.</source>
+        <translation>С адреса %1 ответило больше устройств, чем может добавить один адрес (SearchAnswersPerSource); остальные его ответы не показаны.</translation>
+    </message>
+    <message>
         <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
         <translation>Диапазоны, напр. 10.1.2.1-254, 10.1.3.0/24</translation>
     </message>

@@ -115,6 +115,10 @@
         <translation>搜索已达到上限：已列出 %1 台设备，可能还有更多设备应答但未在列表中显示。</translation>
     </message>
     <message>
+        <source>More devices answered from %1 than one address may add (SearchAnswersPerSource); the rest of its answers are not listed.</source>
+        <translation>来自 %1 的应答设备超过了单个地址可添加的数量（SearchAnswersPerSource）；其余应答未列出。</translation>
+    </message>
+    <message>
         <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
         <translation>地址范围，例如 10.1.2.1-254, 10.1.3.0/24</translation>
     </message>

@@ -115,6 +115,10 @@
         <translation>搜尋已達到上限：已列出 %1 台設備，可能還有更多設備應答但未在列表中顯示。</translation>
     </message>
     <message>
+        <source>More devices answered from %1 than one address may add (SearchAnswersPerSource); the rest of its answers are not listed.</source>
+        <translation>來自 %1 的應答裝置超過了單一位址可加入的數量（SearchAnswersPerSource）；其餘應答未列出。</translation>
+    </message>
+    <message>
         <source>Ranges, e.g. 10.1.2.1-254, 10.1.3.0/24</source>
         <translation>位址範圍，例如 10.1.2.1-254, 10.1.3.0/24</translation>
     </message>

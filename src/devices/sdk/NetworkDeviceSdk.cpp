@@ -259,7 +259,8 @@ uint8_t NetworkDeviceSdk::SdkScanLanWatched(void *buffer, int size, int *bytesWr
     ranges.ratePerSecond = current.searchRangeRate;
     const SearchOutcome outcome = searchLan(current.searchDestinations,
                                             static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer),
-                                            capacity, timeoutMs, ranges, watch);
+                                            capacity, timeoutMs, ranges, watch,
+                                            current.searchAnswersPerSource);
     if (outcome.result != 0) {
         fail(outcome.result);
         return 0;
