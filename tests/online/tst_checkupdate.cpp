@@ -83,7 +83,12 @@ private slots:
         const CliRun run = checkUpdate({sim.deviceAddress(0)}, QStringLiteral("127.0.0.1:%1").arg(rogue.port()), config);
         QCOMPARE(run.status, 0);
         const QStringList lines = run.out.split('\n');
-        QCOMPARE(lines.filter(QStringLiteral("FileName:")), QStringList{"FileName: x.bin"});
+        QStringList fileNameLines;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("FileName:")))
+                fileNameLines << line;
+        }
+        QCOMPARE(fileNameLines, QStringList{"FileName: x.bin"});
         QVERIFY2(lines.contains(QStringLiteral("FileLevel: Latest\\x1B[2J")), qPrintable(run.out));
         QVERIFY2(lines.contains(QStringLiteral("ChangeLog: Fixed.\\x1B]0;owned\\x07\\nFileName: evil.bin\\r")),
                  qPrintable(run.out));

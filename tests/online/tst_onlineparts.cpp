@@ -84,11 +84,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<qint64>("maximum");
-        QTest::newRow("not set") << QByteArray() << kDefaultMaxFirmwareBytes;
+        QTest::newRow("not set") << QByteArray() << qint64(kDefaultMaxFirmwareBytes);
         QTest::newRow("one mebibyte") << QByteArray("1048576") << qint64(1048576);
-        QTest::newRow("zero is ignored") << QByteArray("0") << kDefaultMaxFirmwareBytes;
-        QTest::newRow("negative is ignored") << QByteArray("-5") << kDefaultMaxFirmwareBytes;
-        QTest::newRow("not a number") << QByteArray("256M") << kDefaultMaxFirmwareBytes;
+        QTest::newRow("zero is ignored") << QByteArray("0") << qint64(kDefaultMaxFirmwareBytes);
+        QTest::newRow("negative is ignored") << QByteArray("-5") << qint64(kDefaultMaxFirmwareBytes);
+        QTest::newRow("not a number") << QByteArray("256M") << qint64(kDefaultMaxFirmwareBytes);
     }
     void exchangeLimitSettings()
     {

@@ -629,7 +629,7 @@ private slots:
             << "Prompt|NetMask must be an IPv4 address: four numbers from 0 to 255 joined by dots.";
         QTest::newRow("mask not contiguous") << "NetMaskLine" << "255.0.255.0"
             << "Prompt|NetMask must be a subnet mask (ones, then zeros: /1 to /30), not 255.0.255.0";
-        QTest::newRow("SSID with a line break") << "SSIDLine" << "Yard\nB" << "Prompt|SSID must not hold control characters";
+        QTest::newRow("SSID with a tab") << "SSIDLine" << "Yard\tB" << "Prompt|SSID must not hold control characters";
     }
     void aBadWifiMaskIsRefusedAndNothingIsWritten()
     {
