@@ -457,7 +457,8 @@ private slots:
                                        << "Prompt|PhoneInfo Port must be a port from 1 to 65535, not 0";
         QTest::newRow("server port 0") << "ServerPortLine" << "0" << 4
                                        << "Prompt|ServerPort must be a port from 1 to 65535, not 0";
-        QTest::newRow("DDNS password of 64 bytes") << "PasswordLine" << QString(64, QLatin1Char('p')) << 4
+        // The field takes 63 characters; 40 letters of two bytes each are still 80 bytes.
+        QTest::newRow("DDNS password of 80 bytes") << "PasswordLine" << QString(40, QChar(0xE9)) << 4
                                                    << "Prompt|Password may have at most 63 bytes";
         QTest::newRow("domain with an escape") << "DomainLine" << "d\x1b]0;x\x07.example" << 4
                                                << "Prompt|DomainName must not hold control characters";
