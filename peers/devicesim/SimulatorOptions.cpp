@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -74,8 +75,9 @@ void addOptions(QCommandLineParser &parser)
                       QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("set"),
                       QStringLiteral("Change device INDEX (0-based, or * for all) by a device "
-                                     "object, e.g. --set '2:{\"faults\":{\"slowMs\":3000}}'; may "
-                                     "be repeated."),
+                                     "object, e.g. --set '2:{\"faults\":{\"slowMs\":3000}}', or by "
+                                     "the object in FILE (INDEX:@FILE; @- for standard input), "
+                                     "which passwords and keys need; may be repeated."),
                       QStringLiteral("INDEX:JSON")});
     parser.addOption({QStringLiteral("search"),
                       QStringLiteral("UDP search socket (default 127.0.0.1:34569; port 0: any "
@@ -132,6 +134,79 @@ bool readPasswordFile(const QString &path, std::string *password, std::string *e
         return false;
     }
     *password = line.toStdString();
+    return true;
+}
+
+// The members that hold a secret: users' and DDNS passwords, the WiFi key.
+bool holdsSecret(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            if (holdsSecret(item))
+                return true;
+        return false;
+    }
+    if (!value.isObject())
+        return false;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if ((it.key() == QLatin1String("password") || it.key() == QLatin1String("key"))
+            && !it.value().toString().isEmpty())
+            return true;
+        if (holdsSecret(it.value()))
+            return true;
+    }
+    return false;
+}
+
+// The object of one --set: its JSON text, or "@FILE" for the file's text ("@-": standard input,
+// read once). Inline JSON holding a secret is refused: arguments are visible to every user (ps).
+bool setObject(const std::string &which, const std::string &argument, bool *stdinTaken,
+               QJsonObject *object, std::string *error)
+{
+    constexpr qint64 kMaxSetBytes = 16 * 1024 * 1024;
+    QByteArray json;
+    const bool fromFile = !argument.empty() && argument[0] == '@';
+    if (fromFile) {
+        const std::string path = argument.substr(1);
+        QFile file;
+        bool opened = false;
+        if (path == "-") {
+            if (*stdinTaken) {
+                *error = "--set " + which + ": standard input (@-) was already read by another --set";
+                return false;
+            }
+            *stdinTaken = true;
+            opened = file.open(stdin, QIODevice::ReadOnly);
+        } else {
+            file.setFileName(QString::fromStdString(path));
+            opened = file.open(QIODevice::ReadOnly);
+        }
+        if (!opened) {
+            *error = "--set " + which + ": " + path + " cannot be read";
+            return false;
+        }
+        json = file.read(kMaxSetBytes + 1);
+        if (json.size() > kMaxSetBytes) {
+            *error = "--set " + which + ": " + path + " is larger than 16 MiB";
+            return false;
+        }
+    } else {
+        json = QByteArray::fromStdString(argument);
+    }
+    QJsonParseError pe{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (!doc.isObject()) {
+        *error = "--set " + which + ": not a JSON object";
+        return false;
+    }
+    if (!fromFile && holdsSecret(doc.object())) {
+        *error = "--set " + which + ": a password or key among the arguments is visible to every "
+                 "user of this machine; give the object in a file (--set " + which
+               + ":@FILE) or on standard input (--set " + which + ":@-)";
+        return false;
+    }
+    *object = doc.object();
     return true;
 }
 
@@ -276,6 +351,7 @@ bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, b
             return false;
         }
     }
+    bool stdinTaken = false;
     for (const QString &set : parser.values(QStringLiteral("set"))) {
         const std::string value = text(set);
         const size_t colon = value.find(':');
@@ -284,13 +360,9 @@ bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, b
             return false;
         }
         const std::string which = value.substr(0, colon);
-        QJsonParseError pe{};
-        const QJsonDocument doc =
-            QJsonDocument::fromJson(QByteArray::fromStdString(value.substr(colon + 1)), &pe);
-        if (!doc.isObject()) {
-            *error = "--set " + which + ": not a JSON object";
+        QJsonObject object;
+        if (!setObject(which, value.substr(colon + 1), &stdinTaken, &object, error))
             return false;
-        }
         const bool all = which == "*";
         uint32_t index = 0;
         if (!all && (!parseDecimal(which, kMaxFleetSize, &index) || index >= config->devices.size())) {
@@ -298,7 +370,7 @@ bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, b
             return false;
         }
         for (size_t i = 0; i < config->devices.size(); ++i) {
-            if ((all || i == index) && !applyDeviceJson(doc.object(), &config->devices[i], &e)) {
+            if ((all || i == index) && !applyDeviceJson(object, &config->devices[i], &e)) {
                 *error = "--set " + which + ": " + e;
                 return false;
             }

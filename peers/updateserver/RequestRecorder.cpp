@@ -70,8 +70,9 @@ void RequestRecorder::capture(const httplib::Request &request)
 
 void RequestRecorder::logAnswer(const httplib::Request &request, const httplib::Response &response)
 {
+    const std::string client = clientNamer ? clientNamer(request.remote_port) : std::string();
     note(request.method + ' ' + request.path + ' ' + std::to_string(response.status) + " from "
-         + request.remote_addr + ':' + std::to_string(request.remote_port));
+         + (client.empty() ? request.remote_addr + ':' + std::to_string(request.remote_port) : client));
 }
 
 void RequestRecorder::note(const std::string &line)

@@ -44,18 +44,21 @@ bool parseServerOptions(const QStringList &arguments, ServerOptions *options, QS
     const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Folder with catalogue.json and the files."), QStringLiteral("DIR"));
     const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address and port to listen on; port 0 picks a free one."), QStringLiteral("ADDRESS:PORT"), QStringLiteral("127.0.0.1:8083"));
     const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Requests served at once (1 to 1024)."), QStringLiteral("N"), QStringLiteral("128"));
+    const QCommandLineOption requestTime(QStringLiteral("request-time"), QStringLiteral("A request must arrive whole within MS of its connection (100 to 600000)."), QStringLiteral("MS"), QStringLiteral("10000"));
+    const QCommandLineOption perAddress(QStringLiteral("connections-per-address"), QStringLiteral("Open connections one client address may hold (1 to 4096)."), QStringLiteral("N"), QStringLiteral("16"));
     const QCommandLineOption capture(QStringLiteral("capture"), QStringLiteral("Append every request as a JSON line to FILE."), QStringLiteral("FILE"));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Append one line per answer to FILE (default: standard error)."), QStringLiteral("FILE"));
     const QCommandLineOption status(QStringLiteral("status"), QStringLiteral("Answer PATH with status CODE and no body."), QStringLiteral("PATH=CODE"));
     const QCommandLineOption noLength(QStringLiteral("no-length"), QStringLiteral("Answer PATH without Content-Length."), QStringLiteral("PATH"));
     const QCommandLineOption cut(QStringLiteral("cut"), QStringLiteral("Close PATH's body after BYTES bytes."), QStringLiteral("PATH=BYTES"));
+    const QCommandLineOption announce(QStringLiteral("announce"), QStringLiteral("Announce BYTES as PATH's Content-Length, whatever the body."), QStringLiteral("PATH=BYTES"));
     const QCommandLineOption slow(QStringLiteral("slow"), QStringLiteral("Wait MS before each piece of PATH's body."), QStringLiteral("PATH=MS"));
     const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Wait MS before answering PATH."), QStringLiteral("PATH=MS"));
     const QCommandLineOption answerSize(QStringLiteral("answer-size"), QStringLiteral("Pad version answers to exactly N bytes."), QStringLiteral("N"));
     const QCommandLineOption answerFileName(QStringLiteral("answer-file-name"), QStringLiteral("FileName given in version answers."), QStringLiteral("NAME"));
     const QCommandLineOption omit(QStringLiteral("omit"), QStringLiteral("Leave member NAME out of version answers."), QStringLiteral("NAME"));
     const QCommandLineOption brokenJson(QStringLiteral("broken-json"), QStringLiteral("Version answers lose their closing brace."));
-    parser.addOptions({folder, listen, threads, capture, log, status, noLength, cut, slow, delay,
+    parser.addOptions({folder, listen, threads, requestTime, perAddress, capture, log, status, noLength, cut, announce, slow, delay,
                        answerSize, answerFileName, omit, brokenJson});
     parser.addHelpOption();
     if (!parser.parse(arguments)) {
@@ -93,6 +96,16 @@ bool parseServerOptions(const QStringList &arguments, ServerOptions *options, QS
         return false;
     }
     options->threads = int(number);
+    if (!parseNumber(parser.value(requestTime), 100, 600000, &number)) {
+        *error = QStringLiteral("--request-time needs a number of milliseconds from 100 to 600000");
+        return false;
+    }
+    options->requestTimeMs = int(number);
+    if (!parseNumber(parser.value(perAddress), 1, 4096, &number)) {
+        *error = QStringLiteral("--connections-per-address needs a number from 1 to 4096");
+        return false;
+    }
+    options->connectionsPerAddress = int(number);
     options->capturePath = parser.value(capture).toStdString();
     options->logPath = parser.value(log).toStdString();
 
@@ -117,6 +130,13 @@ bool parseServerOptions(const QStringList &arguments, ServerOptions *options, QS
             return false;
         }
         options->faults[path].cutAfter = number;
+    }
+    for (const QString &v : parser.values(announce)) {
+        if (!parsePathValue(v, 1, 1LL << 50, &path, &number)) {
+            *error = QStringLiteral("--announce needs PATH=BYTES (1 to 2^50)");
+            return false;
+        }
+        options->faults[path].announced = number;
     }
     for (const QString &v : parser.values(slow)) {
         if (!parsePathValue(v, 1, 600000, &path, &number)) {

@@ -11,6 +11,8 @@ struct PathFaults {
     int status = 0;            // answer every request with this status and no body (0: off)
     bool noLength = false;     // no Content-Length: the body ends when the connection closes
     long long cutAfter = -1;   // announce the whole body, close after this many bytes
+    long long announced = -1;  // Content-Length announced whatever the body (the body ends at the
+                               // shorter of the two, then the connection closes)
     int slowMs = 0;            // wait this long before each 4096-byte piece of the body
     int delayMs = 0;           // wait this long before answering at all
 };
@@ -20,6 +22,8 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8083;
     int threads = 128;
+    int requestTimeMs = 10000;      // a request must arrive whole within this (ConnectionGate)
+    int connectionsPerAddress = 16; // open connections one client address may hold
     std::string capturePath;   // JSON line per request: method, path, headers, body
     std::string logPath;       // one line per answer; empty: standard error
     std::map<std::string, PathFaults> faults;

@@ -232,6 +232,11 @@ void UpdateService::sendBody(httplib::Response &response, std::shared_ptr<BodySo
         response.set_content_provider(contentType, [writePiece](size_t offset, httplib::DataSink &sink) {
             return writePiece(offset, UINT64_MAX, sink);
         });
+    } else if (faults.announced > 0) {
+        response.set_content_provider(size_t(faults.announced), contentType,
+                                      [writePiece](size_t offset, size_t length, httplib::DataSink &sink) {
+                                          return writePiece(offset, length, sink);
+                                      });
     } else if (size == 0) {
         response.set_content(std::string(), contentType);
     } else {

@@ -1,6 +1,7 @@
 // updateserver: serves firmware to Quillmark's online upgrade, for tests, demonstrations and as
 // an update mirror on a site without internet. See docs/updateserver.md.
 #include "Catalogue.h"
+#include "ConnectionGate.h"
 #include "RequestRecorder.h"
 #include "ServerOptions.h"
 #include "StopSignal.h"
@@ -17,6 +18,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -72,17 +74,26 @@ int main(int argc, char **argv)
     UpdateService service(options, catalogue, recorder, stopSignal);
     service.install(server);
 
-    int port = options.port;
-    if (port == 0)
-        port = server.bind_to_any_port(options.host);
-    else if (!server.bind_to_port(options.host, port))
-        port = -1;
-    if (port <= 0) {
+    // Clients meet the gate; the HTTP server behind it listens on loopback only and sees only
+    // whole requests.
+    int port = -1;
+    const int publicSocket = listenOn(options.host.c_str(), options.port, &port);
+    const int backendPort = publicSocket < 0 ? -1 : server.bind_to_any_port("127.0.0.1");
+    if (publicSocket < 0 || backendPort <= 0) {
+        if (publicSocket >= 0)
+            ::close(publicSocket);
         std::fprintf(stderr, "updateserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         workers->shutdown();
         delete workers;
         return 1;
     }
+    GateSettings gateSettings;
+    gateSettings.requestTimeMs = options.requestTimeMs;
+    gateSettings.perAddress = options.connectionsPerAddress;
+    gateSettings.maxBodyBytes = kRequestBodyLimit;
+    ConnectionGate gate(publicSocket, uint16_t(backendPort), gateSettings);
+    recorder.setClientNamer([&gate](int port) { return gate.clientOf(port); });
+    std::thread gateThread([&gate] { gate.run(); });
     std::printf("updateserver ready: %s:%d\n", options.host.c_str(), port);
     std::fflush(stdout);
 
@@ -104,5 +115,7 @@ int main(int argc, char **argv)
     const bool served = server.listen_after_bind();
     listening = false;
     signalWaiter.join();
+    gate.stop();
+    gateThread.join();
     return served ? 0 : 1;
 }

@@ -1,7 +1,9 @@
+#include "base/LocalText.h"
 #include "cli/CliCommand.h"
 #include "cli/DeviceAccess.h"
 #include "cli/UpgradeRun.h"
 #include "devices/session/LoginLogout.h"
+#include "online/ExchangeSettings.h"
 #include "online/OnlineMessages.h"
 #include "online/RequestValues.h"
 #include "online/UpdateServerClient.h"
@@ -17,6 +19,13 @@ const char kUsage[] = "check-update ADDR[:PORT] [--user USER]  (password from QU
 QString text(const std::string &utf8)
 {
     return QString::fromStdString(utf8);
+}
+
+// The server's text on a plain output line: escaped as search escapes a device's, so that
+// control characters and escape sequences neither reach the terminal nor forge lines.
+QString plainText(const std::string &utf8)
+{
+    return escapedDeviceText(text(utf8));
 }
 
 // Asks the update server about the logged-in device and prints the offer or the result text.
@@ -43,8 +52,8 @@ int checkDevice(const UpdateServerClient &client, DEV_INFO &record)
                              {QStringLiteral("changeLog"), text(offer.changeLog)}};
     reportField(QStringLiteral("offer"), fields,
                 QStringLiteral("FileName: %1\nDate: %2\nDevID: %3\nFileSize: %4\nFileLevel: %5\nChangeLog: %6\n")
-                    .arg(text(offer.fileName), text(offer.date), text(offer.devId), text(offer.fileSize),
-                         text(offer.fileLevel), text(offer.changeLog)));
+                    .arg(plainText(offer.fileName), plainText(offer.date), plainText(offer.devId),
+                         plainText(offer.fileSize), plainText(offer.fileLevel), plainText(offer.changeLog)));
     return 0;
 }
 
@@ -72,7 +81,7 @@ static CliCommand checkUpdateCommand("check-update", kUsage, [](const QStringLis
     UpdateServerSetting server;
     if (!readUpdateServer(&server))
         return kUsageError;
-    const UpdateServerClient client(server.address);
+    const UpdateServerClient client(server.address, exchangeLimitsFromConfig());
     return runLoggedInAt(line, address, port, user, QStringLiteral("--user"),
                          [&client](DEV_INFO &record) { return checkDevice(client, record); });
 });

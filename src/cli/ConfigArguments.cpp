@@ -3,6 +3,7 @@
 #include "base/LocalText.h"
 #include "base/Socket.h"
 #include "network/settings/AdvancedRecords.h"
+#include "network/settings/SettingsChecks.h"
 #include "network/settings/SettingsValues.h"
 
 const char kConfigUsage[] =
@@ -61,22 +62,44 @@ bool addressValue(const QString &what, const QString &text, std::optional<Ipv4Wo
     return true;
 }
 
+bool dnsValue(const QString &what, const QString &text, std::optional<Ipv4Word> *out, QString *error)
+{
+    if (!addressValue(what, text, out, error))
+        return false;
+    const QString problem = dnsServerProblem(what, **out);
+    return problem.isEmpty() || failWith(error, problem);
+}
+
+bool maskValue(const QString &what, const QString &text, std::optional<Ipv4Word> *out, QString *error)
+{
+    if (!addressValue(what, text, out, error))
+        return false;
+    const QString problem = subnetMaskProblem(what, **out);
+    return problem.isEmpty() || failWith(error, problem);
+}
+
 bool portValue(const QString &what, const QString &text, std::optional<int32_t> *out, QString *error)
 {
     int32_t port = 0;
     if (!parsePortField(text, &port))
-        return failWith(error, QStringLiteral("%1 must be a port (a number from 0 to 65535), not '%2'")
+        return failWith(error, QStringLiteral("%1 must be a port (a number from 1 to 65535), not '%2'")
                                    .arg(what, text));
+    const QString problem = servicePortProblem(what, port);
+    if (!problem.isEmpty())
+        return failWith(error, problem);
     *out = port;
     return true;
 }
 
+// A text the record keeps in maxBytes bytes: longer, or holding control characters, it is
+// refused (never cut short).
 bool textValue(const QString &what, const QString &text, int maxBytes, std::optional<QByteArray> *out,
                QString *error)
 {
     const QByteArray bytes = toLocalText(text);
-    if (bytes.size() > maxBytes)
-        return failWith(error, QStringLiteral("%1 may have at most %2 bytes").arg(what).arg(maxBytes));
+    const QString problem = textFieldProblem(what, bytes, maxBytes);
+    if (!problem.isEmpty())
+        return failWith(error, problem);
     *out = bytes;
     return true;
 }
@@ -85,8 +108,8 @@ bool parseDns(const QStringList &values, ConfigChange *c, QString *error)
 {
     if (values.isEmpty() || values.size() > 2)
         return failWith(error, QStringLiteral("set dns takes DNS1 and optionally DNS2"));
-    return addressValue(QStringLiteral("DNS1"), values[0], &c->dns1, error)
-        && (values.size() < 2 || addressValue(QStringLiteral("DNS2"), values[1], &c->dns2, error));
+    return dnsValue(QStringLiteral("DNS1"), values[0], &c->dns1, error)
+        && (values.size() < 2 || dnsValue(QStringLiteral("DNS2"), values[1], &c->dns2, error));
 }
 
 bool parseMobilePort(const QStringList &values, ConfigChange *c, QString *error)
@@ -125,7 +148,9 @@ bool parseDdns(const QStringList &values, ConfigChange *c, QString *error)
                 return failWith(error, QStringLiteral("the DDNS password never goes on the command "
                                                       "line: give the word password alone and put "
                                                       "it in QUILLMARK_DDNS_PASSWORD"));
-            ok = secretFromEnvironment("QUILLMARK_DDNS_PASSWORD", &c->ddnsPassword, error);
+            ok = secretFromEnvironment("QUILLMARK_DDNS_PASSWORD", &c->ddnsPassword, error)
+              && textValue(QStringLiteral("the DDNS password"), fromLocalText(*c->ddnsPassword),
+                           int(sizeof e.szPassword) - 1, &c->ddnsPassword, error);
         } else if (!hasValue) {
             return failWith(error, QStringLiteral("'%1' is not NAME=VALUE").arg(value));
         } else if (key == QLatin1String("enable")) {
@@ -186,7 +211,7 @@ bool parseWifi(const QStringList &values, ConfigChange *c, QString *error)
         } else if (key == QLatin1String("address")) {
             ok = addressValue(QStringLiteral("the WiFi address"), text, &c->wifiAddress, error);
         } else if (key == QLatin1String("mask")) {
-            ok = addressValue(QStringLiteral("the WiFi mask"), text, &c->wifiMask, error);
+            ok = maskValue(QStringLiteral("the WiFi mask"), text, &c->wifiMask, error);
         } else if (key == QLatin1String("gateway")) {
             ok = addressValue(QStringLiteral("the WiFi gateway"), text, &c->wifiGateway, error);
         } else {

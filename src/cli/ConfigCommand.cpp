@@ -36,6 +36,24 @@ QString secret(const QByteArray &value, bool show)
     return QStringLiteral("********");
 }
 
+// A device's text on a plain output line: escaped as search escapes it, so that control
+// characters and escape sequences neither reach the terminal nor forge lines.
+QString plainText(const QString &text)
+{
+    return escapedDeviceText(text);
+}
+
+QString plainText(const QByteArray &bytes)
+{
+    return escapedDeviceText(fromLocalText(bytes));
+}
+
+template <size_t N>
+QString plainText(const char (&field)[N])
+{
+    return deviceText(field);
+}
+
 bool supported(const ConfigRequest &request, const DeviceAbilities &abilities)
 {
     switch (request.name) {
@@ -65,7 +83,7 @@ void reportDdns(const AdvancedSettings &settings, bool showSecrets)
     reportField(kDdns, QJsonArray());
     for (const QByteArray &type : ddnsTypeNames(settings.ddnsTypes)) {
         QJsonObject item{{QStringLiteral("type"), fromLocalText(type)}, {QStringLiteral("entry"), false}};
-        QString plain = QStringLiteral("[%1]\n").arg(fromLocalText(type));
+        QString plain = QStringLiteral("[%1]\n").arg(plainText(type));
         const int entry = findDdnsEntry(settings.ddns, type);
         if (entry >= 0) {
             const DdnsEntryValues v = ddnsEntryValues(settings.ddns.Entries[entry]);
@@ -80,8 +98,8 @@ void reportDdns(const AdvancedSettings &settings, bool showSecrets)
             plain += QStringLiteral("enable=%1\nonline=%2\ndomain=%3\nuser=%4\npassword=%5\nserver=%6\nport=%7\n")
                          .arg(int(v.enabled))
                          .arg(int(v.online))
-                         .arg(fromLocalText(v.domain), fromLocalText(v.userName),
-                              secret(v.password, showSecrets), fromLocalText(v.serverName))
+                         .arg(plainText(v.domain), plainText(v.userName),
+                              plainText(secret(v.password, showSecrets)), plainText(v.serverName))
                          .arg(v.serverPort);
         }
         reportItem(kDdns, item, plain);
@@ -106,8 +124,8 @@ void reportWifi(AdvancedSettings &settings, bool showSecrets)
     QString plain = QStringLiteral("enable=%1\nssid=%2\nencryption=%3\nauth=%4\nkeytype=%5\nkey=%6\n"
                                    "address=%7\nmask=%8\ngateway=%9\n")
                         .arg(int(w.bEnable != 0))
-                        .arg(fromLocalText(w.szSSID), fromLocalText(w.szEncrypType), fromLocalText(w.szAuth),
-                             keyType, key, ipv4Text(w.HostIP), ipv4Text(w.Submask), ipv4Text(w.Gateway));
+                        .arg(plainText(w.szSSID), plainText(w.szEncrypType), plainText(w.szAuth),
+                             keyType, plainText(key), ipv4Text(w.HostIP), ipv4Text(w.Submask), ipv4Text(w.Gateway));
     if (settings.hasDhcpSwitch()) {
         const bool dhcp = wirelessDhcpSwitch(settings.dhcp) != 0;
         values.insert(QStringLiteral("dhcp"), dhcp);
@@ -136,7 +154,7 @@ int reportAccessPoints(int loginId)
                                {QStringLiteral("level"), ap.nSignal}};
         reportItem(kAccessPoints, item,
                    QStringLiteral("%1\t%2\t%3\t%4\n")
-                       .arg(fromLocalText(ap.szSSID), fromLocalText(ap.szAuth), fromLocalText(ap.szEncrypType),
+                       .arg(plainText(ap.szSSID), plainText(ap.szAuth), plainText(ap.szEncrypType),
                             signal));
     }
     return kDone;

@@ -54,7 +54,9 @@ static CliCommand planCommand(
             return kUsageError;
 
         bool capReached = false;
-        const QList<FoundDevice> found = foundDevicesOf(searchLan(scope.waitMs, &capReached, scope.rangeAddresses));
+        std::vector<uint32_t> cutSources;
+        const QList<FoundDevice> found =
+            foundDevicesOf(searchLan(scope.waitMs, &capReached, scope.rangeAddresses, SdkScanWatch(), &cutSources));
         reportField(QStringLiteral("capReached"), capReached);
         reportField(QStringLiteral("passedOver"), QJsonArray());
         reportField(QStringLiteral("plan"), QJsonArray());
@@ -63,7 +65,7 @@ static CliCommand planCommand(
             return 1;
         }
         if (capReached)
-            cliWarn(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(found.size()))));
+            cliWarn(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(found.size()), cutSources)));
         QList<int> devices;
         for (int i = 0; i < found.size() && (count < 0 || devices.size() < count); ++i) {
             if (!found[i].mac.isEmpty())   // a plan file finds devices by their MAC

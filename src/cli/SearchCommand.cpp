@@ -166,7 +166,9 @@ static CliCommand searchCommand(
         if (onvif && onvifDestinationSetting(&onvifDestination))
             onvifProbe = std::thread([&] { onvifDevices = probeOnvifDevices(onvifDestination, scope.waitMs); });
         bool capReached = false;
-        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(scope.waitMs, &capReached, scope.rangeAddresses);
+        std::vector<uint32_t> cutSources;
+        const std::vector<SDK_CONFIG_NET_COMMON_V2> devices =
+            searchLan(scope.waitMs, &capReached, scope.rangeAddresses, SdkScanWatch(), &cutSources);
         if (onvifProbe.joinable())
             onvifProbe.join();
         const OnvifMerge merged = mergeOnvifDevices(devices, onvifDevices);
@@ -194,7 +196,7 @@ static CliCommand searchCommand(
         }
         // The list is printed, but a script must not take it for the whole network.
         if (capReached) {
-            cliWarn(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(devices.size()))));
+            cliWarn(QStringLiteral("quillmark-cli: %1\n").arg(searchCapText(int(devices.size()), cutSources)));
             return 3;
         }
         return 0;

@@ -26,6 +26,17 @@ FirmwareDownload downloadFirmware(const UpdateServerClient &client, DEV_INFO &re
         result.code = UPDATE_UNUSABLE_ANSWER;
         return result;
     }
+    // The offer's size bounds the download: a server may not announce more than it offered, nor
+    // offer more than the firmware maximum.
+    bool sized = false;
+    const qlonglong offeredSize = QByteArray::fromStdString(offer.fileSize).toLongLong(&sized);
+    if (!sized || offeredSize <= 0 || offeredSize > client.exchangeLimits().maxFirmwareBytes) {
+        qDebug("downloadFirmware::refusing FileSize \"%s\" for %s (1 to %lld bytes taken)",
+               jsonEscaped(offer.fileSize).c_str(), fieldText(record.szIP).constData(),
+               static_cast<long long>(client.exchangeLimits().maxFirmwareBytes));
+        result.code = UPDATE_UNUSABLE_ANSWER;
+        return result;
+    }
     const QString path = firmwarePath(programsFolder, fieldText(record.szIP), offer.fileName);
     if (path.isEmpty()) {
         qDebug("downloadFirmware::refusing file name \"%s\" for %s", jsonEscaped(offer.fileName).c_str(),
@@ -35,7 +46,7 @@ FirmwareDownload downloadFirmware(const UpdateServerClient &client, DEV_INFO &re
     }
     copyField(record.szProgramPath, path.toLocal8Bit());
     result.code = client.StartDownload(values.uuid, offer.devId, offer.fileName, offer.date,
-                                       kManualFalse, record, progress);
+                                       kManualFalse, record, progress, offeredSize);
     if (result.code != UPDATE_SUCCESS) {
         copyField(record.szProgramPath, "");
         return result;

@@ -67,6 +67,7 @@ int UpdateServerClient::GetVersionInfo(const std::string &uuid, const std::strin
     request.connectLimit = limits.connect;
     request.headLimit = limits.answerHead;
     request.silenceLimit = limits.versionSilence;
+    request.totalLimit = limits.versionTotal;
     request.cancel = cancel;
 
     VersionAnswer sink;

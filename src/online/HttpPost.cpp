@@ -182,6 +182,7 @@ HttpPostOutcome httpPost(const HttpPostRequest &request, HttpAnswerSink &sink)
     set = set && curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK;
     set = set && curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
     set = set && curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectLimit.count())) == CURLE_OK;
+    set = set && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.totalLimit.count())) == CURLE_OK;
     set = set && curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader) == CURLE_OK;
     set = set && curl_easy_setopt(c, CURLOPT_HEADERDATA, &x) == CURLE_OK;
     set = set && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody) == CURLE_OK;

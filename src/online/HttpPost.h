@@ -5,7 +5,8 @@
 // The answer's head and body go to a sink that decides, piece by piece, whether to go on.
 //
 // Time limits: connecting (name look-up included), then the answer's head from the moment the
-// connection stands, then the longest silence while the body arrives.
+// connection stands, then the longest silence while the body arrives, and the whole exchange
+// (a server trickling its answer a byte at a time is never silent long enough).
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -28,6 +29,7 @@ struct HttpPostRequest {
     std::chrono::milliseconds connectLimit{5000};
     std::chrono::milliseconds headLimit{5000};
     std::chrono::milliseconds silenceLimit{5000};
+    std::chrono::milliseconds totalLimit{0};   // the whole exchange; 0: no limit
     // When set and raised, the exchange ends at its next progress check (within about a second),
     // as a failed step.
     const std::atomic<bool> *cancel = nullptr;

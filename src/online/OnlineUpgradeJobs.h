@@ -11,6 +11,7 @@
 // goes on or while a device of an earlier run still burns.
 #include "devices/DeviceTable.h"
 #include "devices/FirmwareInstaller.h"
+#include "online/ExchangeSettings.h"
 #include "online/UpdateServerClient.h"
 
 #include <QList>
@@ -42,8 +43,9 @@ public:
     ~OnlineUpgradeJobs();   // stop()
 
     // Empties programsFolder and upgrades rows (in row order) from server; returns at once.
+    // limits: the settings' unless a test gives its own.
     Start start(const UpdateServerAddress &server, const QList<int> &rows, const QString &programsFolder,
-                ExchangeLimits limits = {});
+                ExchangeLimits limits = exchangeLimitsFromConfig());
     // A run is under way (downloads or the install pass).
     bool running() const { return m_running.load(); }
     // Waits until the run thread has ended.

@@ -12,10 +12,11 @@ const char kExchange[] = "StartDownload";
 // Streams the body into a temporary file beside the target and reports whole percentages.
 class FirmwareAnswer : public HttpAnswerSink {
 public:
-    enum Failure { None, NoLength, TooMuch, Write };
+    enum Failure { None, NoLength, NotOffered, TooLarge, TooMuch, Write };
 
-    FirmwareAnswer(const QString &path, const DownloadProgress &progress_, int row_)
-        : file(path), progress(progress_), row(row_)
+    FirmwareAnswer(const QString &path, const DownloadProgress &progress_, int row_, int64_t offered_,
+                   int64_t maximum_)
+        : file(path), progress(progress_), row(row_), offered(offered_), maximum(maximum_)
     {
     }
 
@@ -32,6 +33,16 @@ public:
             return false;
         if (contentLength <= 0) {
             failure = NoLength;
+            return false;
+        }
+        // Checked before the file is opened: a server must not fill the disk by announcing more
+        // than it offered.
+        if (contentLength > maximum) {
+            failure = TooLarge;
+            return false;
+        }
+        if (offered >= 0 && contentLength != offered) {
+            failure = NotOffered;
             return false;
         }
         total = contentLength;
@@ -68,6 +79,8 @@ public:
 private:
     const DownloadProgress &progress;
     int row;
+    int64_t offered;
+    int64_t maximum;
     int lastPercent = 0;
 };
 
@@ -76,7 +89,7 @@ private:
 int UpdateServerClient::StartDownload(const std::string &uuid, const std::string &devId,
                                       const std::string &fileName, const std::string &date,
                                       int manual, const DEV_INFO &record,
-                                      const DownloadProgress &progress) const
+                                      const DownloadProgress &progress, int64_t offeredSize) const
 {
     HttpPostRequest request;
     const QString path = QString::fromLocal8Bit(fieldText(record.szProgramPath));
@@ -89,9 +102,10 @@ int UpdateServerClient::StartDownload(const std::string &uuid, const std::string
     request.connectLimit = limits.connect;
     request.headLimit = limits.answerHead;
     request.silenceLimit = limits.downloadSilence;
+    request.totalLimit = limits.downloadTotal;
     request.cancel = cancel;
 
-    FirmwareAnswer sink(path, progress, record.nIndex);
+    FirmwareAnswer sink(path, progress, record.nIndex, offeredSize, limits.maxFirmwareBytes);
     const HttpPostOutcome outcome = httpPost(request, sink);
     const bool began = sink.status == 200;
     const auto failed = [&](const char *why, int code) {
@@ -113,6 +127,10 @@ int UpdateServerClient::StartDownload(const std::string &uuid, const std::string
     switch (sink.failure) {
     case FirmwareAnswer::NoLength:
         return failed("no positive Content-Length", UPDATE_SERVER_ERROR);
+    case FirmwareAnswer::TooLarge:
+        return failed("Content-Length above the firmware maximum (Online/MaxFirmwareSize)", UPDATE_SERVER_ERROR);
+    case FirmwareAnswer::NotOffered:
+        return failed("Content-Length differs from the offered FileSize", UPDATE_SERVER_ERROR);
     case FirmwareAnswer::TooMuch:
         return failed("more data than announced", UPDATE_SERVER_ERROR);
     case FirmwareAnswer::Write:

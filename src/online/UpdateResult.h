@@ -1,6 +1,7 @@
 #pragma once
 // Result codes of the two update-server exchanges and of a device's firmware download.
 #include <chrono>
+#include <cstdint>
 
 enum UpdateResult : int {
     UPDATE_UNUSABLE_ANSWER = -1,   // the version answer could not be used (not JSON, unsafe name)
@@ -19,10 +20,17 @@ enum UpdateResult : int {
 // The code for an HTTP status other than 200.
 int updateResultOfStatus(long status);
 
-// How long an exchange may wait. The defaults are the protocol's; tests shorten them.
+// The largest firmware file a download takes unless Online/MaxFirmwareSize says otherwise.
+constexpr int64_t kDefaultMaxFirmwareBytes = 256LL * 1024 * 1024;
+
+// How long an exchange may wait, and how much a download may bring. The defaults are the
+// protocol's (exchangeLimitsFromConfig() applies the settings); tests shorten them.
 struct ExchangeLimits {
     std::chrono::milliseconds connect{5000};        // connecting (name look-up included) and sending
     std::chrono::milliseconds answerHead{5000};     // from connected to the answer's last header
     std::chrono::milliseconds versionSilence{5000}; // the version answer's body: longest silence
     std::chrono::milliseconds downloadSilence{30000}; // the firmware body: longest silence
+    std::chrono::milliseconds versionTotal{30000};    // a whole version exchange
+    std::chrono::milliseconds downloadTotal{1800000}; // a whole download (30 minutes)
+    int64_t maxFirmwareBytes = kDefaultMaxFirmwareBytes;  // a larger offer or download is refused
 };

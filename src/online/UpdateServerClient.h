@@ -33,11 +33,14 @@ public:
     // failure no file is left. Progress goes to progress (may be empty) for row record.nIndex.
     // Failures after the server accepted the request: 4 for an answer without a positive
     // Content-Length, 3 for a body cut short or silent too long, 9 when the file cannot be written.
+    // A Content-Length above the limits' maxFirmwareBytes, or other than offeredSize when that is
+    // known (0 or more), is refused with 4 before a byte is written.
     int StartDownload(const std::string &uuid, const std::string &devId, const std::string &fileName,
                       const std::string &date, int manual, const DEV_INFO &record,
-                      const DownloadProgress &progress) const;
+                      const DownloadProgress &progress, int64_t offeredSize = -1) const;
 
     const UpdateServerAddress &server() const { return address; }
+    const ExchangeLimits &exchangeLimits() const { return limits; }
 
     // While flag is raised, running and new exchanges end soon as network failures (3), leaving
     // no file. The flag must outlive the client's exchanges.

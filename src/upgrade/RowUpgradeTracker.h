@@ -5,8 +5,9 @@
 //
 // Three threads touch it: the worker that starts it, the SDK thread whose progress callback
 // reports the transfer and the burning, and the row's watcher following the device's status
-// channel. The upgrade has ended once both are over: the SDK will call back no more (a final
-// callback came, or the upgrade was ended through the SDK) and the watcher thread has returned.
+// channel (progress only: the outcome is the callback's). The upgrade has ended once both are
+// over: the SDK will call back no more (a final callback came, or the upgrade was ended through
+// the SDK) and the watcher thread has returned.
 // Then the owner's `ended` handler runs, once, on whichever thread finished last.
 #include "base/Socket.h"
 #include "devices/DeviceTable.h"
@@ -39,8 +40,7 @@ public:
 
     const int row;
     const int loginId;   // the session the upgrade runs on
-    // Decided once, when the upgrade starts, so that the callback and the watcher, whichever
-    // reports the outcome, say the same.
+    // Decided once, when the upgrade starts; the final callback's outcome text depends on it.
     const bool sendsPatch;
     DeviceTable &rows() const { return m_rows; }
 

@@ -35,30 +35,8 @@ proto::Socket connectToDevice(RowUpgradeTracker &job, const DEV_INFO &record,
     return proto::Socket();
 }
 
-// The device reported its outcome on the channel.
-void finish(RowUpgradeTracker &job, DeviceTable &rows, const DEV_INFO &record, int finalStatus)
-{
-    // The SDK's side ends first, so that no callback runs on the session logged out below.
-    job.endSdkUpgrade();
-    logoutRowSession(rows, job.row, record.lLoginID);
-    if (finalStatus != kUpgradeStatusSucceeded) {
-        job.showOutcome(upgradeText(kUpgradeFailText), UpgradeOutcome::Failed);
-    } else {
-        // The patch firmware went in: the device still needs the program, as the callback
-        // says when it comes first.
-        if (job.sendsPatch) {
-            rows.records().modifyRow(job.row, [](DEV_INFO &live) { live.bPatch = 0; });
-            job.showOutcome(upgradeText(kNeedUpgradeTwiceText), UpgradeOutcome::NeedsSecondUpgrade);
-        } else {
-            job.showOutcome(upgradeText(kUpgradeSuccessText), UpgradeOutcome::Succeeded);
-        }
-    }
-    job.callbacksOver();
-}
-
-// Follows the channel until the outcome, the stop flag or a failure.
-void follow(RowUpgradeTracker &job, DeviceTable &rows, const DEV_INFO &record,
-            const proto::Socket &socket, const StatusChannelSettings &settings)
+// Follows the channel until its final status, the stop flag or a failure.
+void follow(RowUpgradeTracker &job, const proto::Socket &socket, const StatusChannelSettings &settings)
 {
     UpgradeStatusReader reader;
     char buffer[kReceiveSize];
@@ -93,10 +71,10 @@ void follow(RowUpgradeTracker &job, DeviceTable &rows, const DEV_INFO &record,
         const StatusScan scan = reader.feed(buffer, received);
         for (const int percent : scan.progress)
             job.showDeviceProgress(percent);
-        if (scan.finalStatus != 0) {
-            finish(job, rows, record, scan.finalStatus);
+        // The channel is plain TCP: anyone on the segment can speak on it, so its final status
+        // decides nothing. The outcome is the session's, which the device signs by its TLS key.
+        if (scan.finalStatus != 0)
             return;
-        }
     }
 }
 
@@ -133,5 +111,5 @@ void watchUpgradeStatus(RowUpgradeTracker &job, DeviceTable &rows, const StatusC
             job.show(withSpacedCode(kConnectFailedText, error));
         return;
     }
-    follow(job, rows, record, socket, settings);
+    follow(job, socket, settings);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The status watcher of one row's upgrade: once the device burns the firmware it connects to the
 // device's status channel (TCP, port 34560 by default) and shows the progress the device reports
-// there, until the device reports success (515) or failure (514), the row's stop flag is raised,
-// or the channel fails. It only receives.
+// there, until the device reports its final status (515 or 514), the row's stop flag is raised,
+// or the channel fails. It only receives, and it never decides the outcome: the channel is plain
+// and unauthenticated, so a host on the segment can write to it. The outcome comes from the
+// device's session alone (the SDK's final callback).
 #include <cstdint>
 
 class DeviceTable;
@@ -18,12 +20,11 @@ struct StatusChannelSettings {
 };
 
 // The watcher's thread routine. Waits for the row's event; does nothing more when the stop flag
-// is raised by then. Shows "connect Failed: <code>" when three connection attempts fail,
-// "Upgrade Progress: <percent>" for each progress message, and on the final status ends the
-// SDK's upgrade, logs the device out and shows "Upgrade Success" ("Special Firmware,Need Upgrade
-// Twice" for a device that was sent the patch firmware) or "Upgrade Fail". A failed
-// wait shows "select Failed: <code>", a failed receive "recv Error: <code>", a channel the
-// device closes "Upgrade status connection closed"; each ends the watcher.
+// is raised by then. Shows "connect Failed: <code>" when three connection attempts fail and
+// "Upgrade Progress: <percent>" for each progress message; a final status ends the watcher
+// without a text. A failed wait shows "select Failed: <code>", a failed receive
+// "recv Error: <code>", a channel the device closes "Upgrade status connection closed"; each
+// ends the watcher.
 void watchUpgradeStatus(RowUpgradeTracker &job, DeviceTable &rows, const StatusChannelSettings &settings);
 
 // Logs the session loginId out when the row's record still holds it, and marks the record logged

@@ -71,6 +71,29 @@ private slots:
         QVERIFY(!body.value("UUID").toString().isEmpty());
     }
 
+    // A server's texts cannot drive the terminal or forge lines: escaped as search escapes them.
+    void serverTextIsEscaped()
+    {
+        UpdateServerProcess rogue;
+        QVERIFY(rogue.addFile("x.bin", "x"));
+        QVERIFY(rogue.setCatalogue(QByteArray(R"({"3450014010010131800": {"FileName": "x.bin", "Date": "2024-05-01", "FileLevel": "Latest\u001b[2J",
+                                                  "ChangeLog": "Fixed.\u001b]0;owned\u0007\nFileName: evil.bin\r"}})")));
+        QVERIFY2(rogue.start(), qPrintable(rogue.errorString()));
+        const CliRun run = checkUpdate({sim.deviceAddress(0)}, QStringLiteral("127.0.0.1:%1").arg(rogue.port()), config);
+        QCOMPARE(run.status, 0);
+        const QStringList lines = run.out.split('\n');
+        QStringList fileNameLines;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("FileName:")))
+                fileNameLines << line;
+        }
+        QCOMPARE(fileNameLines, QStringList{"FileName: x.bin"});
+        QVERIFY2(lines.contains(QStringLiteral("FileLevel: Latest\\x1B[2J")), qPrintable(run.out));
+        QVERIFY2(lines.contains(QStringLiteral("ChangeLog: Fixed.\\x1B]0;owned\\x07\\nFileName: evil.bin\\r")),
+                 qPrintable(run.out));
+        QVERIFY(!run.out.contains(QChar(0x1b)) && !run.out.contains(QChar('\r')));
+    }
+
     void results_data()
     {
         QTest::addColumn<int>("device");

@@ -162,6 +162,46 @@ private slots:
             QCOMPARE(progress.percents().last(), -1);
     }
 
+    // A server may not make the download larger than its offer, nor offer more than the firmware
+    // maximum: refused before a byte is written, whatever the server then sends.
+    void sizeIsBounded_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<qint64>("maximum");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("announces 10 GiB for an offer of 200 KiB") << QStringList{"--announce", "/download=10737418240"}
+            << qint64(kDefaultMaxFirmwareBytes) << 4 << "Content-Length above the firmware maximum" << 2;
+        QTest::newRow("announces other than it offered") << QStringList{"--announce", "/download=1000"}
+            << qint64(kDefaultMaxFirmwareBytes) << 4 << "Content-Length differs from the offered FileSize" << 2;
+        QTest::newRow("offers more than the maximum") << QStringList() << qint64(100 * 1024) << -1
+            << "refusing FileSize \"204803\"" << 1;
+    }
+    void sizeIsBounded()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(qint64, maximum);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QFETCH(int, requests);
+        UpdateServerProcess server;
+        QVERIFY2(startServer(server, arguments), qPrintable(server.errorString()));
+        ExchangeLimits limits;
+        limits.maxFirmwareBytes = maximum;
+        DEV_INFO record = testRecord(kAddress);
+        ProgressLog progress;
+        DebugCapture debug;
+        const FirmwareDownload result = downloadFirmware(UpdateServerClient(server.address(), limits), record,
+                                                         m_programs, progress.callback());
+        QCOMPARE(result.code, code);
+        QVERIFY2(debug.lines().join('\n').contains(reason), qPrintable(debug.lines().join('\n')));
+        QCOMPARE(server.requests().size(), requests);
+        QCOMPARE(treeOf(m_root->path()), QStringList({"Programs", "Programs/127.0.0.1"}));
+        for (int percent : progress.percents())
+            QCOMPARE(percent, -1);   // no byte was taken
+    }
+
     void programsFolder()
     {
         // Emptying keeps the folder and removes everything inside, links without following them.

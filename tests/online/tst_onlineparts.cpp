@@ -2,12 +2,14 @@
 // values a device record gives, the request bodies, the version answer as JSON, the file names
 // accepted from the server, and the result texts.
 #include "OnlineTestSupport.h"
+#include "online/ExchangeSettings.h"
 #include "online/OnlineMessages.h"
 #include "online/ProgramsFolder.h"
 #include "online/RequestValues.h"
 #include "online/UpdateRequests.h"
 #include "online/UpdateServerSetting.h"
 #include "online/VersionOffer.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,6 +78,32 @@ private slots:
         // Set but empty: the environment still wins, and says "none".
         qputenv("QUILLMARK_UPDATESERVER", "");
         QCOMPARE(updateServerSetting().state, UpdateServerSetting::NotConfigured);
+    }
+
+    void exchangeLimitSettings_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("maximum");
+        QTest::newRow("not set") << QByteArray() << qint64(kDefaultMaxFirmwareBytes);
+        QTest::newRow("one mebibyte") << QByteArray("1048576") << qint64(1048576);
+        QTest::newRow("zero is ignored") << QByteArray("0") << qint64(kDefaultMaxFirmwareBytes);
+        QTest::newRow("negative is ignored") << QByteArray("-5") << qint64(kDefaultMaxFirmwareBytes);
+        QTest::newRow("not a number") << QByteArray("256M") << qint64(kDefaultMaxFirmwareBytes);
+    }
+    void exchangeLimitSettings()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(qint64, maximum);
+        writeConfig(value.isEmpty() ? QByteArray("[Online]\n") : "[Online]\nMaxFirmwareSize=" + value + "\n");
+        QCOMPARE(exchangeLimitsFromConfig().maxFirmwareBytes, maximum);
+        // The environment wins over the file.
+        const ScopedEnvironment fromEnvironment("QUILLMARK_MAXFIRMWARESIZE", "4096");
+        QCOMPARE(exchangeLimitsFromConfig().maxFirmwareBytes, qint64(4096));
+        // The limits on whole exchanges, each within its range.
+        const ScopedEnvironment list("QUILLMARK_LISTTIMELIMIT", "2000");
+        const ScopedEnvironment download("QUILLMARK_DOWNLOADTIMELIMIT", "999");
+        QCOMPARE(exchangeLimitsFromConfig().versionTotal, std::chrono::milliseconds(2000));
+        QCOMPARE(exchangeLimitsFromConfig().downloadTotal, ExchangeLimits().downloadTotal);
     }
 
     void devIdOfVersion_data()

@@ -199,6 +199,28 @@ private slots:
         QCOMPARE(folderEntries(m_target.path()), QStringList());
     }
 
+    // A server that trickles its answers, never silent long enough for the silence limits, is cut
+    // off by the limit on the whole exchange, and leaves no file.
+    void tricklingAnswersEnd()
+    {
+        UpdateServerProcess server;
+        QVERIFY2(prepare(server, {"--answer-size", "10000", "--slow", "/list=1000", "--slow", "/download=1000"}),
+                 qPrintable(server.errorString()));
+        ExchangeLimits limits = shortLimits();
+        limits.versionSilence = limits.downloadSilence = std::chrono::milliseconds(3000);
+        limits.versionTotal = limits.downloadTotal = std::chrono::milliseconds(1500);
+        const UpdateServerClient client(server.address(), limits);
+        QElapsedTimer timer;
+        timer.start();
+        std::string answer;
+        QCOMPARE(askVersion(client, &answer), 3);
+        QVERIFY2(timer.elapsed() >= 1400 && timer.elapsed() < 2900, qPrintable(QString::number(timer.elapsed())));
+        timer.restart();
+        QCOMPARE(download(client, downloadRecord(), nullptr), 3);
+        QVERIFY2(timer.elapsed() >= 1400 && timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(folderEntries(m_target.path()), QStringList());
+    }
+
     // The waits the exchanges allow by default, each against a server that keeps silent past it:
     // 5 s to connect, 5 s for the answer's head, 5 s of silence in a version answer, 30 s of
     // silence in a download. A connection is left unanswered by a listener whose queue is full.

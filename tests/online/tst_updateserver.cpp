@@ -11,6 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 const char kFile[] = "fw.bin";
@@ -55,6 +62,55 @@ qint64 peakMemoryKiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+// A TCP connection from source (host order, a loopback address) to 127.0.0.1:port, given up after
+// waitMs; -1 when it did not stand by then.
+int connectFrom(uint32_t source, uint16_t port, int waitMs = 200)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(source);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (errno != EINPROGRESS || ::poll(&p, 1, waitMs) != 1
+            || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+// What arrives on fd within waitMs (up to its end).
+QByteArray receivedOn(int fd, int waitMs)
+{
+    QByteArray text;
+    QElapsedTimer timer;
+    timer.start();
+    char buffer[4096];
+    while (timer.elapsed() < waitMs) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, int(waitMs - timer.elapsed())) != 1)
+            break;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        text.append(buffer, qsizetype(n));
+    }
+    return text;
 }
 
 } // namespace
@@ -174,6 +230,47 @@ private slots:
     // "Connection: close", and the connection ends at once and cleanly (no reset, no keep-alive
     // wait), so the client knows to send the others again; on connections of their own they are
     // answered. Real sockets.
+    // Clients that send half a request and stop, or nothing at all, hold up nobody else: 300 of
+    // them from as many addresses and 1000 from one address, and a request from elsewhere is
+    // still answered at once. The half requests end after the whole-request time with 408; one
+    // address holds at most 16 connections (more are answered 503 and closed).
+    void slowAndIdleClientsHoldUpNobody()
+    {
+        UpdateServerProcess server;
+        QVERIFY(server.addFile(kFile, patternBytes(1000)));
+        QVERIFY(server.setCatalogue(testCatalogue(kFile)));
+        QVERIFY2(server.start({"--request-time", "3000"}), qPrintable(server.errorString()));
+        std::vector<int> slow;
+        for (uint32_t i = 0; i < 300; ++i) {
+            const int fd = connectFrom(0x7f010000 + ((i / 200) << 8) + 1 + i % 200, server.port());
+            if (fd >= 0 && ::send(fd, "POST /list HTTP/1.1\r\nHost: x\r\n", 32, MSG_NOSIGNAL) == 32)
+                slow.push_back(fd);
+        }
+        std::vector<int> idle;
+        for (int i = 0; i < 1000; ++i) {
+            const int fd = connectFrom(0x7f090909, server.port(), 20);
+            if (fd >= 0)
+                idle.push_back(fd);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray list = R"({"UUID":"u","DevID":"3450014010010131800","DevType":"IPC","CurVersion":"2012-06-21","Expect":"Latest","Language":"SimpChinese","Manual":"False"})";
+        QCOMPARE(post(server, "/list", list), 200L);
+        const qint64 answeredMs = timer.elapsed();
+        const QByteArray refused = idle.empty() ? QByteArray() : receivedOn(idle.back(), 1000);
+        const QByteArray cut = slow.empty() ? QByteArray() : receivedOn(slow.front(), 5000);
+        for (int fd : slow)
+            ::close(fd);
+        for (int fd : idle)
+            ::close(fd);
+        QVERIFY2(answeredMs < 2000, qPrintable(QStringLiteral("answered after %1 ms").arg(answeredMs)));
+        QCOMPARE(slow.size(), size_t(300));
+        QVERIFY2(refused.startsWith("HTTP/1.1 503 "), refused.constData());
+        QVERIFY2(cut.startsWith("HTTP/1.1 408 "), cut.constData());
+        QVERIFY2(server.log().contains(QStringLiteral("POST /list 200 from 127.0.0.1:")), qPrintable(server.log()));
+        QVERIFY(server.stop());
+    }
+
     void pipelinedRequestsEndTheConnectionCleanly()
     {
         const QByteArray firmware = patternBytes(100000);

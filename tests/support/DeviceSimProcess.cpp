@@ -114,6 +114,21 @@ bool DeviceSimProcess::start(const QStringList &arguments, int timeoutMs)
         return false;
     }
     QStringList args = arguments;
+    // Device objects go in files: a password among the arguments is visible to every user (ps),
+    // and devicesim refuses one.
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        const qsizetype colon = args[i + 1].indexOf(QLatin1Char(':'));
+        if (args[i] != QLatin1String("--set") || colon < 0 || args[i + 1].mid(colon + 1).startsWith(QLatin1Char('@')))
+            continue;
+        const QString path = m_dir.filePath(QStringLiteral("set-%1.json").arg(i));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(args[i + 1].mid(colon + 1).toUtf8()) < 0 || !file.flush()) {
+            m_error = QStringLiteral("cannot write ") + path;
+            return false;
+        }
+        args[i + 1] = args[i + 1].left(colon + 1) + QLatin1Char('@') + path;
+    }
     const bool counted = args.contains(QStringLiteral("--count"));
     if (counted && !args.contains(QStringLiteral("--base")))
         args << QStringLiteral("--base") << rangePrefix() + QStringLiteral(".1.10");

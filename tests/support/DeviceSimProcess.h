@@ -20,7 +20,9 @@
 // Start and stop it from one thread that lives as long as the simulator should: if that thread
 // (or the whole test) dies, the simulator is ended with it (it runs as a PeerProcess).
 //
-// start() adds --base and --search for the claimed range unless the arguments give them, and
+// start() hands each "--set INDEX:JSON" to devicesim as INDEX:@FILE (a file of its own), so no
+// password or key shows among the arguments; it adds --base and --search for the claimed range
+// unless the arguments give them, and
 // --log to a private file (log() and waitForLog() read it). startWithFleet() writes a JSON
 // fleet file first; rangePrefix() (known from construction on) puts its addresses inside the
 // claimed range (the --search start() adds wins over the file's).

@@ -208,22 +208,22 @@ private slots:
         QTest::addColumn<bool>("listening");
         QTest::addColumn<bool>("patch");     // the device was sent the patch firmware
         QTest::addColumn<QStringList>("texts");
-        QTest::addColumn<bool>("loggedOut");   // the device's outcome ends the row's session
+        // The channel is plain: its final status shows nothing and decides nothing, so the
+        // row's session and record stay as they were for the SDK's final callback.
         const QByteArray p20 = statusFrame(20), p40 = statusFrame(40), done = statusFrame(515);
         QTest::newRow("split messages, then success")
             << QList<QByteArray>{p20.left(7), p20.mid(7) + p40.left(25), p40.mid(25) + done} << true << false
-            << QStringList{"Upgrade Progress: 20", "Upgrade Progress: 40", "Upgrade Success"} << true;
-        QTest::newRow("success of the patch firmware") << QList<QByteArray>{done} << true << true
-            << QStringList{"Special Firmware,Need Upgrade Twice"} << true;
+            << QStringList{"Upgrade Progress: 20", "Upgrade Progress: 40"};
+        QTest::newRow("success of the patch firmware") << QList<QByteArray>{done} << true << true << QStringList{};
         QTest::newRow("garbage and lengths out of bounds")
             << QList<QByteArray>{QByteArray("\xfe\x01zz", 4) + QByteArray("\xff", 1) + QByteArray(15, '\0')
-                                     + QByteArray("\xf4\x01\xff\xff\xff\x7f", 6) + statusFrame(514)}
-            << true << true << QStringList{"Upgrade Fail"} << true;
+                                     + QByteArray("\xf4\x01\xff\xff\xff\x7f", 6) + statusFrame(60) + statusFrame(514)}
+            << true << true << QStringList{"Upgrade Progress: 60"};
         QTest::newRow("the device closes the channel")
             << QList<QByteArray>{p20} << true << false
-            << QStringList{"Upgrade Progress: 20", "Upgrade status connection closed"} << false;
+            << QStringList{"Upgrade Progress: 20", "Upgrade status connection closed"};
         QTest::newRow("nothing listens") << QList<QByteArray>{} << false << false
-                                         << QStringList{"connect Failed: 111"} << false;
+                                         << QStringList{"connect Failed: 111"};
     }
 
     void watcherFollowsTheChannel()
@@ -232,7 +232,6 @@ private slots:
         QFETCH(bool, listening);
         QFETCH(bool, patch);
         QFETCH(QStringList, texts);
-        QFETCH(bool, loggedOut);
         FakeDeviceTable rows;
         DEV_INFO record{};
         record.lLoginID = 7;
@@ -259,9 +258,10 @@ private slots:
         for (const QString &call : rows.statusCalls())
             shown << call.mid(4);
         QCOMPARE(shown, texts);
+        QCOMPARE(job->outcome(), UpgradeOutcome::None);
         QVERIFY(rows.copyRowRecord(row, &record));
-        QCOMPARE(int(record.bPatch), texts.last().startsWith("Special") ? 0 : int(patch));
-        QCOMPARE(record.lLoginID, loggedOut ? 0 : 7);
+        QCOMPARE(int(record.bPatch), int(patch));
+        QCOMPARE(record.lLoginID, 7);
     }
 
     // A channel that never takes the connection: three attempts, each its full time, then

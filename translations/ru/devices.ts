@@ -126,6 +126,10 @@
         <source>Native</source>
         <translation>Собственный</translation>
     </message>
+    <message>
+        <source>More devices answered from %1 than one address may add (SearchAnswersPerSource); the rest of its answers are not listed.</source>
+        <translation>С адреса %1 ответило больше устройств, чем может добавить один адрес (SearchAnswersPerSource); остальные его ответы не показаны.</translation>
+    </message>
 </context>
 <context>
     <name>SearchPanel</name>

@@ -986,4 +986,27 @@
         <translation>«%1» здесь использовать нельзя.</translation>
     </message>
 </context>
+<context>
+    <name>SettingsChecks</name>
+    <message>
+        <source>%1 may have at most %2 bytes</source>
+        <translation>%1: не более %2 байт</translation>
+    </message>
+    <message>
+        <source>%1 must not hold control characters</source>
+        <translation>%1 не может содержать управляющие символы</translation>
+    </message>
+    <message>
+        <source>%1 must be a server&apos;s address, not %2</source>
+        <translation>%1 должен быть адресом сервера, а не %2</translation>
+    </message>
+    <message>
+        <source>%1 must be a port from 1 to 65535, not %2</source>
+        <translation>%1 должен быть портом от 1 до 65535, а не %2</translation>
+    </message>
+    <message>
+        <source>%1 must be a subnet mask (ones, then zeros: /1 to /30), not %2</source>
+        <translation>%1 должна быть маской подсети (сначала единицы, затем нули: от /1 до /30), а не %2</translation>
+    </message>
+</context>
 </TS>

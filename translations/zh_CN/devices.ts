@@ -126,6 +126,10 @@
         <source>Native</source>
         <translation>本协议</translation>
     </message>
+    <message>
+        <source>More devices answered from %1 than one address may add (SearchAnswersPerSource); the rest of its answers are not listed.</source>
+        <translation>来自 %1 的应答设备超过了单个地址可添加的数量（SearchAnswersPerSource）；其余应答未列出。</translation>
+    </message>
 </context>
 <context>
     <name>SearchPanel</name>

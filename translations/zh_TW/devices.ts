@@ -126,6 +126,10 @@
         <source>Native</source>
         <translation>本協定</translation>
     </message>
+    <message>
+        <source>More devices answered from %1 than one address may add (SearchAnswersPerSource); the rest of its answers are not listed.</source>
+        <translation>來自 %1 的應答裝置超過了單一位址可加入的數量（SearchAnswersPerSource）；其餘應答未列出。</translation>
+    </message>
 </context>
 <context>
     <name>SearchPanel</name>

@@ -986,4 +986,27 @@
         <translation>此處不能使用「%1」。</translation>
     </message>
 </context>
+<context>
+    <name>SettingsChecks</name>
+    <message>
+        <source>%1 may have at most %2 bytes</source>
+        <translation>%1 最多只能有 %2 個位元組</translation>
+    </message>
+    <message>
+        <source>%1 must not hold control characters</source>
+        <translation>%1 不能包含控制字元</translation>
+    </message>
+    <message>
+        <source>%1 must be a server&apos;s address, not %2</source>
+        <translation>%1 必須是伺服器位址，不能是 %2</translation>
+    </message>
+    <message>
+        <source>%1 must be a port from 1 to 65535, not %2</source>
+        <translation>%1 必須是 1 到 65535 之間的連接埠，不能是 %2</translation>
+    </message>
+    <message>
+        <source>%1 must be a subnet mask (ones, then zeros: /1 to /30), not %2</source>
+        <translation>%1 必須是子網路遮罩（先 1 後 0：/1 到 /30），不能是 %2</translation>
+    </message>
+</context>
 </TS>

@@ -289,6 +289,6 @@ void SearchPanel::nothingFound()
 
 void SearchPanel::showSearchCap(int listed)
 {
-    m_capLine->setText(searchCapText(listed));
+    m_capLine->setText(searchCapText(listed, searchThread->cutSources()));
     m_capLine->show();
 }

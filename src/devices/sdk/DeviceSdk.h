@@ -35,6 +35,9 @@ constexpr uint8_t SDK_SCAN_OVERFLOWED = 2;
 // at every few tens of milliseconds. Every member may be empty.
 struct SdkScanWatch {
     std::function<void(const SDK_CONFIG_NET_COMMON_V2 &)> onAnswer;
+    // A source address (host order) reached its share of the search: its further devices are
+    // dropped. Called once per source.
+    std::function<void(uint32_t source)> onSourceCut;
     std::function<void(int remainingMs)> onWaitSet;
     const std::atomic<bool> *stop = nullptr;
 };

@@ -91,7 +91,7 @@ bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
 
 SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
                         SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs,
-                        const RangeSend &ranges, const SdkScanWatch &watch)
+                        const RangeSend &ranges, const SdkScanWatch &watch, int maxPerSource)
 {
     using Clock = std::chrono::steady_clock;
     SearchOutcome outcome;
@@ -139,6 +139,7 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
     // search as overflowed.
     QHash<QByteArray, int> placeOfAnswer;
     placeOfAnswer.reserve(std::min(maxRecords, SDK_SCAN_MAX_DEVICES));
+    QHash<uint32_t, int> placesOfSource;
     std::vector<char> buffer(kDatagramCapacity);
     SDK_CONFIG_NET_COMMON_V2 reply;
     for (;;) {
@@ -171,8 +172,17 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
         const auto known = placeOfAnswer.constFind(key);
         if (known != placeOfAnswer.cend()) {
             records[*known] = reply;
+        } else if (placesOfSource.value(from.address) >= maxPerSource) {
+            const auto &cut = outcome.cutSources;
+            if (std::find(cut.begin(), cut.end(), from.address) == cut.end()) {
+                outcome.cutSources.push_back(from.address);
+                if (watch.onSourceCut)
+                    watch.onSourceCut(from.address);
+            }
+            continue;
         } else if (outcome.count < maxRecords) {
             placeOfAnswer.insert(key, outcome.count);
+            ++placesOfSource[from.address];
             records[outcome.count++] = reply;
         } else {
             outcome.overflowed = true;

@@ -16,6 +16,7 @@ struct SearchOutcome {
     int result = 0;           // 0 when the search ran, else an SDK error code
     int count = 0;            // records gathered, one per MAC
     bool overflowed = false;  // another device answered when all maxRecords places were taken
+    std::vector<uint32_t> cutSources;  // sources whose further devices were dropped (host order)
 };
 
 // Addresses the search is also sent to one by one, at most ratePerSecond datagrams a second.
@@ -33,10 +34,13 @@ struct RangeSend {
 // after the last datagram sent. Datagrams that are not an answer to this search take
 // no place. Ends early when one device more than maxRecords answers, or when watch.stop is set.
 // watch hears of every answer that takes or refreshes a place, right after it was stored.
+// One source address takes at most maxPerSource places: its further devices are dropped (the
+// source goes to cutSources and watch.onSourceCut once), so no host can fill the list alone.
 SearchOutcome searchLan(const std::vector<proto::Endpoint> &destinations,
                         SDK_CONFIG_NET_COMMON_V2 *records, int maxRecords, int timeoutMs,
                         const RangeSend &ranges = RangeSend(),
-                        const SdkScanWatch &watch = SdkScanWatch());
+                        const SdkScanWatch &watch = SdkScanWatch(),
+                        int maxPerSource = SDK_SCAN_MAX_DEVICES);
 
 // Writes a record without log-in to the device whose Mac the record names, proving the password
 // the record holds. Only answers from deviceAddress (where the search saw the device; host order)

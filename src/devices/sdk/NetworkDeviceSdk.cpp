@@ -340,7 +340,7 @@ uint8_t NetworkDeviceSdk::SdkScanLanWatched(void *buffer, int size, int *bytesWr
     ranges.ratePerSecond = current.searchRangeRate;
     auto *records = static_cast<SDK_CONFIG_NET_COMMON_V2 *>(buffer);
     const SearchOutcome outcome = searchLan(current.searchDestinations, records, capacity, timeoutMs,
-                                            ranges, watch);
+                                            ranges, watch, current.searchAnswersPerSource);
     if (outcome.result != 0) {
         fail(outcome.result);
         return 0;

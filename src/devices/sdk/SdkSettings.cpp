@@ -1,10 +1,13 @@
 #include "devices/sdk/SdkSettings.h"
 
 #include "app/AppConfig.h"
+#include "devices/sdk/DeviceSdk.h"
 #include "devices/sdk/SearchRanges.h"
 
 #include <QNetworkInterface>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +83,9 @@ SdkSettings SdkSettings::fromConfig()
         port = uint16_t(portValue);
     s.searchPort = port;
     s.searchRangeRate = searchRangeRateSetting();
+    const int perSource = deviceSetting(QStringLiteral("SearchAnswersPerSource")).toInt(&ok);
+    if (ok && perSource >= 1)
+        s.searchAnswersPerSource = std::min(perSource, SDK_SCAN_MAX_DEVICES);
 
     const QString destinations = deviceSetting(QStringLiteral("SearchDestinations")).trimmed();
     if (destinations.isEmpty()) {

@@ -17,6 +17,9 @@ struct SdkSettings {
     uint16_t searchPort = kDefaultSearchPort;
     // Range datagrams a second (Device/SearchRangeRate, at most 1000).
     int searchRangeRate = 1000;
+    // Devices one source address may add to a search (Device/SearchAnswersPerSource, 1 to
+    // 4096): a host flooding the search with made-up devices cannot push real ones out.
+    int searchAnswersPerSource = 1024;
     // How long a burning device may stay silent before its upgrade counts as failed.
     int upgradeIdleTimeoutMs = 180000;
     // How long a connection stays open after a log-out for the next log-in to the same device

@@ -119,9 +119,10 @@ void UpgradeTransfer::followBurning(DeviceSession::Lock &lock)
         const ReadStatus status = ready ? m_session->receive(lock, &frame, Deadline(kSendTimeoutMs))
                                         : ReadStatus::Timeout;
         if (status != ReadStatus::Ok) {
-            // A session logged out meanwhile says nothing more: the status channel has the word.
-            if (!m_session->loggedOut())
-                finish(-2);
+            // A session logged out meanwhile can no longer confirm the burning: without the
+            // device's result over the session the upgrade counts as failed (the plain status
+            // channel cannot vouch for it).
+            finish(-2);
             return;
         }
         if (frame.payload.size() < 4)

@@ -1,5 +1,6 @@
 #include "devices/search/CSearchDeviceThread.h"
 
+#include "base/Ipv4Address.h"
 #include "devices/sdk/DeviceSdk.h"
 #include "devices/onvif/WsDiscovery.h"
 #include "devices/search/OnvifMerge.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QStringList>
 #include <thread>
 #include <vector>
 
@@ -18,15 +20,25 @@ CSearchDeviceThread::CSearchDeviceThread()
 
 std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached,
                                                 const std::vector<uint32_t> &rangeAddresses,
-                                                const SdkScanWatch &watch)
+                                                const SdkScanWatch &watch,
+                                                std::vector<uint32_t> *cutSources)
 {
     if (capReached)
         *capReached = false;
+    if (cutSources)
+        cutSources->clear();
+    std::vector<uint32_t> cut;
+    SdkScanWatch watching = watch;
+    watching.onSourceCut = [&cut, &watch](uint32_t source) {
+        cut.push_back(source);
+        if (watch.onSourceCut)
+            watch.onSourceCut(source);
+    };
     std::vector<char> buffer(SDK_SCAN_BUFFER_SIZE, 0);
     int bytesWritten = 0;
     const uint8_t result =
         deviceSdk().SdkScanLanWatched(buffer.data(), int(buffer.size()), &bytesWritten, waitMs,
-                                      rangeAddresses, watch);
+                                      rangeAddresses, watching);
     // Never trust the count beyond the buffer we handed over.
     bytesWritten = std::clamp(bytesWritten, 0, int(buffer.size()));
     const int records = bytesWritten / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
@@ -38,18 +50,32 @@ std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached,
     if (full)
         qDebug().noquote() << QStringLiteral("search device: the limit of %1 devices was reached")
                                   .arg(SDK_SCAN_MAX_DEVICES);
+    for (const uint32_t source : cut)
+        qDebug().noquote() << QStringLiteral("search device: %1 reached its share of the search")
+                                  .arg(ipv4Text(source));
     if (capReached)
-        *capReached = full;
+        *capReached = full || !cut.empty();
+    if (cutSources)
+        *cutSources = cut;
     return uniqueDevicesInAddressOrder(buffer.data(), bytesWritten);
 }
 
-QString searchCapText(int listed)
+QString searchCapText(int listed, const std::vector<uint32_t> &cutSources)
 {
-    return QCoreApplication::translate(
-               "LeftWidget",
-               "The search reached its limit: %1 devices are listed, and more devices may have "
-               "answered than the list shows.")
-        .arg(listed);
+    QStringList sentences;
+    if (listed >= SDK_SCAN_MAX_DEVICES || cutSources.empty())
+        sentences << QCoreApplication::translate(
+                         "LeftWidget",
+                         "The search reached its limit: %1 devices are listed, and more devices may "
+                         "have answered than the list shows.")
+                         .arg(listed);
+    for (const uint32_t source : cutSources)
+        sentences << QCoreApplication::translate(
+                         "LeftWidget",
+                         "More devices answered from %1 than one address may add "
+                         "(SearchAnswersPerSource); the rest of its answers are not listed.")
+                         .arg(ipv4Text(source));
+    return sentences.join(QLatin1Char(' '));
 }
 
 void CSearchDeviceThread::startSearch()
@@ -73,7 +99,12 @@ void CSearchDeviceThread::run()
     watch.onWaitSet = [this](int remainingMs) { emit waitEndsIn(remainingMs); };
     watch.stop = &m_stop;
     bool full = false;
-    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full, rangeAddresses, watch);
+    std::vector<uint32_t> cut;
+    const std::vector<SDK_CONFIG_NET_COMMON_V2> devices = searchLan(nSearchTime, &full, rangeAddresses, watch, &cut);
+    {
+        std::lock_guard<std::mutex> lock(m_cutMutex);
+        m_cutSources = cut;
+    }
     if (onvifProbe.joinable())
         onvifProbe.join();
     const OnvifMerge merged = mergeOnvifDevices(devices, onvif);

@@ -4,6 +4,8 @@
 #include "base/InputText.h"
 #include "base/MacAddress.h"
 
+#include "base/PosixFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -179,16 +181,13 @@ AddressPlanFile readAddressPlan(const QByteArray &bytes)
 
 AddressPlanFile readAddressPlanFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened so that a FIFO or a device named by mistake is refused, not waited on.
+    QByteArray bytes;
+    QString problem;
+    if (!readSmallFile(path, kMaxPlanFileBytes, &bytes, &problem)) {
         AddressPlanFile plan;
-        plan.problems.append({0, text(QT_TRANSLATE_NOOP("AddressPlanFile", "%1 cannot be read: %2")).arg(path, file.errorString())});
+        plan.problems.append({0, text(QT_TRANSLATE_NOOP("AddressPlanFile", "%1 cannot be read: %2")).arg(path, problem)});
         return plan;
     }
-    if (file.size() > kMaxPlanFileBytes) {
-        AddressPlanFile plan;
-        plan.problems.append({0, text(QT_TRANSLATE_NOOP("AddressPlanFile", "the file is larger than %1 bytes")).arg(kMaxPlanFileBytes)});
-        return plan;
-    }
-    return readAddressPlan(file.read(kMaxPlanFileBytes + 1));
+    return readAddressPlan(bytes);
 }

@@ -5,6 +5,7 @@
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/DdnsRegistration.h"
 #include "network/settings/PcDnsServers.h"
+#include "network/settings/SettingsChecks.h"
 #include "network/settings/SettingsCopy.h"
 #include "network/settings/SettingsValues.h"
 #include "ui_AdvanceDlg.h"
@@ -21,6 +22,21 @@
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+// Shows why a value cannot be written and puts the cursor in its field; false when there is a
+// problem, so that the caller stops before anything is written.
+bool acceptable(QWidget *parent, QLineEdit *field, const QString &problem)
+{
+    if (problem.isEmpty())
+        return true;
+    CMessageBox::information(parent, QCoreApplication::translate("CAdvanceDlg", "Prompt"), problem);
+    field->setFocus();
+    return false;
+}
+
+} // namespace
 
 CAdvanceDlg::CAdvanceDlg(QWidget *parent)
     : Dialog(parent, tr("Advance")),
@@ -248,6 +264,23 @@ bool CAdvanceDlg::storeDdnsFields(int index)
     values.userName = toLocalText(ui->DDNSNameLine->text());
     values.password = toLocalText(ui->PasswordLine->text());
     values.serverName = toLocalText(ui->ServerNameLine->text());
+    const struct {
+        QLineEdit *line;
+        QLabel *label;
+        const QByteArray &text;
+        size_t size;
+    } texts[] = {{ui->DomainLine, ui->DomainLabel, values.domain, sizeof record.szDomain},
+                 {ui->DDNSNameLine, ui->DDNSNameLabel, values.userName, sizeof record.szUserName},
+                 {ui->PasswordLine, ui->PasswordLabel, values.password, sizeof record.szPassword},
+                 {ui->ServerNameLine, ui->ServerNameLabel, values.serverName, sizeof record.szServerName}};
+    for (const auto &t : texts) {
+        if (!acceptable(this, t.line, textFieldProblem(t.label->text(), t.text, int(t.size) - 1)))
+            return false;
+    }
+    // The device's own value is kept as it is; a changed port must be one.
+    if (values.serverPort != record.nServerPort
+        && !acceptable(this, ui->ServerPortLine, servicePortProblem(ui->ServerPortLabel->text(), values.serverPort)))
+        return false;
     storeDdnsEntry(record, values);
     return true;
 }
@@ -280,6 +313,11 @@ bool CAdvanceDlg::takeForm()
             refuseAddress(ui->DNS2Line, ui->labelDNS2->text());
             return false;
         }
+        if ((first != primaryDns(m_settings->dns)
+             && !acceptable(this, ui->DNS1Line, dnsServerProblem(ui->labelDNS1->text(), first)))
+            || (second != secondaryDns(m_settings->dns)
+                && !acceptable(this, ui->DNS2Line, dnsServerProblem(ui->labelDNS2->text(), second))))
+            return false;
         setDnsServers(m_settings->dns, first, second);
     }
     if (abilities.mobilePort) {
@@ -290,6 +328,10 @@ bool CAdvanceDlg::takeForm()
                        ui->groupPhone->title() + QLatin1Char(' ') + ui->labelPhonePort->text());
             return false;
         }
+        if (port != mobile.nPort
+            && !acceptable(this, ui->phonePortLine,
+                           servicePortProblem(ui->groupPhone->title() + QLatin1Char(' ') + ui->labelPhonePort->text(), port)))
+            return false;
         mobile.bEnable = ui->PhoneEnable->isChecked() ? 1 : 0;
         mobile.nPort = port;
     }

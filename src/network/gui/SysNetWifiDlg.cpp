@@ -2,6 +2,7 @@
 
 #include "base/LocalText.h"
 #include "network/settings/AdvancedRecords.h"
+#include "network/settings/SettingsChecks.h"
 #include "network/settings/SettingsValues.h"
 #include "network/settings/WifiSettings.h"
 #include "ui_SysNetWifiDlg.h"
@@ -205,6 +206,23 @@ void SysNetWifiDlg::onOkClicked()
     values.ssid = toLocalText(ui->SSIDLine->text());
     values.keyTypeIndex = ui->KeyTypeCombo->currentIndex() == WIFI_KEY_HEX ? WIFI_KEY_HEX : WIFI_KEY_ASCII;
     values.key = toLocalText(ui->PasswordLine->text());
+    // Checked before anything goes into the record: nothing is cut short or written raw.
+    const struct {
+        QLineEdit *line;
+        QString problem;
+    } checks[] = {
+        {ui->SSIDLine, textFieldProblem(ui->label->text(), values.ssid, int(sizeof m_wifi.szSSID) - 1)},
+        {ui->PasswordLine, textFieldProblem(ui->label_4->text(), values.key, int(sizeof m_wifi.szKey) - 1)},
+        {ui->NetMaskLine,
+         values.mask == ipv4FromBytes(m_wifi.Submask) ? QString() : subnetMaskProblem(ui->label_6->text(), values.mask)},
+    };
+    for (const auto &check : checks) {
+        if (!check.problem.isEmpty()) {
+            CMessageBox::information(this, tr("Prompt"), check.problem);
+            check.line->setFocus();
+            return;
+        }
+    }
     const CONFIG_WIFI_AP *picked = m_picked >= 0 ? &m_scan->AccessPoints[m_picked] : nullptr;
     if (!applyWifiValues(m_wifi, values, picked)) {
         CMessageBox::critical(this, tr("Prompt"), tr("Set Gateway Failed"));

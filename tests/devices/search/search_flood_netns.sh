@@ -69,8 +69,19 @@ check "300 more devices than the sixteen: all 316 listed, no warning" \
   "$([ $rc = 0 ] && [ "$(lines)" = 316 ] && all_sixteen && ! grep -q "reached its limit" "$work/err"; echo $?)"
 [ $fail = 0 ] || { head -3 "$work/out"; cat "$work/err"; }
 
-flood many 4200
+# One host inventing more devices than one address may add (SearchAnswersPerSource, 1024 by
+# default): the real devices keep their places, the host's surplus is cut and the cap line names it.
+flood many 8000
 search 4000
+check "8000 made-up devices from one host: the sixteen listed, the host cut at 1024 and named, status 3" \
+  "$([ $rc = 3 ] && [ "$(lines)" = $((16 + 1024)) ] && all_sixteen && whole_rows \
+     && [ "$(grep -c '	02:00:' "$work/out")" = 1024 ] \
+     && grep -q 'More devices answered from 127.0.0.2 than one address may add' "$work/err" \
+     && ! grep -q 'The search reached its limit' "$work/err"; echo $?)"
+[ $fail = 0 ] || { echo "status $rc, $(lines) lines"; cat "$work/err"; }
+
+flood many 4200
+QUILLMARK_SEARCHANSWERSPERSOURCE=4096 search 4000
 check "more devices than the limit: 4096 rows, a warning on standard error, status 3" \
   "$([ $rc = 3 ] && [ "$(lines)" = 4096 ] && whole_rows \
      && grep -q 'The search reached its limit: 4096 devices are listed' "$work/err"; echo $?)"

@@ -6,6 +6,12 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 #include <mutex>
 #include <set>
 
@@ -74,6 +80,7 @@ private slots:
     void applyOnlyWhenEveryRowIsFree();
     void verifyMarksDevicesNotBack();
     void fileRowsMatchedByMac();
+    void planFileMustBeARegularFile();
 };
 
 void TestCommissionPlan::fromStartSkipsHeldAnsweringAndGateway()
@@ -220,6 +227,33 @@ void TestCommissionPlan::fileRowsMatchedByMac()
     QCOMPARE(plan.notFound().size(), 1);
     QCOMPARE(plan.notFound()[0].line, 3);
     QCOMPARE(*probe.probed, QList<Ipv4Word>({ip("10.0.0.50")}));
+}
+
+// A FIFO (or a folder) named as the plan is refused at once, not waited on: nothing would ever
+// write to it. The thread is released by a writer should the read block after all.
+void TestCommissionPlan::planFileMustBeARegularFile()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("plan.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, dir.path()}) {
+        std::atomic<bool> done{false};
+        AddressPlanFile file;
+        std::thread reader([&] {
+            file = readAddressPlanFile(path);
+            done = true;
+        });
+        const bool refusedAtOnce = QTest::qWaitFor([&] { return done.load(); }, 3000);
+        if (!done) {
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            ::close(writer);
+        }
+        reader.join();
+        QVERIFY2(refusedAtOnce, qPrintable(path + " blocked the reader"));
+        QVERIFY(!file.usable());
+        QCOMPARE(file.problems.size(), 1);
+        QVERIFY2(file.problems[0].text.contains("is not a regular file"), qPrintable(file.problems[0].text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommissionPlan)

@@ -435,6 +435,19 @@ private slots:
         QTest::newRow("mobile port 70000") << "phonePortLine" << "70000" << 0 << port.arg("PhoneInfo Port");
         QTest::newRow("mobile port -1") << "phonePortLine" << "-1" << 0 << port.arg("PhoneInfo Port");
         QTest::newRow("server port 70000") << "ServerPortLine" << "70000" << 4 << port.arg("ServerPort");
+        // Values the device would store cut short or could not use.
+        QTest::newRow("DNS1 0.0.0.0") << "DNS1Line" << "0.0.0.0" << 0 << "Prompt|DNS1 must be a server's address, not 0.0.0.0";
+        QTest::newRow("DNS2 255.255.255.255") << "DNS2Line" << "255.255.255.255" << 0
+                                              << "Prompt|DNS2 must be a server's address, not 255.255.255.255";
+        QTest::newRow("mobile port 0") << "phonePortLine" << "0" << 0
+                                       << "Prompt|PhoneInfo Port must be a port from 1 to 65535, not 0";
+        QTest::newRow("server port 0") << "ServerPortLine" << "0" << 4
+                                       << "Prompt|ServerPort must be a port from 1 to 65535, not 0";
+        // The field takes 63 characters; 40 letters of two bytes each are still 80 bytes.
+        QTest::newRow("DDNS password of 80 bytes") << "PasswordLine" << QString(40, QChar(0xE9)) << 4
+                                                   << "Prompt|Password may have at most 63 bytes";
+        QTest::newRow("domain with an escape") << "DomainLine" << "d\x1b]0;x\x07.example" << 4
+                                               << "Prompt|DomainName must not hold control characters";
     }
     void badValuesAreRefusedAndNothingIsWritten()
     {
@@ -592,18 +605,32 @@ private slots:
         QCOMPARE(writes(index, mark), dhcpSwitch ? (QList<int>{66, 37}) : QList<int>{66});
     }
 
-    // The WiFi dialog refuses a mask that is not an address and stays open; cancelled, nothing
-    // of it reaches the device.
+    // The WiFi dialog refuses a mask that is not an address or not a subnet mask, and an SSID
+    // holding a control character, and stays open; cancelled, nothing of it reaches the device.
+    void aBadWifiMaskIsRefusedAndNothingIsWritten_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("mask not an address") << "NetMaskLine" << "255.255.255"
+            << "Prompt|NetMask must be an IPv4 address: four numbers from 0 to 255 joined by dots.";
+        QTest::newRow("mask not contiguous") << "NetMaskLine" << "255.0.255.0"
+            << "Prompt|NetMask must be a subnet mask (ones, then zeros: /1 to /30), not 255.0.255.0";
+        QTest::newRow("SSID with a tab") << "SSIDLine" << "Yard\tB" << "Prompt|SSID must not hold control characters";
+    }
     void aBadWifiMaskIsRefusedAndNothingIsWritten()
     {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, box);
         CAdvanceDlg dialog;
         dialog.setDevInfo(device(12));
         QVERIFY(dialog.loadConfig());
         QStringList seen;
         bool stayedOpen = false;
         whenDialogOpens<SysNetWifiDlg>([&](SysNetWifiDlg *wifi) {
-            wifi->findChild<QLineEdit *>("NetMaskLine")->setText("255.255.255");
             WifiForm(wifi).SSIDLine->setText("Changed");
+            wifi->findChild<QLineEdit *>(field)->setText(text);
             MessageBoxSeen box;
             answerNextMessageBox("OK", &box);
             press(WifiForm(wifi).OkButton);
@@ -613,7 +640,7 @@ private slots:
         });
         const qsizetype mark = sim.log().size();
         press(AdvanceForm(&dialog).SettingsButton);
-        QCOMPARE(seen, QStringList{"Prompt|NetMask must be an IPv4 address: four numbers from 0 to 255 joined by dots."});
+        QCOMPARE(seen, QStringList{box});
         QVERIFY(stayedOpen);
         press(AdvanceForm(&dialog).SaveButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

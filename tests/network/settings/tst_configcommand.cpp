@@ -12,14 +12,16 @@ namespace {
 const char kPassword[] = "S3cret";
 
 // 0 everything, WiFi, built 2012-06-22, a DDNS password and a WiFi key; 1 DNS writes need a
-// restart; 2 mobile-port writes fail; 3 no mobile port; 4 and 5 for changes.
+// restart; 2 mobile-port writes fail; 3 no mobile port; 4 and 5 for changes; 6 texts holding
+// escape sequences and line breaks.
 const QStringList kFleet = {
-    "--count", "6", "--search-spread-ms", "0",
+    "--count", "7", "--search-spread-ms", "0",
     "--set", R"(*:{"abilities":{"ddns":true,"dns":true,"mobilePort":true,"wifi":true},"buildTime":"2012-06-22"})",
     "--set", R"(0:{"ddns":{"entries":[{"type":"CN99","enable":true,"domain":"cam.example","user":"u1","password":"dd-Pass-0","server":"ns.example","port":80},{"type":"DynDns"}]},"wifi":{"enable":true,"ssid":"Yard","key":"wifi-Key-0","keyType":1},"dhcp":false})",
     "--set", R"(1:{"restartWrites":[43]})",
     "--set", R"(2:{"faults":{"failWrites":[60]}})",
     "--set", R"(3:{"abilities":{"mobilePort":false}})",
+    "--set", R"(6:{"ddns":{"entries":[{"type":"CN99","enable":true,"domain":"cam\u001b]0;owned\u0007.example","user":"u\nenable=0","password":"p\r","server":"ns","port":80}]},"wifi":{"enable":true,"ssid":"Yard\u001b[2J","key":"k","keyType":1}})",
 };
 
 struct CliRun {
@@ -103,6 +105,27 @@ private slots:
         QTRY_VERIFY(sim.log().mid(mark).contains(sim.deviceAddress(0) + " user admin logged out"));
     }
 
+    // A device's texts cannot drive the terminal or forge lines: escaped as search escapes them.
+    void getEscapesDeviceTexts_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("ddns") << QStringList{"--show-secrets", "get", "ddns"}
+                              << QStringList{"domain=cam\\x1B]0;owned\\x07.example", "user=u\\nenable=0", "password=p\\r"};
+        QTest::newRow("wifi") << QStringList{"get", "wifi"} << QStringList{"ssid=Yard\\x1B[2J"};
+    }
+    void getEscapesDeviceTexts()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, lines);
+        const CliRun run = runConfig(QStringList{sim.deviceAddress(6)} + args);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QStringList out = run.out.split('\n');
+        for (const QString &line : lines)
+            QVERIFY2(out.contains(line), qPrintable(line + " in:\n" + run.out));
+        QVERIFY(!run.out.contains(QChar(0x1b)) && !run.out.contains(QChar('\r')) && !out.contains("enable=0"));
+    }
+
     void setChangesOnlyWhatItMust_data()
     {
         QTest::addColumn<int>("device");
@@ -139,6 +162,34 @@ private slots:
         QTest::newRow("ddns password not in the environment")
             << 4 << QStringList{"set", "ddns", "DynDns", "password"} << QStringList{} << 2
             << "QUILLMARK_DDNS_PASSWORD is not set" << none << false;
+        // Values a device would store cut short or could not use, refused naming the field.
+        QTest::newRow("ddns password of 64 bytes")
+            << 4 << QStringList{"set", "ddns", "DynDns", "password"}
+            << QStringList{"QUILLMARK_DDNS_PASSWORD=" + QString(64, QLatin1Char('p'))} << 2
+            << "the DDNS password may have at most 63 bytes" << none << false;
+        QTest::newRow("ddns password with a line break")
+            << 4 << QStringList{"set", "ddns", "DynDns", "password"} << QStringList{"QUILLMARK_DDNS_PASSWORD=pa\nss"}
+            << 2 << "the DDNS password must not hold control characters" << none << false;
+        QTest::newRow("ddns domain with an escape") << 4 << QStringList{"set", "ddns", "DynDns", "domain=d\x1b.example"}
+                                                    << QStringList{} << 2 << "domain must not hold control characters"
+                                                    << none << false;
+        QTest::newRow("wifi ssid with a tab") << 4 << QStringList{"set", "wifi", "ssid=Yard\tB"} << QStringList{} << 2
+                                              << "ssid must not hold control characters" << none << false;
+        QTest::newRow("wifi key with a line break") << 4 << QStringList{"set", "wifi", "key"}
+                                                    << QStringList{"QUILLMARK_WIFI_KEY=ab\ncd"} << 2
+                                                    << "the WiFi key must not hold control characters" << none << false;
+        QTest::newRow("dns 0.0.0.0") << 4 << QStringList{"set", "dns", "0.0.0.0"} << QStringList{} << 2
+                                     << "DNS1 must be a server's address, not 0.0.0.0" << none << false;
+        QTest::newRow("dns 255.255.255.255") << 4 << QStringList{"set", "dns", "8.8.8.8", "255.255.255.255"}
+                                             << QStringList{} << 2
+                                             << "DNS2 must be a server's address, not 255.255.255.255" << none << false;
+        QTest::newRow("mobile-port 0") << 4 << QStringList{"set", "mobile-port", "on", "0"} << QStringList{} << 2
+                                       << "the mobile port must be a port from 1 to 65535, not 0" << none << false;
+        QTest::newRow("ddns port 0") << 4 << QStringList{"set", "ddns", "DynDns", "port=0"} << QStringList{} << 2
+                                     << "the DDNS server port must be a port from 1 to 65535" << none << false;
+        QTest::newRow("wifi mask not contiguous") << 4 << QStringList{"set", "wifi", "mask=255.0.255.0"}
+                                                  << QStringList{} << 2
+                                                  << "the WiFi mask must be a subnet mask" << none << false;
         QTest::newRow("wifi gateway outside the subnet") << 4 << QStringList{"set", "wifi", "gateway=10.9.9.9"}
                                                          << QStringList{} << 2 << "outside the subnet"
                                                          << none << true;

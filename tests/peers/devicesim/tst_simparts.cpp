@@ -142,9 +142,11 @@ void TestSimParts::fleetFileAndOverrides()
 // failWrites, scanError and restartWrites choose answers by command.
 void TestSimParts::settingsRecordsFromFriendlyKeys()
 {
-    FleetConfig config;
-    std::string error;
-    QVERIFY2(parse({"--count", "1", "--set", R"(0:{
+    // In a file (INDEX:@FILE): inline, the WiFi key and the DDNS password would be refused.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("device.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({
         "wifi": {"enable": true, "ssid": "Yard", "encryption": "WEP", "auth": "SHARE", "keyType": 0,
                  "key": "0a1b", "address": "10.1.0.5", "mask": "255.255.0.0", "gateway": "10.1.0.1"},
         "dhcp": false,
@@ -154,9 +156,11 @@ void TestSimParts::settingsRecordsFromFriendlyKeys()
                               "password": "p"}]},
         "accessPoints": [{"ssid": "A", "signal": 7, "encryption": "NONE", "auth": "OPEN"}],
         "restartWrites": [43, 38],
-        "faults": {"failReads": [66], "failWrites": [60], "scanError": -11300}})"},
-                   &config, &error),
-             error.c_str());
+        "faults": {"failReads": [66], "failWrites": [60], "scanError": -11300}})");
+    file.close();
+    FleetConfig config;
+    std::string error;
+    QVERIFY2(parse({"--count", "1", "--set", "0:@" + file.fileName()}, &config, &error), error.c_str());
     const DeviceSpec &d = config.devices[0];
     CONFIG_WIFI wifi{};
     memcpy(&wifi, d.records.at(CMD_WIFI).constData(), sizeof wifi);
@@ -223,6 +227,15 @@ void TestSimParts::badFleetsAreRefused_data()
                                        << "unexpected argument '--log'";
     QTest::newRow("password among the arguments") << QStringList{"--count", "2", "--password", "pw"}
                                                   << QByteArray() << "visible to every user";
+    // A secret inside --set shows in ps as well: only a file or standard input may carry one.
+    QTest::newRow("set with a user's password") << QStringList{"--count", "2", "--set", R"(1:{"users":[{"name":"admin","password":"pw"}]})"}
+                                                << QByteArray() << "--set 1: a password or key among the arguments is visible to every user";
+    QTest::newRow("set with a DDNS password") << QStringList{"--count", "1", "--set", R"(0:{"ddns":{"entries":[{"type":"CN99","password":"p"}]}})"}
+                                              << QByteArray() << "give the object in a file (--set 0:@FILE)";
+    QTest::newRow("set with a WiFi key") << QStringList{"--count", "1", "--set", R"(*:{"wifi":{"key":"k"}})"}
+                                         << QByteArray() << "visible to every user";
+    QTest::newRow("set file missing") << QStringList{"--count", "1", "--set", "0:@/nonexistent/set.json"}
+                                      << QByteArray() << "--set 0: /nonexistent/set.json cannot be read";
     QTest::newRow("password file missing") << QStringList{"--count", "2", "--password-file", "/nonexistent/pw"}
                                            << QByteArray() << "--password-file: /nonexistent/pw cannot be read";
     // Numbers and addresses in their plain decimal form only.
