@@ -1,6 +1,7 @@
 #pragma once
 // The device panel's maintenance buttons: Reboot, ResetConfig and Web, acting on ticked rows.
-// The work is DeviceMaintenance's; this part shows the reboot outcomes and opens the pages.
+// The work is DeviceMaintenance's; this part asks before a reboot or reset (naming the devices),
+// shows the reboot outcomes in one box and opens the pages.
 #include "maintenance/DeviceMaintenance.h"
 
 #include <QObject>
@@ -13,12 +14,16 @@ public:
     // panel: the device panel, whose window parents the message boxes.
     MaintenancePanel(DeviceTable &rows, QWidget *panel);
 
-    void reboot();          // one message box per ticked device
-    void reset();
+    void reboot();          // asks, then one box with every ticked device's outcome
+    void reset();           // asks first
     void openWebPages();    // in the desktop's browser, in row order
     DeviceMaintenance &work() { return maintenance; }
 
 private:
+    // The ticked rows' devices under a question; true when the user chose `action`.
+    bool confirm(const QString &question, const QString &action, const QList<int> &ticked) const;
+
+    DeviceTable &rows;
     QWidget *panel;
     DeviceMaintenance maintenance;
 };
