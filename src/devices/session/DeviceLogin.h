@@ -13,7 +13,8 @@ public:
     // Logs row's device out, then in again with user and password; keeps the credentials in
     // the row's record even when the log-in fails, and shows the outcome in the row (status,
     // and version and date once logged in). True when logged in, with the record in *loggedIn.
-    bool loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn);
+    bool loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn,
+                  int *error = nullptr);
 
     // The record of a device added by hand, as the log-in dialog filled it: the cloud ID is the
     // serial number the device reported.
