@@ -1,6 +1,7 @@
 #include "OnlineTestSupport.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QProcess>
 
 #include <cstdio>
@@ -44,10 +45,12 @@ DebugCapture::DebugCapture()
         debugLines.clear();
     }
     previousHandler = qInstallMessageHandler(collectDebug);
+    QLoggingCategory::setFilterRules(QStringLiteral("quillmark.*.debug=true"));
 }
 
 DebugCapture::~DebugCapture()
 {
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previousHandler);
 }
 
