@@ -81,6 +81,23 @@ int loginIdOf(const LeftWidget &panel, int row)
     return panel.copyRowRecord(row, &record) ? record.lLoginID : -999;
 }
 
+// One simulated device with a known-devices file of its own, started again with a new key by
+// start(arguments) again; the fixture's pins come back at the end.
+struct RekeyableDevice {
+    explicit RekeyableDevice(const QString &mac)
+        : arguments{"--count", "1", "--set", "0:{\"mac\":\"" + mac + "\"}"}
+    {
+        sim.setKnownDevicesFile(dir.filePath("known-devices"));
+        sim.setAdminPassword(ADMIN_PASSWORD);
+    }
+    ~RekeyableDevice() { qputenv("QUILLMARK_KNOWNDEVICESFILE", fixturePins); }
+
+    const QByteArray fixturePins = qgetenv("QUILLMARK_KNOWNDEVICESFILE");
+    QTemporaryDir dir;
+    DeviceSimProcess sim;
+    const QStringList arguments;
+};
+
 // How questions and summaries name a row's device: its address and MAC as the table shows them.
 QString deviceName(const LeftWidget &panel, int row)
 {
@@ -385,14 +402,11 @@ private slots:
     // leaves the log-in refused, the button pins the new key and lets the log-in through.
     void changedKeyIsAcceptedWithTheButton()
     {
-        const QByteArray fixturePins = qgetenv("QUILLMARK_KNOWNDEVICESFILE");
-        QTemporaryDir dir;
-        DeviceSimProcess device;
-        device.setKnownDevicesFile(dir.filePath("known-devices"));
-        device.setAdminPassword(ADMIN_PASSWORD);
-        const QStringList arguments{"--count", "1", "--set", "0:{\"mac\":\"02:00:00:00:00:42\"}"};
-        QVERIFY2(device.start(arguments), qPrintable(device.errorString()));
         const QString mac = QStringLiteral("02:00:00:00:00:42");
+        RekeyableDevice rekeyable(mac);
+        DeviceSimProcess &device = rekeyable.sim;
+        const QStringList &arguments = rekeyable.arguments;
+        QVERIFY2(device.start(arguments), qPrintable(device.errorString()));
         auto panel = panelFor(device);
         whenLoginDialogOpens([&](LoginDlg *dialog) {
             fillLoginDialog(dialog, device.deviceAddress(0), "34567", "admin", ADMIN_PASSWORD);
@@ -430,20 +444,16 @@ private slots:
         // Only the accepted log-in reached the device with a proof.
         QCOMPARE(device.log().count("LOGIN user=admin"), 1);
         QVERIFY(device.stop());
-        qputenv("QUILLMARK_KNOWNDEVICESFILE", fixturePins);
     }
 
     // A double-click log-in that meets a changed key shows the same warning with both keys and
     // "Accept the new key" as the log-in dialog; accepting pins the new key and logs the row in.
     void changedKeyOnDoubleClickOffersTheButton()
     {
-        const QByteArray fixturePins = qgetenv("QUILLMARK_KNOWNDEVICESFILE");
-        QTemporaryDir dir;
-        DeviceSimProcess device;
-        device.setKnownDevicesFile(dir.filePath("known-devices"));
-        device.setAdminPassword(ADMIN_PASSWORD);
         const QString mac = QStringLiteral("02:00:00:00:00:43");
-        const QStringList arguments{"--count", "1", "--set", "0:{\"mac\":\"" + mac + "\"}"};
+        RekeyableDevice rekeyable(mac);
+        DeviceSimProcess &device = rekeyable.sim;
+        const QStringList &arguments = rekeyable.arguments;
         QVERIFY2(device.start(arguments), qPrintable(device.errorString()));
         auto panel = panelFor(device);
         deviceSdk().SdkStartup(0, 0);   // reads the destinations anew
@@ -475,7 +485,6 @@ private slots:
         QVERIFY(newKey.startsWith("SHA256:") && newKey != firstKey);
         QVERIFY(warned.text.contains(newKey));
         QVERIFY(device.stop());
-        qputenv("QUILLMARK_KNOWNDEVICESFILE", fixturePins);
     }
 
     // Only names the hosts file answers: anything else would ask a name server off this machine.

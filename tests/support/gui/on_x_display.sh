@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Runs a widget test on an X display of its own: Xvfb (1280x800, local socket only, no TCP), with
 # the openbox window manager unless the first argument is --bare. Windows then meet what they meet
 # on an installer's desktop: a window manager that places, stacks and reparents them, real key and
@@ -22,36 +22,33 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+# wait_until NAME PID LOG COMMAND...: waits up to 10 s for COMMAND to succeed while PID runs.
+wait_until() {
+    local name=$1 pid=$2 log=$3 tries=0
+    shift 3
+    until "$@"; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "on_x_display: $name did not start" >&2
+            cat "$log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+}
+
 # Xvfb picks a free display number and writes it to descriptor 3 once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "on_x_display: Xvfb did not start" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
+wait_until Xvfb "$xvfb_pid" "$work/xvfb.log" test -s "$work/display"
 DISPLAY=:$(tr -d '\n' <"$work/display")
 export DISPLAY
 
 if [ -n "$manager" ]; then
     HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    # Ready once it owns the display's window-manager selection.
-    tries=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ] || ! kill -0 "$wm_pid" 2>/dev/null; then
-            echo "on_x_display: openbox did not start" >&2
-            cat "$work/openbox.log" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
+    # Ready once it announces itself on the root window.
+    wait_until openbox "$wm_pid" "$work/openbox.log" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
     export QUILLMARK_TEST_WINDOW_MANAGER=openbox
 fi
 
