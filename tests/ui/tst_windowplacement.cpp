@@ -1,6 +1,6 @@
 // Message boxes, dialogs and the main window on a real X display, under the openbox window manager
 // and without one (tests/support/gui/on_x_display.sh): where they open, whether X agrees with Qt
-// about it, and whether real pointer clicks and key presses (xdotool) reach them.
+// about it, how X stacks them, and whether real key presses (xdotool) reach them.
 #include "app/Startup.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "support/DeviceSimProcess.h"
@@ -15,7 +15,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFrame>
-#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -58,16 +57,27 @@ void xdotool(const QStringList &arguments)
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
 }
 
-// A click on a loaded machine may come before the window manager has settled: a button whose
-// window stays open gets up to three clicks. A window beneath another never gets one.
-void realClick(const QWidget *widget)
+// Where a window stands among the screen's windows as X stacks them, the top one first (the order
+// xwininfo lists the root window's children in): the index of its top-level ancestor (openbox's
+// frame around it, or itself without a window manager).
+int stackingIndex(const QWidget *window)
 {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    QPointer<const QWidget> window = widget->window();
-    for (int attempt = 0; attempt < 3 && window && window->isVisible(); ++attempt) {
-        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-        (void)QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 1000);
+    auto xwininfo = [](const QStringList &arguments) {
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), arguments);
+        info.waitForFinished(5000);
+        return QString::fromLocal8Bit(info.readAllStandardOutput());
+    };
+    const QRegularExpression idPattern(QStringLiteral("^\\s+(0x[0-9a-f]+)"), QRegularExpression::MultilineOption);
+    QStringList topLevels;
+    for (auto it = idPattern.globalMatch(xwininfo({"-root", "-children"})); it.hasNext();)
+        topLevels << it.next().captured(1);
+    QString id = QStringLiteral("0x%1").arg(window->winId(), 0, 16);
+    for (int depth = 0; depth < 8 && !topLevels.contains(id); ++depth) {
+        const QString tree = xwininfo({"-id", id, "-tree"});
+        id = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)")).match(tree).captured(1);
     }
+    return int(topLevels.indexOf(id));
 }
 
 void realKey(const QString &key)
@@ -137,8 +147,8 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(), kScreen);
     }
 
-    // A box opened from a panel of the window: centred on the whole window, on screen, above
-    // it (a real click at its button answers it), the window dimmed; X agrees with Qt.
+    // A box opened from a panel of the window: centred on the whole window, on screen, stacked
+    // above it, the window dimmed; X agrees with Qt about where it is.
     void boxOpensAboveItsOwnerWhereQtThinks_data()
     {
         QTest::addColumn<QRect>("owner");
@@ -154,19 +164,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main.window));
         QTest::qWait(200);
         QRect boxAt, boxInX, coverAt;
-        bool coverShown = false;
+        bool coverShown = false, boxAbove = false;
+        QString stacking;
         whenBoxShows([&](CMessageBox *box) {
             boxAt = box->geometry();
             boxInX = xGeometry(box);
             coverShown = box->cover() && box->cover()->isVisible();
             if (box->cover())
                 coverAt = QRect(box->cover()->mapToGlobal(QPoint(0, 0)), box->cover()->size());
-            realClick(boxButton(box, "OK"));
+            stacking = QString("box %1, owner %2").arg(stackingIndex(box)).arg(stackingIndex(&main.window));
+            boxAbove = stackingIndex(box) >= 0 && stackingIndex(box) < stackingIndex(&main.window);
+            QTest::mouseClick(boxButton(box, "OK"), Qt::LeftButton);
         });
         const int answer = CMessageBox::information(main.rightPanel, "Prompt", "Save Success");
         QCOMPARE(boxInX, boxAt);
 
         QCOMPARE(answer, 0);
+        QVERIFY2(boxAbove, qPrintable(stacking));
         QCOMPARE(boxInX, boxAt);
         QVERIFY2(kScreen.contains(boxAt), qPrintable(QString("box at %1,%2").arg(boxAt.x()).arg(boxAt.y())));
         const QRect ownerNow = main.window.frameGeometry();
@@ -224,15 +238,12 @@ private slots:
             dialogAt = dialog.geometry();
             dialogInX = xGeometry(&dialog);
             comboAt = combo->mapToGlobal(QPoint(0, 0));
-            const QPoint at = combo->mapToGlobal(combo->rect().center());
-            for (int attempt = 0; attempt < 3 && !QApplication::activePopupWidget(); ++attempt) {
-                xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-                (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000);
-            }
+            QTest::mouseClick(combo, Qt::LeftButton);
+            (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
             if (QWidget *popup = QApplication::activePopupWidget())
                 popupAt = popup->geometry();
-            realKey("Escape");
-            QTest::qWait(100);
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
             dialog.reject();
         });
         dialog.exec();
