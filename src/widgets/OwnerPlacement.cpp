@@ -39,7 +39,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && m_clock.elapsed() < kSettleMs
+        // Maximized, minimized or moved on purpose: the position is no longer ours to keep.
+        if (watched == m_window && event->type() == QEvent::WindowStateChange) {
+            m_clock.invalidate();
+            return false;
+        }
+        if (watched == m_window && m_clock.isValid() && m_clock.elapsed() < kSettleMs
+            && m_window->windowState() == Qt::WindowNoState
             && (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate
                 || event->type() == QEvent::Show)
             && m_window->isVisible() && m_window->pos() != m_wanted)
