@@ -10,7 +10,7 @@ packages=(
   lld linux-perf
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
-  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
   # libraries
   zlib1g-dev libminizip-dev libjsoncpp-dev libcurl4-openssl-dev libfreexl-dev libcpp-httplib-dev
   libssl-dev libsodium-dev
@@ -18,7 +18,7 @@ packages=(
   util-linux util-linux-extra file u-boot-tools zbar-tools argon2 python3-argon2 curl libqrencode-dev unzip zip
   python3 python3-xlrd
   onvif-tools
-  libreoffice-calc-nogui xvfb xauth iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
+  libreoffice-calc-nogui xvfb xauth openbox x11-utils xdotool iproute2 imagemagick fonts-noto-cjk fonts-dejavu-core
   # the Ansible collection: ansible-playbook, ansible-doc, ansible-test, and the packages of the
   # sanity checks ansible-test would fetch from the network (validate-modules, yamllint, pep8)
   ansible-core python3-voluptuous yamllint pycodestyle

@@ -19,11 +19,12 @@ const char kFontFamily[] = "Microsoft Yahei";
 struct Language {
     const char *solution;
     const char *file;
+    const char *qtFile;   // Qt's own texts
 };
 const Language kLanguages[] = {
-    {"SimpChinese", "/language/tolvane_zh.qm"},
-    {"Russian", "/language/Russian.qm"},
-    {"TradChinese", "/language/TradChinese.qm"},
+    {"SimpChinese", "/language/tolvane_zh.qm", "/language/qtbase_zh_CN.qm"},
+    {"Russian", "/language/Russian.qm", "/language/qtbase_ru.qm"},
+    {"TradChinese", "/language/TradChinese.qm", "/language/qtbase_zh_TW.qm"},
 };
 } // namespace
 
@@ -32,6 +33,15 @@ QString translationFileFor(const QString &appDir, const QString &solution)
     for (const Language &language : kLanguages) {
         if (solution == QLatin1String(language.solution))
             return appDir + QLatin1String(language.file);
+    }
+    return QString();
+}
+
+QString qtTranslationFileFor(const QString &appDir, const QString &solution)
+{
+    for (const Language &language : kLanguages) {
+        if (solution == QLatin1String(language.solution))
+            return appDir + QLatin1String(language.qtFile);
     }
     return QString();
 }

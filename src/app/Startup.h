@@ -17,6 +17,10 @@ constexpr qint64 kMaxTranslationBytes = 64 * 1024 * 1024;
 // compared case-sensitively), as a path under appDir; empty for any other value (English).
 QString translationFileFor(const QString &appDir, const QString &solution);
 
+// Qt's own translation (file dialogs, standard buttons) for a themes/Solution value, as a path under
+// appDir ("/language/qtbase_ru.qm", ...); empty for English.
+QString qtTranslationFileFor(const QString &appDir, const QString &solution);
+
 // Loads the translation chosen by solution into translator. False when the value is empty (English),
 // names no language or the file cannot be loaded (then *problem says why, naming the
 // configuration file for an unknown value); the caller installs the translator either way.

@@ -22,5 +22,7 @@ const std::vector<const CliCommand *> &CliCommand::all()
 void setDebugOutput(bool on)
 {
     // QT_LOGGING_RULES, when set, still overrides these rules.
-    QLoggingCategory::setFilterRules(on ? QString() : QStringLiteral("*.debug=false"));
+    // Our own debug lines sit in categories "quillmark.*", off unless turned on here.
+    QLoggingCategory::setFilterRules(on ? QStringLiteral("quillmark.*.debug=true")
+                                        : QStringLiteral("*.debug=false"));
 }

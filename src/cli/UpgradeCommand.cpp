@@ -54,6 +54,11 @@ static CliCommand upgradeCommand("upgrade", kUsage, [](const QStringList &args) 
         cliErr(QStringLiteral("quillmark-cli upgrade: %1 is larger than 2 GiB, more than a device takes\n")
                    .arg(quotedInput(program)));
         return kUsageError;
+    case FileUpgradeDriver::Start::PictureNotLogo:
+        cliErr(QStringLiteral("quillmark-cli upgrade: %1 is a picture, but only GIF, JPG and BMP pictures "
+                              "(named .gif, .jpg or .bmp) become a start-up logo\n")
+                   .arg(quotedInput(program)));
+        return kUsageError;
     default:
         return line.usageError(QStringLiteral("nothing to upgrade"));
     }

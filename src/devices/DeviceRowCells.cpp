@@ -1,6 +1,9 @@
 #include "devices/DeviceRowCells.h"
 
 #include "base/LocalText.h"
+#include "devices/DeviceTable.h"
+
+#include <QCoreApplication>
 
 #include <QStringList>
 
@@ -49,4 +52,17 @@ QString searchResultLine(const SDK_CONFIG_NET_COMMON_V2 &record, int row)
     cells.removeAt(COL_TYPE);     // the search prints it only when asked to probe ONVIF too
     cells.removeAt(COL_STATUS);   // empty after a search
     return QStringList(cells).join(QLatin1Char('\t'));
+}
+
+QString rowDeviceName(const DeviceTable &rows, int row)
+{
+    return QStringLiteral("%1 (%2)").arg(rows.rowText(row, COL_IP), rows.rowText(row, COL_MAC));
+}
+
+QString boxListText(const QStringList &lines, int shown)
+{
+    if (lines.size() <= shown)
+        return lines.join(QLatin1Char('\n'));
+    return lines.mid(0, shown).join(QLatin1Char('\n')) + QLatin1Char('\n')
+        + QCoreApplication::translate("DeviceRowCells", "... and %1 more").arg(lines.size() - shown);
 }

@@ -30,3 +30,12 @@ QList<QString> addedRowCells(const DEV_INFO &record, int row);
 // The line quillmark-cli search prints for a searched device: the row's cells without the empty
 // status and the type, separated by tabs. No cell holds a tab or a line break.
 QString searchResultLine(const SDK_CONFIG_NET_COMMON_V2 &record, int row);
+
+class DeviceTable;
+
+// A row's device as a question or a summary names it: "address (MAC)".
+QString rowDeviceName(const DeviceTable &rows, int row);
+
+// The lines of a list in a message box: the first `shown`, then "... and N more", so a box
+// about a large fleet still fits on the screen.
+QString boxListText(const QStringList &lines, int shown = 16);

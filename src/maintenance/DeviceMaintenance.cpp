@@ -22,7 +22,7 @@ DeviceMaintenance::~DeviceMaintenance()
     waitForResetRuns();
 }
 
-void DeviceMaintenance::rebootCheckedDevices(const std::function<void(RebootOutcome)> &report)
+void DeviceMaintenance::rebootCheckedDevices(const std::function<void(int row, RebootOutcome)> &report)
 {
     for (int row : rows.checkedRows()) {
         DEV_INFO record{};
@@ -36,14 +36,14 @@ void DeviceMaintenance::rebootCheckedDevices(const std::function<void(RebootOutc
             continue;
         }
         if (record.lLoginID < 1) {
-            report(RebootOutcome::NotLoggedIn);
+            report(row, RebootOutcome::NotLoggedIn);
             continue;
         }
         if (rebootDevice(record)) {
             rows.storeRecord(record);
-            report(RebootOutcome::Rebooted);
+            report(row, RebootOutcome::Rebooted);
         } else {
-            report(RebootOutcome::Failed);
+            report(row, RebootOutcome::Failed);
         }
     }
 }

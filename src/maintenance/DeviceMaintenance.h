@@ -22,9 +22,9 @@ public:
     ~DeviceMaintenance() override;   // waits for the reset runs
 
     // Reboots every ticked device in row order; a device that is not logged in is not tried.
-    // report is called for each device before the next one is rebooted. A rebooted device is
-    // logged out.
-    void rebootCheckedDevices(const std::function<void(RebootOutcome)> &report);
+    // report is called for each device (its row) before the next one is rebooted. A rebooted
+    // device is logged out.
+    void rebootCheckedDevices(const std::function<void(int row, RebootOutcome)> &report);
 
     // Logs in every ticked device that is not logged in and starts a reset run for each, every
     // run on its own copy of the record. The pass ends at the first device that cannot be logged

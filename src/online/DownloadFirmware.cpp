@@ -1,5 +1,6 @@
 #include "online/DownloadFirmware.h"
 
+#include "online/ExchangeDebug.h"
 #include "online/ProgramsFolder.h"
 #include "online/RequestValues.h"
 #include "online/VersionOffer.h"
@@ -22,7 +23,7 @@ FirmwareDownload downloadFirmware(const UpdateServerClient &client, DEV_INFO &re
 
     VersionOffer offer;
     if (!parseVersionOffer(answer, &offer)) {
-        qDebug("downloadFirmware::the version answer is not usable JSON");
+        qCDebug(onlineLog, "downloadFirmware::the version answer is not usable JSON");
         result.code = UPDATE_UNUSABLE_ANSWER;
         return result;
     }
@@ -39,7 +40,7 @@ FirmwareDownload downloadFirmware(const UpdateServerClient &client, DEV_INFO &re
     }
     const QString path = firmwarePath(programsFolder, fieldText(record.szIP), offer.fileName);
     if (path.isEmpty()) {
-        qDebug("downloadFirmware::refusing file name \"%s\" for %s", jsonEscaped(offer.fileName).c_str(),
+        qCDebug(onlineLog, "downloadFirmware::refusing file name \"%s\" for %s", jsonEscaped(offer.fileName).c_str(),
                fieldText(record.szIP).constData());
         result.code = UPDATE_UNUSABLE_ANSWER;
         return result;

@@ -1,6 +1,12 @@
 #pragma once
-// The debug lines of the update-server exchanges ("GetVersionInfo::...", "StartDownload::...").
+// The debug lines of the update-server exchanges ("GetVersionInfo::...", "StartDownload::..."),
+// in the logging category "quillmark.online": off unless asked for (quillmark-cli --verbose, or
+// QT_LOGGING_RULES="quillmark.*.debug=true"), so standard error stays for what the user reads.
 #include "online/HttpPost.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(onlineLog)
 
 // "<exchange>::<text>" on the debug output.
 void exchangeDebug(const char *exchange, const char *text);

@@ -134,7 +134,7 @@ int UpdateServerClient::StartDownload(const std::string &uuid, const std::string
     case FirmwareAnswer::TooMuch:
         return failed("more data than announced", UPDATE_SERVER_ERROR);
     case FirmwareAnswer::Write:
-        qDebug("%s::write failed: %s", kExchange, qPrintable(sink.file.errorText()));
+        qCDebug(onlineLog, "%s::write failed: %s", kExchange, qPrintable(sink.file.errorText()));
         return failed("the file could not be written", UPDATE_OTHER_FAILURE);
     case FirmwareAnswer::None:
         break;
@@ -145,7 +145,7 @@ int UpdateServerClient::StartDownload(const std::string &uuid, const std::string
         return failed("the transfer ended before the announced length", UPDATE_NETWORK_ERROR);
     }
     if (!sink.file.commit()) {
-        qDebug("%s::write failed: %s", kExchange, qPrintable(sink.file.errorText()));
+        qCDebug(onlineLog, "%s::write failed: %s", kExchange, qPrintable(sink.file.errorText()));
         return failed("the file could not be completed", UPDATE_OTHER_FAILURE);
     }
     return UPDATE_SUCCESS;

@@ -38,8 +38,10 @@
 namespace {
 
 constexpr int COLUMN_COUNT = DEVICE_COLUMN_COUNT;
-const QColor EVEN_ROW_COLOUR(180, 180, 180);   // rows 0, 2, ...: the first row is the darker one
-const QColor ODD_ROW_COLOUR(240, 240, 240);
+// The skin's table colours (style.ss: QTableView background and alternate-background-color):
+// rows 0, 2, ... white, the others a light blue-grey, so the rows stay readable and calm.
+const QColor EVEN_ROW_COLOUR(0xff, 0xff, 0xff);
+const QColor ODD_ROW_COLOUR(0xee, 0xf3, 0xf8);
 
 } // namespace
 
@@ -424,6 +426,20 @@ void LeftWidget::on_AddButton_clicked()
     DEV_INFO record{};
     if (!login->askNewDevice(&record))
         return;
+    // A device already listed is not listed twice: its row takes the new session and is selected.
+    record.nIndex = -1;
+    const int listed = rowOfDevice(record);
+    if (listed >= 0) {
+        DEV_INFO earlier{};
+        if (copyRowRecord(listed, &earlier) && earlier.lLoginID > 0)
+            logoutDevice(earlier);   // one session per user: the new one replaces it
+        record.nIndex = listed;
+        storeRecord(record);
+        setCell(listed, COL_STATUS, tr("Login Success"));
+        ui->tableView->selectRow(sortFilterModel->mapFromSource(pModel->index(listed, 0)).row());
+        emit sendloginSignal(record);
+        return;
+    }
     // Appended at the end even if search results arrived while the dialog was open, so that
     // every record's nIndex stays its row.
     const int row = pModel->rowCount();

@@ -3,6 +3,7 @@
 #include "network/gui/NetParamWidget.h"
 #include "ui/CMyMainTop.h"
 #include "ui/LeftWidget.h"
+#include "widgets/OwnerPlacement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -36,7 +37,9 @@ Tolvane::Tolvane(QWidget *parent, Qt::WindowFlags flags)
     layout->addWidget(panelFrame);
     createPanels(panelLayout);
 
-    resize(800, 500);
+    resize(QSize(800, 500).expandedTo(minimumSizeHint()));
+    // Centred on the screen, also where no window manager places it (it would open at 0,0).
+    placeOnOwner(this, nullptr);
 }
 
 // The device panel, then the network panel, both children of the main window, left to right,

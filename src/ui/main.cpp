@@ -6,7 +6,9 @@
 #include "ui/WebEngineSetup.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -29,6 +31,14 @@ int main(int argc, char *argv[])
     loadTranslation(translator, filesDir, solution, &translationProblem);
     problems << translationProblem;
     QApplication::installTranslator(&translator);
+    // Qt's own dialogs (the file dialog of Browse and Export) in the same language: Qt's
+    // translation beside ours, else the one in Qt's folder; English when neither is there.
+    QTranslator qtTranslator;
+    const QString qtFile = qtTranslationFileFor(filesDir, solution);
+    if (!qtFile.isEmpty()
+        && (qtTranslator.load(qtFile)
+            || qtTranslator.load(QFileInfo(qtFile).fileName(), QLibraryInfo::path(QLibraryInfo::TranslationsPath))))
+        QApplication::installTranslator(&qtTranslator);
 
     const Skin skin = loadSkin(filesDir);
     printStartupProblems(problems + skin.problems);

@@ -1,6 +1,7 @@
 #include "upgrade/FileUpgradeDriver.h"
 
 #include "devices/sdk/DeviceSdk.h"
+#include "upgrade/logo/LogoProgram.h"
 
 #include <QFileInfo>
 
@@ -23,6 +24,8 @@ FileUpgradeDriver::Start FileUpgradeDriver::start(const QString &programPath, co
         return Start::ProgramEmpty;
     if (program.size() > kMaxUpgradeFileBytes)
         return Start::ProgramTooLarge;
+    if (pictureNotNamedAsLogo(programPath))
+        return Start::PictureNotLogo;
     if (!m_worker.tryBeginRun())
         return Start::Busy;
     waitForDriver();   // the previous driver has ended its run; it only returns now

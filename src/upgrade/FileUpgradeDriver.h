@@ -19,6 +19,7 @@ public:
         ProgramUnreadable,   // the path names no readable file
         ProgramEmpty,        // the file holds no byte
         ProgramTooLarge,     // the file is larger than a device is sent (kMaxUpgradeFileBytes)
+        PictureNotLogo,      // a picture whose name is no logo picture's (a PNG, a .jpeg): never sent
         NoDevice,            // no row chosen
         Busy,                // an upgrade (this one's or an online upgrade's) is still under way
     };

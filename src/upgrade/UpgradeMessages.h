@@ -46,7 +46,11 @@ inline const char *const kOkButton = QT_TRANSLATE_NOOP("LeftWidget", "OK");
 inline const char *const kYesButton = QT_TRANSLATE_NOOP("LeftWidget", "Yes");
 inline const char *const kNoButton = QT_TRANSLATE_NOOP("LeftWidget", "No");
 inline const char *const kChooseFileCaption = QT_TRANSLATE_NOOP("LeftWidget", "Choose a file to open");
-inline const char *const kUpgradeFileFilter = QT_TRANSLATE_NOOP("LeftWidget", "Upgrade File(*.bin);;Files(*.*)");
+inline const char *const kUpgradeFileFilter = QT_TRANSLATE_NOOP(
+    "LeftWidget", "Upgrade File(*.bin);;Logo Picture(*.gif *.jpg *.bmp);;Files(*.*)");
+inline const char *const kPictureNotLogoText = QT_TRANSLATE_NOOP(
+    "LeftWidget", "This file is a picture, but only GIF, JPG and BMP pictures (named .gif, .jpg or .bmp) "
+                  "become a start-up logo; nothing was sent:");
 inline const char *const kSelectProgramText = QT_TRANSLATE_NOOP("LeftWidget", "Please Select a Program");
 inline const char *const kSelectDeviceText = QT_TRANSLATE_NOOP("LeftWidget", "Please Select a Device");
 inline const char *const kProgramUnreadableText = QT_TRANSLATE_NOOP("LeftWidget", "The program file cannot be read:");

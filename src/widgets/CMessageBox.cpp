@@ -1,5 +1,7 @@
 #include "widgets/CMessageBox.h"
 
+#include "widgets/OwnerPlacement.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QDialogButtonBox>
@@ -12,8 +14,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace {
+// The widest a line of the box's text grows before it wraps, in pixels.
+constexpr int kWidestLine = 520;
+
 QPixmap standardIcon(QMessageBox::Icon icon, const QWidget *widget)
 {
     QStyle *style = widget->style();
@@ -36,20 +42,45 @@ QPixmap standardIcon(QMessageBox::Icon icon, const QWidget *widget)
 }
 } // namespace
 
+namespace {
+// Dims the owner's window while a box is open. A child of that window, so it follows it wherever
+// the window manager puts it; input is held off by the box's modality, not by the cover.
+class DimmingCover : public QWidget {
+public:
+    explicit DimmingCover(QWidget *owner)
+        : QWidget(owner)
+    {
+        setObjectName(QStringLiteral("msgboxex_cover"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    }
+};
+} // namespace
+
 CMessageBox::CMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                          QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(parent ? parent->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_owner(parent ? parent->window() : nullptr)
 {
-    // Cover the parent exactly; without one, cover the screen so the panel still shows.
-    if (parent)
-        setGeometry(QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()));
-    else if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    if (m_owner) {
+        m_cover = new DimmingCover(m_owner);
+        m_cover->hide();
+        m_owner->installEventFilter(this);
+    }
 
-    pFrame = new QFrame(this, Qt::Window | Qt::FramelessWindowHint);
+    pFrame = new QFrame(this);
     pFrame->setObjectName(QStringLiteral("msgboxex_frame"));
     pFrame->installEventFilter(this);
     pFrame->setMinimumWidth(250);
+    auto *boxLayout = new QVBoxLayout(this);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(pFrame);
 
     m_label = new QLabel(pFrame);
     m_label->setObjectName(QStringLiteral("qt_msgbox_label"));
@@ -77,19 +108,30 @@ CMessageBox::CMessageBox(QMessageBox::Icon icon, const QString &title, const QSt
     grid->setRowStretch(1, 100);
     grid->addWidget(line, 2, 0, 1, 2);
     grid->addWidget(m_buttonBox, 3, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetNoConstraint);
 
     if (!title.isEmpty() || !text.isEmpty()) {
         setWindowTitle(title);
         m_label->setText(text);
         const bool rich = m_label->textFormat() == Qt::RichText
             || (m_label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-        m_label->setWordWrap(rich);
+        // A plain line wider than the box may grow (a warning of several sentences) wraps too.
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = qMax(widest, m_label->fontMetrics().horizontalAdvance(line));
+        const bool wrap = rich || widest > kWidestLine;
+        m_label->setWordWrap(wrap);
+        if (wrap)
+            m_label->setMinimumWidth(qMin(widest, kWidestLine));
+        m_label->setMaximumWidth(kWidestLine + 60);
     }
 
     setModal(true);
-    setWindowOpacity(0.5);
     m_iconLabel->setPixmap(standardIcon(icon, this));
+}
+
+CMessageBox::~CMessageBox()
+{
+    delete m_cover;
 }
 
 QPushButton *CMessageBox::addButton(const QString &text)
@@ -97,12 +139,13 @@ QPushButton *CMessageBox::addButton(const QString &text)
     auto *button = new QPushButton(text);
     customButtonList.append(button);
     m_buttonBox->addButton(button, QDialogButtonBox::ActionRole);
+    if (customButtonList.size() == 1)
+        button->setDefault(true);
     return button;
 }
 
 void CMessageBox::_q_buttonClicked(QAbstractButton *button)
 {
-    pFrame->hide();
     m_clickedButton = button;
     int result = m_buttonBox->standardButton(button);
     if (result == QDialogButtonBox::NoButton)
@@ -112,57 +155,56 @@ void CMessageBox::_q_buttonClicked(QAbstractButton *button)
 
 bool CMessageBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pFrame) {
-        if (event->type() == QEvent::Paint) {
-            QPainter painter(pFrame);
-            painter.setBrush(QColor(244, 244, 244));
-            painter.drawRoundedRect(pFrame->rect().adjusted(0, 0, -1, -1), 5, 5);
-        } else if (event->type() == QEvent::Resize) {
-            QBitmap mask(pFrame->size());
-            mask.fill(Qt::color0);
-            QPainter painter(&mask);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::color1);
-            painter.setBrush(Qt::color1);
-            painter.drawRoundedRect(mask.rect(), 6, 6);
-            painter.end();
-            pFrame->setMask(mask);
-        }
+    if (watched == pFrame && event->type() == QEvent::Paint) {
+        QPainter painter(pFrame);
+        painter.setBrush(QColor(244, 244, 244));
+        painter.drawRoundedRect(pFrame->rect().adjusted(0, 0, -1, -1), 5, 5);
+    } else if (watched == m_owner && event->type() == QEvent::Resize && m_cover) {
+        m_cover->setGeometry(m_owner->rect());
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void CMessageBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
 }
 
 void CMessageBox::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    centreFrame();
+    QBitmap mask(size());
+    mask.fill(Qt::color0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::color1);
+    painter.setBrush(Qt::color1);
+    painter.drawRoundedRect(mask.rect(), 6, 6);
+    painter.end();
+    setMask(mask);
 }
 
 void CMessageBox::showEvent(QShowEvent *event)
 {
+    // Placed before the window is mapped, so a window manager keeps the position.
+    placeOnOwner(this, m_owner);
     QDialog::showEvent(event);
-    pFrame->show();
-    centreFrame();
+    if (m_cover) {
+        m_cover->setGeometry(m_owner->rect());
+        m_cover->raise();
+        m_cover->show();
+    }
+    raise();
+    activateWindow();
+}
+
+void CMessageBox::hideEvent(QHideEvent *event)
+{
+    if (m_cover)
+        m_cover->hide();
+    QDialog::hideEvent(event);
 }
 
 void CMessageBox::reject()
 {
-    // Only the buttons end the box: Escape or a close request must not pass for an answer.
-}
-
-void CMessageBox::centreFrame()
-{
-    // The panel is a window of its own: place it in screen coordinates over the box.
-    const QRect box = geometry();
-    pFrame->adjustSize();
-    pFrame->move(box.x() + (box.width() - pFrame->width()) / 2,
-                 box.y() + (box.height() - pFrame->height()) / 2);
+    // Escape or a close request: the cautious answer.
+    if (QAbstractButton *button = customButtonList.value(m_escapeIndex))
+        _q_buttonClicked(button);
 }
 
 int CMessageBox::run(QMessageBox::Icon icon, QWidget *parent, const QString &title,
@@ -175,6 +217,7 @@ int CMessageBox::run(QMessageBox::Icon icon, QWidget *parent, const QString &tit
         box.addButton(button1);
     if (!button2.isEmpty())
         box.addButton(button2);
+    box.m_escapeIndex = icon == QMessageBox::Question ? int(box.customButtonList.size()) - 1 : 0;
     return box.exec();
 }
 

@@ -65,12 +65,20 @@ void CMyIpPartLineEdit::text_edited(const QString &text)
     int pos = 0;
     if (validator()->validate(candidate, pos) != QValidator::Acceptable || text.size() < 2)
         return;
-    if (text.size() == 3 || text.toInt() > 25)
+    if ((text.size() == 3 || text.toInt() > 25) && pNextEdit) {
         focusNext();
+        pNextEdit->m_arrivedByJump = true;
+    }
 }
 
 void CMyIpPartLineEdit::keyPressEvent(QKeyEvent *event)
 {
+    const bool arrivedByJump = m_arrivedByJump;
+    m_arrivedByJump = false;
+    if (event->key() == Qt::Key_Period && arrivedByJump) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Period) {
         focusNext();
     } else if (event->key() == Qt::Key_Left) {
@@ -81,6 +89,12 @@ void CMyIpPartLineEdit::keyPressEvent(QKeyEvent *event)
             emit keyPressLeftOrRight(Qt::Key_Right, nPartIndex + 1);
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void CMyIpPartLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_arrivedByJump = false;
+    QLineEdit::focusOutEvent(event);
 }
 
 void CMyIpPartLineEdit::focusInEvent(QFocusEvent *event)

@@ -20,10 +20,14 @@ private slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void focusNext();
 
     CMyIpPartLineEdit *pNextEdit = nullptr;
+    // Set when a full field moved the focus here by itself: the "." the user types next closes
+    // the field just finished, not this one.
+    bool m_arrivedByJump = false;
     int nPartIndex;
 };

@@ -1,5 +1,6 @@
 #include "widgets/Dialog.h"
 
+#include "widgets/OwnerPlacement.h"
 #include "widgets/Titlebar.h"
 
 #include <QLabel>
@@ -32,4 +33,11 @@ void Dialog::paintEvent(QPaintEvent *event)
     painter.setPen(QColor(105, 105, 105));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     QWidget::paintEvent(event);
+}
+
+void Dialog::showEvent(QShowEvent *event)
+{
+    // Before the window is mapped: a window manager keeps the position, and Qt knows it.
+    placeOnOwner(this, parentWidget());
+    QDialog::showEvent(event);
 }

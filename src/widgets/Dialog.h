@@ -1,6 +1,7 @@
 #pragma once
 // Base of every dialog: frameless, a dark title bar with a close button over the dialog's
-// own content, and a grey 1-pixel border.
+// own content, and a grey 1-pixel border. Each time it opens it is centred on the window it
+// belongs to and kept on screen.
 #include <QDialog>
 
 class C_Title;
@@ -19,6 +20,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     C_Title *pTitle;

@@ -74,6 +74,33 @@ private slots:
         QCOMPARE(translator.translate("CMyMainTop", "Are you sure you want to exit?"), question);
     }
 
+    // Qt's own texts (the file dialog of Browse and Export) come in the same language, from Qt's
+    // translation copied beside ours.
+    void qtsOwnTextsAreTranslated_data()
+    {
+        QTest::addColumn<QString>("solution");
+        QTest::addColumn<QString>("open");
+        QTest::newRow("SimpChinese") << "SimpChinese" << QString::fromUtf8("打开(&O)");
+        QTest::newRow("Russian") << "Russian" << QString::fromUtf8("&Открыть");
+        QTest::newRow("TradChinese") << "TradChinese" << QString::fromUtf8("開啟(&O)");
+        QTest::newRow("English") << "" << QString();
+    }
+
+    void qtsOwnTextsAreTranslated()
+    {
+        QFETCH(QString, solution);
+        QFETCH(QString, open);
+        if (!QFileInfo::exists(binDir() + "/language"))
+            QSKIP("translations are built with the desktop program only");
+        const QString file = qtTranslationFileFor(binDir(), solution);
+        QCOMPARE(file.isEmpty(), solution.isEmpty());
+        if (file.isEmpty())
+            return;
+        QTranslator translator;
+        QVERIFY2(translator.load(file), qPrintable(file));
+        QCOMPARE(translator.translate("QFileDialog", "&Open"), open);
+    }
+
     // A language file that cannot be loaded leaves the texts in English and says why, naming
     // the file.
     void languageFileProblems_data()

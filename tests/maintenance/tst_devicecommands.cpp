@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(verbose.out, run.out);
         QVERIFY2(verbose.err.contains("search device:3"), qPrintable(verbose.err));
         const CliRun ruled = runCli({"search", "--target", sim.searchDestination(), "--wait", "500"}, {}, {},
-                                    {"QT_LOGGING_RULES=default.debug=true"});
+                                    {"QT_LOGGING_RULES=quillmark.*.debug=true"});
         QVERIFY2(ruled.err.contains("search device:3"), qPrintable(ruled.err));
     }
 
@@ -222,7 +222,7 @@ private slots:
         {
             DeviceMaintenance work(rows);
             QList<DeviceMaintenance::RebootOutcome> outcomes;
-            auto collect = [&](DeviceMaintenance::RebootOutcome outcome) { outcomes << outcome; };
+            auto collect = [&](int, DeviceMaintenance::RebootOutcome outcome) { outcomes << outcome; };
             work.rebootCheckedDevices(collect);
             QCOMPARE(outcomes, QList<DeviceMaintenance::RebootOutcome>(
                                    3, DeviceMaintenance::RebootOutcome::NotLoggedIn));

@@ -3,6 +3,7 @@
 #include "support/ProcessRun.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +46,12 @@ DebugCapture::DebugCapture()
         debugLines.clear();
     }
     previousHandler = qInstallMessageHandler(collectDebug);
+    QLoggingCategory::setFilterRules(QStringLiteral("quillmark.*.debug=true"));
 }
 
 DebugCapture::~DebugCapture()
 {
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previousHandler);
 }
 

@@ -155,7 +155,9 @@ private slots:
         {
             MessageBoxCollector boxes;
             QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("RebootButton")), Qt::LeftButton);
-            QCOMPARE(boxes.seen, QStringList({"Prompt|Reboot Success", "Prompt|Reboot Success"}));
+            QCOMPARE(boxes.seen.size(), 2);
+            QVERIFY(boxes.seen[0].startsWith("Prompt|Reboot 2 devices?"));
+            QCOMPARE(boxes.seen[1].count(": Reboot Success"), 2);
         }
         const QString log = sim.log().mid(mark);
         QVERIFY2(log.contains(a20 + QStringLiteral(" REBOOT")) && log.contains(a9 + QStringLiteral(" REBOOT")), qPrintable(log));

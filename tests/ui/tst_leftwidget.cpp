@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSet>
 #include <QMenu>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -78,6 +80,29 @@ int loginIdOf(const LeftWidget &panel, int row)
 {
     DEV_INFO record{};
     return panel.copyRowRecord(row, &record) ? record.lLoginID : -999;
+}
+
+// One simulated device with a known-devices file of its own, started again with a new key by
+// start(arguments) again; the fixture's pins come back at the end.
+struct RekeyableDevice {
+    explicit RekeyableDevice(const QString &mac)
+        : arguments{"--count", "1", "--set", "0:{\"mac\":\"" + mac + "\"}"}
+    {
+        sim.setKnownDevicesFile(dir.filePath("known-devices"));
+        sim.setAdminPassword(ADMIN_PASSWORD);
+    }
+    ~RekeyableDevice() { qputenv("QUILLMARK_KNOWNDEVICESFILE", fixturePins); }
+
+    const QByteArray fixturePins = qgetenv("QUILLMARK_KNOWNDEVICESFILE");
+    QTemporaryDir dir;
+    DeviceSimProcess sim;
+    const QStringList arguments;
+};
+
+// How questions and summaries name a row's device: its address and MAC as the table shows them.
+QString deviceName(const LeftWidget &panel, int row)
+{
+    return cell(panel, row, COL_IP) + " (" + cell(panel, row, COL_MAC) + ")";
 }
 
 // Answers every search at once with `devices` devices and the given result.
@@ -138,7 +163,20 @@ private slots:
     void searchListsTheFleetInAddressOrder()
     {
         auto panel = panelFor(sim);
-        QVERIFY(search(*panel, 6));
+        // The search's count is a debug line, off unless asked for: nothing of it reaches
+        // standard error in normal use.
+        static std::mutex printedLock;
+        static QStringList printed;   // from any thread
+        const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                                                  const QString &text) {
+            const std::lock_guard<std::mutex> lock(printedLock);
+            printed << text;
+        });
+        const bool found = search(*panel, 6);
+        qInstallMessageHandler(before);
+        QVERIFY(found);
+        const std::lock_guard<std::mutex> lock(printedLock);
+        QVERIFY2(printed.filter("search device").isEmpty(), qPrintable(printed.join('\n')));
         QStringList addresses;
         for (int i = 0; i < 6; ++i)
             addresses << sim.deviceAddress(i);
@@ -158,7 +196,8 @@ private slots:
             const QStandardItem *first = panel->model()->item(row, 0);
             QVERIFY(first->isCheckable());
             QCOMPARE(first->checkState(), Qt::Unchecked);
-            const QColor expected = row % 2 ? QColor(240, 240, 240) : QColor(180, 180, 180);
+            // The skin's table colours: background, then alternate-background-color.
+            const QColor expected = row % 2 ? QColor("#eef3f8") : QColor("#ffffff");
             QCOMPARE(panel->sortFilter()->index(row, 6).data(Qt::BackgroundRole).value<QColor>(), expected);
             QCOMPARE(panel->rowRecord(row)->nIndex, row);
         }
@@ -247,6 +286,28 @@ private slots:
         loginByDoubleClick(*panel, 0, "guest", "guest");
         QCOMPARE(cell(*panel, 0, 3), QStringLiteral("The user has logined"));
         deviceSdk().SdkLogout(other);
+    }
+
+    // Adding a device the list already shows selects its row, logged in, instead of a second row.
+    void addingAListedDeviceSelectsItsRow()
+    {
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        QCOMPARE(loginIdOf(*panel, 2), 0);
+        QSignalSpy loggedIn(panel.get(), &LeftWidget::sendloginSignal);
+        whenLoginDialogOpens([&](LoginDlg *dialog) {
+            fillLoginDialog(dialog, sim.deviceAddress(2), "34567", "admin", ADMIN_PASSWORD);
+            pressDialogButton(dialog, "okButton");
+        });
+        press(*panel, "AddButton");
+        QCOMPARE(panel->model()->rowCount(), 6);
+        QCOMPARE(columnTexts(*panel, COL_MAC).filter(cell(*panel, 2, COL_MAC)).size(), 1);
+        QVERIFY(loginIdOf(*panel, 2) > 0);
+        auto *view = panel->findChild<QTableView *>(QStringLiteral("tableView"));
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(panel->sortFilter()->mapToSource(view->selectionModel()->selectedRows().first()).row(), 2);
+        QCOMPARE(loggedIn.size(), 1);
+        QCOMPARE(cell(*panel, 2, COL_STATUS), QStringLiteral("Login Success"));
     }
 
     void addDevice()
@@ -342,14 +403,11 @@ private slots:
     // leaves the log-in refused, the button pins the new key and lets the log-in through.
     void changedKeyIsAcceptedWithTheButton()
     {
-        const QByteArray fixturePins = qgetenv("QUILLMARK_KNOWNDEVICESFILE");
-        QTemporaryDir dir;
-        DeviceSimProcess device;
-        device.setKnownDevicesFile(dir.filePath("known-devices"));
-        device.setAdminPassword(ADMIN_PASSWORD);
-        const QStringList arguments{"--count", "1", "--set", "0:{\"mac\":\"02:00:00:00:00:42\"}"};
-        QVERIFY2(device.start(arguments), qPrintable(device.errorString()));
         const QString mac = QStringLiteral("02:00:00:00:00:42");
+        RekeyableDevice rekeyable(mac);
+        DeviceSimProcess &device = rekeyable.sim;
+        const QStringList &arguments = rekeyable.arguments;
+        QVERIFY2(device.start(arguments), qPrintable(device.errorString()));
         auto panel = panelFor(device);
         whenLoginDialogOpens([&](LoginDlg *dialog) {
             fillLoginDialog(dialog, device.deviceAddress(0), "34567", "admin", ADMIN_PASSWORD);
@@ -379,15 +437,55 @@ private slots:
         for (const QString &part : {mac, address, firstKey, QString("quillmark-cli trust " + address)})
             QVERIFY2(refused.text.contains(part), qPrintable(refused.text));
         QVERIFY(accepting.buttonFound);
-        QCOMPARE(panel->model()->rowCount(), 2);
-        QVERIFY(loginIdOf(*panel, 1) > 0);
+        QCOMPARE(panel->model()->rowCount(), 1);   // the listed device's row, not a second one
+        QVERIFY(loginIdOf(*panel, 0) > 0);
         const QString newKey = KnownDevices::pinnedFingerprint(mac);
         QVERIFY(newKey.startsWith("SHA256:") && newKey != firstKey);
         QCOMPARE(KnownDevices::pinnedAddress(mac), device.deviceAddress(0));
         // Only the accepted log-in reached the device with a proof.
         QCOMPARE(device.log().count("LOGIN user=admin"), 1);
         QVERIFY(device.stop());
-        qputenv("QUILLMARK_KNOWNDEVICESFILE", fixturePins);
+    }
+
+    // A double-click log-in that meets a changed key shows the same warning with both keys and
+    // "Accept the new key" as the log-in dialog; accepting pins the new key and logs the row in.
+    void changedKeyOnDoubleClickOffersTheButton()
+    {
+        const QString mac = QStringLiteral("02:00:00:00:00:43");
+        RekeyableDevice rekeyable(mac);
+        DeviceSimProcess &device = rekeyable.sim;
+        const QStringList &arguments = rekeyable.arguments;
+        QVERIFY2(device.start(arguments), qPrintable(device.errorString()));
+        auto panel = panelFor(device);
+        deviceSdk().SdkStartup(0, 0);   // reads the destinations anew
+        const auto backToTheFleet = qScopeGuard([this] {
+            qputenv("QUILLMARK_SEARCHDESTINATIONS", sim.searchDestination().toLatin1());
+            deviceSdk().SdkStartup(0, 0);
+        });
+        QVERIFY(search(*panel, 1));
+        loginByDoubleClick(*panel, 0, "admin", ADMIN_PASSWORD);   // first contact: pinned
+        QVERIFY(loginIdOf(*panel, 0) > 0);
+        const QString firstKey = KnownDevices::pinnedFingerprint(mac);
+        QVERIFY(firstKey.startsWith("SHA256:"));
+
+        QVERIFY2(device.start(arguments), qPrintable(device.errorString()));   // a new key
+        qputenv("QUILLMARK_SEARCHDESTINATIONS", device.searchDestination().toLatin1());
+        deviceSdk().SdkStartup(0, 0);
+        QVERIFY(search(*panel, 1));
+        MessageBoxSeen warned;
+        answerNextMessageBox(QStringLiteral("Accept the new key"), &warned);
+        loginByDoubleClick(*panel, 0, "admin", ADMIN_PASSWORD);
+        QVERIFY(warned.buttonFound);
+        QCOMPARE(warned.buttons, (QStringList{"OK", "Accept the new key"}));
+        QVERIFY(warned.wordWrap);
+        for (const QString &part : {mac, firstKey, device.deviceAddress(0) + ":34567"})
+            QVERIFY2(warned.text.contains(part), qPrintable(warned.text));
+        QVERIFY(loginIdOf(*panel, 0) > 0);
+        QCOMPARE(cell(*panel, 0, COL_STATUS), QStringLiteral("Login Success"));
+        const QString newKey = KnownDevices::pinnedFingerprint(mac);
+        QVERIFY(newKey.startsWith("SHA256:") && newKey != firstKey);
+        QVERIFY(warned.text.contains(newKey));
+        QVERIFY(device.stop());
     }
 
     // Only names the hosts file answers: anything else would ask a name server off this machine.
@@ -409,7 +507,7 @@ private slots:
         QCOMPARE(panel->model()->rowCount(), 0);   // cancel adds nothing
     }
 
-    void rebootReportsEachDeviceInABox()
+    void rebootReportsEveryDeviceInOneBox()
     {
         const qsizetype mark = sim.log().size();
         auto panel = panelFor(sim);
@@ -425,9 +523,14 @@ private slots:
         {
             MessageBoxCollector boxes;
             press(*panel, "RebootButton");
-            QCOMPARE(boxes.seen, (QStringList{"Prompt|No Login", "Prompt|Reboot Success",
-                                              "Prompt|Reboot Failed"}));
+            // One question naming the devices, then one box with every outcome.
+            QCOMPARE(boxes.seen, (QStringList{
+                "Prompt|Reboot 3 devices?\n\n" + deviceName(*panel, 0) + "\n" + deviceName(*panel, 1) + "\n"
+                    + deviceName(*panel, 2),
+                "Prompt|" + deviceName(*panel, 0) + ": No Login\n" + deviceName(*panel, 1) + ": Reboot Success\n"
+                    + deviceName(*panel, 2) + ": Reboot Failed"}));
         }
+        QCOMPARE(columnTexts(*panel, 3).mid(0, 3), (QStringList{"No Login", "Reboot Success", "Reboot Failed"}));
         QCOMPARE(loginIdOf(*panel, 0), 0);        // no log-in was tried
         QCOMPARE(loginIdOf(*panel, 1), 0);        // rebooted and logged out
         QVERIFY(loginIdOf(*panel, 2) > 0);       // failed: stays as it was
@@ -438,6 +541,42 @@ private slots:
         // The rebooted devices are back for the next test.
         QVERIFY(sim.waitForRestart(1, mark));
         QVERIFY(sim.waitForRestart(2, mark));
+    }
+
+    // Reboot and factory reset ask first, naming how many devices and which; Cancel (or
+    // Escape) leaves every device alone.
+    void destructiveButtonsAskFirst_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("reboot") << "RebootButton" << "Reboot 2 devices?" << "Reboot" << " REBOOT";
+        QTest::newRow("reset") << "ResetButton" << "Reset 2 devices to factory settings?" << "Reset"
+                               << " CONFIG_SET command=33";
+    }
+
+    void destructiveButtonsAskFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        QFETCH(QString, answer);
+        QFETCH(QString, logged);
+        auto panel = panelFor(sim);
+        QVERIFY(search(*panel, 6));
+        loginByDoubleClick(*panel, 0, "admin", ADMIN_PASSWORD);
+        loginByDoubleClick(*panel, 1, "admin", ADMIN_PASSWORD);
+        tickRows(*panel, {0, 1});
+        const qsizetype mark = sim.log().size();
+        MessageBoxSeen seen;
+        answerNextMessageBox("Cancel", &seen);
+        press(*panel, qPrintable(button));
+        QCOMPARE(seen.text, question + "\n\n" + deviceName(*panel, 0) + "\n" + deviceName(*panel, 1));
+        QCOMPARE(seen.buttons, (QStringList{answer, "Cancel"}));
+        QTest::qWait(300);
+        QVERIFY(!sim.log().mid(mark).contains(logged));
+        QVERIFY(loginIdOf(*panel, 0) > 0);
+        QVERIFY(loginIdOf(*panel, 1) > 0);
     }
 
     void resetStopsAtTheFirstFailedLogin()
@@ -455,6 +594,7 @@ private slots:
         std::strcpy(record.szPassword, "wrong");
         panel->updateNetParam(record);
         tickRows(*panel, {1, 2, 3});
+        answerNextMessageBox("Reset");
         press(*panel, "ResetButton");
         QCOMPARE(cell(*panel, 2, 3), QStringLiteral("Password is error"));
         QCOMPARE(cell(*panel, 3, 3), QStringLiteral("Login Success"));   // from before: untouched
@@ -474,6 +614,7 @@ private slots:
         for (int row : {0, 1, 2, 3})
             loginByDoubleClick(*panel, row, "admin", ADMIN_PASSWORD);
         tickRows(*panel, {0, 1, 2, 3});
+        answerNextMessageBox("Reset");
         panel->on_ResetButton_clicked();
         {
             // While the runs work on the listed devices a search is refused. A run ends only
@@ -570,6 +711,17 @@ private slots:
                                             "http://" + sim.deviceAddress(2) + ":80",
                                             "http://" + sim.deviceAddress(4) + ":80"}));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+        // No browser to be found: the desktop opens nothing, and a box says so.
+        QTemporaryDir nothingOnPath;
+        const ScopedEnvironment path("PATH", nothingOnPath.path().toLatin1());
+        const ScopedEnvironment browser("BROWSER", QByteArray());
+        const ScopedEnvironment defaultBrowser("DEFAULT_BROWSER", QByteArray());
+        tickRows(*panel, {1});
+        MessageBoxCollector boxes;
+        press(*panel, "WebButton");
+        QCOMPARE(boxes.seen, QStringList{"Prompt|No web browser could be opened for:\nhttp://"
+                                         + sim.deviceAddress(1) + ":80"});
     }
 
     void onvifDevicesJoinTheSearch()

@@ -243,7 +243,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !panel.isSearching(); }, 30000));
         auto *view = panel.findChild<QTableView *>(QStringLiteral("tableView"));
         view->clearSelection();
-        const QColor darker(180, 180, 180), lighter(240, 240, 240);
+        const QColor evenRows("#ffffff"), oddRows("#eef3f8");   // the skin's table colours
         const auto paintedColours = [&] {
             const QImage shot = view->viewport()->grab().toImage();
             QList<QColor> colours;
@@ -252,7 +252,7 @@ private slots:
                                            view->rowViewportPosition(row) + 2);
             return colours;
         };
-        const QList<QColor> alternating{darker, lighter, darker, lighter};
+        const QList<QColor> alternating{evenRows, oddRows, evenRows, oddRows};
         QCOMPARE(paintedColours(), alternating);
         view->sortByColumn(COL_IP, Qt::DescendingOrder);
         QCOMPARE(paintedColours(), alternating);

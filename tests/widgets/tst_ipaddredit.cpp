@@ -91,6 +91,9 @@ private slots:
         QTest::newRow("one digit waits") << "7" << 0 << "7...";
         QTest::newRow("above 255 refused") << "256" << 0 << "25...";
         QTest::newRow("whole address") << "1921681.10" << 3 << "192.168.1.10";
+        QTest::newRow("dots after full fields") << "192.168.1.10" << 3 << "192.168.1.10";
+        QTest::newRow("dot after two digits above 25") << "127.0.0.150" << 3 << "127.0.0.150";
+        QTest::newRow("second dot after a jump moves on") << "30..4" << 2 << "30..4.";
     }
 
     void typingAdvances()
@@ -105,6 +108,30 @@ private slots:
         QCOMPARE(edit->text(), address);
         QVERIFY(!edited.isEmpty());
         QCOMPARE(edited.last().at(0).toString(), address);
+    }
+
+    // Typing over an address already shown (the batch boxes are filled): every field keeps
+    // exactly what was typed in it, whatever the field held before.
+    void typingOverShownAddressKeepsTypedFields_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("loopback over a LAN address") << "192.168.0.15" << "127.0.0.150" << "127.0.0.150";
+        QTest::newRow("full fields and dots") << "10.20.30.40" << "192.168.100.200" << "192.168.100.200";
+        QTest::newRow("short fields") << "192.168.1.10" << "10.1.2.3" << "10.1.2.3";
+    }
+
+    void typingOverShownAddressKeepsTypedFields()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, keys);
+        QFETCH(QString, address);
+        edit->setText(shown);
+        edit->part(0)->setFocus();
+        edit->part(0)->selectAll();
+        typeIntoFocus(keys);
+        QCOMPARE(edit->text(), address);
     }
 
     void dotMovesToNextField()

@@ -4,6 +4,7 @@
 #include "widgets/Titlebar.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -64,57 +65,96 @@ private slots:
         QVERIFY(seen.hasIcon);
     }
 
-    void coversParentAndCentresPanel()
+    // The box belongs to the window of the widget it is opened from: the cover dims that whole
+    // window, the panel is centred on it and stays on the screen.
+    void coversOwnerWindowAndCentresPanel_data()
     {
-        QWidget parent;
-        parent.setGeometry(50, 60, 900, 600);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QTest::addColumn<QRect>("owner");
+        QTest::newRow("inside the screen") << QRect(50, 60, 600, 400);
+        QTest::newRow("past the right edge") << QRect(500, 100, 600, 400);
+    }
+
+    void coversOwnerWindowAndCentresPanel()
+    {
+        QFETCH(QRect, owner);
+        QWidget window;
+        window.setGeometry(owner);
+        auto *panel = new QWidget(&window);
+        panel->setGeometry(400, 0, 200, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         MessageBoxSeen seen;
         answerNextMessageBox("OK", &seen);
-        CMessageBox::information(&parent, "Prompt", "Saved.");
+        CMessageBox::information(panel, "Prompt", "Saved.");
 
-        QCOMPARE(seen.boxGeometry, parent.geometry());
-        QVERIFY(seen.frameGeometry.width() >= 250);
-        const QRect box = seen.boxGeometry;
-        const QRect panel = seen.frameGeometry;
-        QCOMPARE(panel.x(), box.x() + (box.width() - panel.width()) / 2);
-        QCOMPARE(panel.y(), box.y() + (box.height() - panel.height()) / 2);
+        QCOMPARE(seen.boxGeometry, window.geometry());
+        const QRect screen = window.screen()->availableGeometry();
+        const QRect box = seen.frameGeometry;
+        QVERIFY(box.width() >= 250);
+        QVERIFY(screen.contains(box));
+        if (screen.contains(window.frameGeometry()))
+            QVERIFY((box.center() - window.frameGeometry().center()).manhattanLength() <= 2);
+        QVERIFY(!window.findChild<QWidget *>("msgboxex_cover"));   // gone with the box
     }
 
-    void richTextWrapsPlainTextDoesNot()
+    // A short plain text stays on one line; a long one (plain or rich) wraps and the box fits
+    // on the screen.
+    void longTextsWrap_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short plain") << "Save Success" << false;
+        QTest::newRow("list of lines") << "Reboot 2 devices?\n\n10.0.0.1 (00:11)\n10.0.0.2 (00:12)" << false;
+        QTest::newRow("long plain") << QString("word ").repeated(60) << true;
+        QTest::newRow("rich") << "<b>Note</b> " + QString("word ").repeated(60) << true;
+    }
+
+    void longTextsWrap()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
         QWidget parent;
         parent.resize(400, 300);
         parent.show();
-        const QString words = QString("word ").repeated(60);
-        MessageBoxSeen rich;
-        answerNextMessageBox("OK", &rich);
-        CMessageBox::warning(&parent, "Prompt", "<b>Note</b> " + words);
-        QVERIFY(rich.wordWrap);
-
-        MessageBoxSeen plain;
-        answerNextMessageBox("OK", &plain);
-        CMessageBox::warning(&parent, "Prompt", words);
-        QVERIFY(!plain.wordWrap);
+        MessageBoxSeen seen;
+        answerNextMessageBox("OK", &seen);
+        CMessageBox::warning(&parent, "Prompt", text);
+        QCOMPARE(seen.wordWrap, wraps);
+        QVERIFY(parent.screen()->availableGeometry().contains(seen.frameGeometry));
+        QVERIFY(seen.frameGeometry.width() <= 700);
     }
 
-    // Only a button answers: Escape must not end the box with the first button's index.
-    void escapeDoesNotAnswer()
+    // Escape gives the cautious answer: a question's last button, a message's first; never
+    // the action a message offers beside OK.
+    void escapeGivesTheCautiousAnswer_data()
     {
+        QTest::addColumn<MessageFunction>("function");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("question: No") << MessageFunction(&CMessageBox::question)
+                                      << QStringList{"Yes", "No", ""} << 1;
+        QTest::newRow("question: Cancel of three") << MessageFunction(&CMessageBox::question)
+                                                   << QStringList{"Save", "Discard", "Cancel"} << 2;
+        QTest::newRow("message: OK") << MessageFunction(&CMessageBox::information)
+                                     << QStringList{"", "", ""} << 0;
+        QTest::newRow("changed key: OK, not accept") << MessageFunction(&CMessageBox::critical)
+                                                     << QStringList{"OK", "Accept the new key", ""} << 0;
+    }
+
+    void escapeGivesTheCautiousAnswer()
+    {
+        QFETCH(MessageFunction, function);
+        QFETCH(QStringList, texts);
+        QFETCH(int, expected);
         QWidget parent;
         parent.resize(400, 300);
         parent.show();
-        bool stillOpenAfterEscape = false;
         QTimer::singleShot(100, [&] {
             auto *box = qobject_cast<CMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             QTest::keyClick(box, Qt::Key_Escape);
-            stillOpenAfterEscape = box->isVisible();
-            answerNextMessageBox("No");
         });
-        QCOMPARE(CMessageBox::question(&parent, "", "Exit?", "Yes", "No"), 1);
-        QVERIFY(stillOpenAfterEscape);
+        QCOMPARE(function(&parent, "Prompt", "Text", texts[0], texts[1], texts[2]), expected);
     }
 
     void dialogCloseButtonRejects()

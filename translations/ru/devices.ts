@@ -257,4 +257,11 @@
         <translation>%1 доступно по открытому HTTP: любой, кто перехватит трафик, может подобрать дайджест пароля офлайн. Включите на устройстве HTTPS, если оно его поддерживает.</translation>
     </message>
 </context>
+<context>
+    <name>DeviceRowCells</name>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... и ещё %1</translation>
+    </message>
+</context>
 </TS>

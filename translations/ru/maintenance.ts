@@ -205,6 +205,30 @@
         <source>OK</source>
         <translation>ОК</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Reboot %1 devices?</source>
+        <translation>Перезагрузить %1 устройств?</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>Reset %1 devices to factory settings?</source>
+        <translation>Сбросить %1 устройств к заводским настройкам?</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened for:</source>
+        <translation>Не удалось открыть веб-браузер для:</translation>
+    </message>
 </context>
 <context>
     <name>DeviceMaintenance</name>

@@ -166,6 +166,10 @@
         <source>Admin Password is error</source>
         <translation>Неверный пароль администратора</translation>
     </message>
+    <message>
+        <source>No cloud ID</source>
+        <translation>Нет облачного ID</translation>
+    </message>
 </context>
 <context>
     <name>ModifyIP</name>
@@ -215,6 +219,18 @@
     <message>
         <source>Please check the user name password is correct!</source>
         <translation>Проверьте правильность имени пользователя и пароля!</translation>
+    </message>
+    <message>
+        <source>Write these addresses to %1 devices (mask %2, gateway %3)?</source>
+        <translation>Записать эти адреса в %1 устройств (маска %2, шлюз %3)?</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Записать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -429,6 +445,26 @@
     <message>
         <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
         <translation>Настройки применены к %1 из %2 устройств; столбец состояния показывает результат для каждого.</translation>
+    </message>
+    <message>
+        <source>Saved: %1.</source>
+        <translation>Сохранено: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing was changed, so nothing was written.</source>
+        <translation>Ничего не изменено, поэтому ничего не записано.</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>мобильный порт</translation>
+    </message>
+    <message>
+        <source>WiFi</source>
+        <translation>WiFi</translation>
+    </message>
+    <message>
+        <source>WiFi DHCP</source>
+        <translation>WiFi DHCP</translation>
     </message>
 </context>
 <context>
@@ -764,6 +800,18 @@
     <message>
         <source>%1 of %2 devices answer at their planned address.</source>
         <translation>%1 из %2 устройств отвечают по запланированному адресу.</translation>
+    </message>
+    <message>
+        <source>The listed devices and the gateway hold the other addresses.</source>
+        <translation>Остальные адреса заняты устройствами из списка и шлюзом.</translation>
+    </message>
+    <message>
+        <source>%1 addresses answered the probe and were passed over (%2 to %3): other hosts use them, or something on the network answers for every address.</source>
+        <translation>%1 адресов ответили на проверку и были пропущены (с %2 по %3): их используют другие узлы, или что-то в сети отвечает за любой адрес.</translation>
+    </message>
+    <message>
+        <source>Whether the planned address is free: not held by a listed device or the gateway, not planned twice, and silent to a probe on the network.</source>
+        <translation>Свободен ли запланированный адрес: не занят устройством из списка или шлюзом, не запланирован дважды и не отвечает на проверку в сети.</translation>
     </message>
 </context>
 <context>

@@ -76,8 +76,8 @@
         <translation>Выберите файл</translation>
     </message>
     <message>
-        <source>Upgrade File(*.bin);;Files(*.*)</source>
-        <translation>Файлы обновления(*.bin);;Все файлы(*.*)</translation>
+        <source>Upgrade File(*.bin);;Logo Picture(*.gif *.jpg *.bmp);;Files(*.*)</source>
+        <translation>Файлы обновления(*.bin);;Логотип(*.gif *.jpg *.bmp);;Все файлы(*.*)</translation>
     </message>
     <message>
         <source>Please Select a Program</source>
@@ -138,6 +138,10 @@
     <message>
         <source>Unknow error</source>
         <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>This file is a picture, but only GIF, JPG and BMP pictures (named .gif, .jpg or .bmp) become a start-up logo; nothing was sent:</source>
+        <translation>Этот файл — изображение, но логотипом загрузки становятся только изображения GIF, JPG и BMP (с именем .gif, .jpg или .bmp); ничего не отправлено:</translation>
     </message>
 </context>
 </TS>

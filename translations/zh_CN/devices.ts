@@ -257,4 +257,11 @@
         <translation>%1 通过明文 HTTP 访问：任何截获流量的人都可以离线破解密码摘要。如果设备支持，请在设备上使用 HTTPS。</translation>
     </message>
 </context>
+<context>
+    <name>DeviceRowCells</name>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……另外还有 %1 台</translation>
+    </message>
+</context>
 </TS>

@@ -205,6 +205,30 @@
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Reboot %1 devices?</source>
+        <translation>重启 %1 台设备？</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Reset %1 devices to factory settings?</source>
+        <translation>将 %1 台设备恢复出厂设置？</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复出厂</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened for:</source>
+        <translation>无法打开网页浏览器：</translation>
+    </message>
 </context>
 <context>
     <name>DeviceMaintenance</name>

@@ -166,6 +166,10 @@
         <source>Admin Password is error</source>
         <translation>管理员密码错误</translation>
     </message>
+    <message>
+        <source>No cloud ID</source>
+        <translation>无云ID</translation>
+    </message>
 </context>
 <context>
     <name>ModifyIP</name>
@@ -215,6 +219,18 @@
     <message>
         <source>Please check the user name password is correct!</source>
         <translation>请检查用户名和密码是否正确！</translation>
+    </message>
+    <message>
+        <source>Write these addresses to %1 devices (mask %2, gateway %3)?</source>
+        <translation>将这些地址写入 %1 台设备（掩码 %2，网关 %3）？</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -429,6 +445,26 @@
     <message>
         <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
         <translation>设置已应用到 %2 台设备中的 %1 台；各设备的结果见状态列。</translation>
+    </message>
+    <message>
+        <source>Saved: %1.</source>
+        <translation>已保存：%1。</translation>
+    </message>
+    <message>
+        <source>Nothing was changed, so nothing was written.</source>
+        <translation>没有更改，因此未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>手机端口</translation>
+    </message>
+    <message>
+        <source>WiFi</source>
+        <translation>WiFi</translation>
+    </message>
+    <message>
+        <source>WiFi DHCP</source>
+        <translation>WiFi DHCP</translation>
     </message>
 </context>
 <context>
@@ -764,6 +800,18 @@
     <message>
         <source>%1 of %2 devices answer at their planned address.</source>
         <translation>%2 台设备中有 %1 台在规划的地址上应答。</translation>
+    </message>
+    <message>
+        <source>The listed devices and the gateway hold the other addresses.</source>
+        <translation>其余地址已被列表中的设备和网关占用。</translation>
+    </message>
+    <message>
+        <source>%1 addresses answered the probe and were passed over (%2 to %3): other hosts use them, or something on the network answers for every address.</source>
+        <translation>%1 个地址响应了探测，已跳过（%2 至 %3）：这些地址被其他主机使用，或网络上有设备应答所有地址。</translation>
+    </message>
+    <message>
+        <source>Whether the planned address is free: not held by a listed device or the gateway, not planned twice, and silent to a probe on the network.</source>
+        <translation>计划地址是否空闲：未被列表中的设备或网关占用、未重复计划，且网络探测无应答。</translation>
     </message>
 </context>
 <context>

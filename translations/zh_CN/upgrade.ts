@@ -76,8 +76,8 @@
         <translation>选择要打开的文件</translation>
     </message>
     <message>
-        <source>Upgrade File(*.bin);;Files(*.*)</source>
-        <translation>升级文件(*.bin);;所有文件(*.*)</translation>
+        <source>Upgrade File(*.bin);;Logo Picture(*.gif *.jpg *.bmp);;Files(*.*)</source>
+        <translation>升级文件(*.bin);;开机画面图片(*.gif *.jpg *.bmp);;所有文件(*.*)</translation>
     </message>
     <message>
         <source>Please Select a Program</source>
@@ -138,6 +138,10 @@
     <message>
         <source>Unknow error</source>
         <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>This file is a picture, but only GIF, JPG and BMP pictures (named .gif, .jpg or .bmp) become a start-up logo; nothing was sent:</source>
+        <translation>此文件是图片，但只有 GIF、JPG 和 BMP 图片（以 .gif、.jpg 或 .bmp 命名）才能作为开机画面；未发送任何内容：</translation>
     </message>
 </context>
 </TS>

@@ -257,4 +257,11 @@
         <translation>%1 透過明文 HTTP 存取：任何擷取流量的人都可以離線破解密碼摘要。如果裝置支援，請在裝置上使用 HTTPS。</translation>
     </message>
 </context>
+<context>
+    <name>DeviceRowCells</name>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……另外還有 %1 台</translation>
+    </message>
+</context>
 </TS>

@@ -205,6 +205,30 @@
         <source>OK</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Reboot %1 devices?</source>
+        <translation>重新啟動 %1 台設備？</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重新啟動</translation>
+    </message>
+    <message>
+        <source>Reset %1 devices to factory settings?</source>
+        <translation>將 %1 台設備恢復原廠設定？</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢復原廠</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened for:</source>
+        <translation>無法開啟網頁瀏覽器：</translation>
+    </message>
 </context>
 <context>
     <name>DeviceMaintenance</name>

@@ -166,6 +166,10 @@
         <source>Admin Password is error</source>
         <translation>管理員密碼錯誤</translation>
     </message>
+    <message>
+        <source>No cloud ID</source>
+        <translation>無雲端ID</translation>
+    </message>
 </context>
 <context>
     <name>ModifyIP</name>
@@ -215,6 +219,18 @@
     <message>
         <source>Please check the user name password is correct!</source>
         <translation>請檢查使用者名稱和密碼是否正確！</translation>
+    </message>
+    <message>
+        <source>Write these addresses to %1 devices (mask %2, gateway %3)?</source>
+        <translation>將這些位址寫入 %1 台設備（遮罩 %2，閘道 %3）？</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>寫入</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -429,6 +445,26 @@
     <message>
         <source>Settings applied to %1 of %2 devices; the status column tells how each one went.</source>
         <translation>設定已套用到 %2 台裝置中的 %1 台；各裝置的結果見狀態欄。</translation>
+    </message>
+    <message>
+        <source>Saved: %1.</source>
+        <translation>已儲存：%1。</translation>
+    </message>
+    <message>
+        <source>Nothing was changed, so nothing was written.</source>
+        <translation>沒有變更，因此未寫入任何內容。</translation>
+    </message>
+    <message>
+        <source>mobile port</source>
+        <translation>手機埠</translation>
+    </message>
+    <message>
+        <source>WiFi</source>
+        <translation>WiFi</translation>
+    </message>
+    <message>
+        <source>WiFi DHCP</source>
+        <translation>WiFi DHCP</translation>
     </message>
 </context>
 <context>
@@ -764,6 +800,18 @@
     <message>
         <source>%1 of %2 devices answer at their planned address.</source>
         <translation>%2 台裝置中有 %1 台在規劃的位址上回應。</translation>
+    </message>
+    <message>
+        <source>The listed devices and the gateway hold the other addresses.</source>
+        <translation>其餘位址已被清單中的設備和閘道佔用。</translation>
+    </message>
+    <message>
+        <source>%1 addresses answered the probe and were passed over (%2 to %3): other hosts use them, or something on the network answers for every address.</source>
+        <translation>%1 個位址回應了探測，已略過（%2 至 %3）：這些位址被其他主機使用，或網路上有設備應答所有位址。</translation>
+    </message>
+    <message>
+        <source>Whether the planned address is free: not held by a listed device or the gateway, not planned twice, and silent to a probe on the network.</source>
+        <translation>計劃位址是否空閒：未被清單中的設備或閘道佔用、未重複計劃，且網路探測無應答。</translation>
     </message>
 </context>
 <context>

@@ -76,8 +76,8 @@
         <translation>選擇要開啟的檔案</translation>
     </message>
     <message>
-        <source>Upgrade File(*.bin);;Files(*.*)</source>
-        <translation>升級檔案(*.bin);;所有檔案(*.*)</translation>
+        <source>Upgrade File(*.bin);;Logo Picture(*.gif *.jpg *.bmp);;Files(*.*)</source>
+        <translation>升級檔案(*.bin);;開機畫面圖片(*.gif *.jpg *.bmp);;所有檔案(*.*)</translation>
     </message>
     <message>
         <source>Please Select a Program</source>
@@ -138,6 +138,10 @@
     <message>
         <source>Unknow error</source>
         <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>This file is a picture, but only GIF, JPG and BMP pictures (named .gif, .jpg or .bmp) become a start-up logo; nothing was sent:</source>
+        <translation>此檔案是圖片，但只有 GIF、JPG 和 BMP 圖片（以 .gif、.jpg 或 .bmp 命名）才能作為開機畫面；未傳送任何內容：</translation>
     </message>
 </context>
 </TS>

@@ -8,9 +8,13 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <thread>
 #include <vector>
+
+// What a search found, for whoever asks (quillmark-cli --verbose, QT_LOGGING_RULES): off by default.
+Q_LOGGING_CATEGORY(searchLog, "quillmark.search", QtInfoMsg)
 
 CSearchDeviceThread::CSearchDeviceThread()
     : QThread(nullptr)
@@ -42,13 +46,13 @@ std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached,
     // Never trust the count beyond the buffer we handed over.
     bytesWritten = std::clamp(bytesWritten, 0, int(buffer.size()));
     const int records = bytesWritten / int(sizeof(SDK_CONFIG_NET_COMMON_V2));
-    qDebug().noquote() << QStringLiteral("search device:%1").arg(records);
+    qCDebug(searchLog).noquote() << QStringLiteral("search device:%1").arg(records);
     if (result == 0)
         return {};
     // A full buffer may have left devices out as surely as an SDK that says so.
     const bool full = result == SDK_SCAN_OVERFLOWED || records >= SDK_SCAN_MAX_DEVICES;
     if (full)
-        qDebug().noquote() << QStringLiteral("search device: the limit of %1 devices was reached")
+        qCDebug(searchLog).noquote() << QStringLiteral("search device: the limit of %1 devices was reached")
                                   .arg(SDK_SCAN_MAX_DEVICES);
     for (const uint32_t source : cut)
         qDebug().noquote() << QStringLiteral("search device: %1 reached its share of the search")

@@ -6,21 +6,26 @@
 #include "devices/session/LoginLogout.h"
 #include "devices/session/LoginMessages.h"
 
-bool DeviceLogin::loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn)
+bool DeviceLogin::loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn,
+                           int *error)
 {
     DEV_INFO record{};
     if (!rows.copyRowRecord(row, &record))
         return false;
+    if (error)
+        *error = 0;
     if (const std::shared_ptr<OnvifRow> onvif = onvifRowOf(rows, row))
         return loginOnvif(row, *onvif, QString::fromLocal8Bit(user), QString::fromLocal8Bit(password), loggedIn);
     logoutDevice(record);
     copyField(record.szUserName, user);
     copyField(record.szPassword, password);
-    int error = 0;
-    const bool success = loginDevice(record, &error);
+    int failure = 0;
+    const bool success = loginDevice(record, &failure);
     rows.storeRecord(record);
+    if (error)
+        *error = failure;
     if (!success) {
-        rows.setRowText(row, COL_STATUS, loginErrorText(error));
+        rows.setRowText(row, COL_STATUS, loginErrorText(failure));
         return false;
     }
     rows.setRowText(row, COL_STATUS, tr("Login Success"));

@@ -16,7 +16,8 @@ public:
     // and version and date once logged in). True when logged in, with the record in *loggedIn.
     // An ONVIF row logs in over ONVIF (the password may be longer than the record's field: the
     // row keeps it in memory for later log-ins); the MAC, serial number and version cells fill.
-    bool loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn);
+    bool loginRow(int row, const char *user, const char *password, DEV_INFO *loggedIn,
+                  int *error = nullptr);
 
     // The record of a device added by hand, as the log-in dialog filled it: the cloud ID is the
     // serial number the device reported.

@@ -2,9 +2,9 @@
 
 #include "base/LocalText.h"
 #include "devices/sdk/DeviceSdk.h"
-#include "devices/sdk/DeviceTrust.h"
 #include "devices/session/LoginLogout.h"
 #include "devices/session/LoginMessages.h"
+#include "devices/gui/ChangedKeyPrompt.h"
 #include "widgets/CMessageBox.h"
 
 #include <QCheckBox>
@@ -185,25 +185,14 @@ void LoginDlg::OnClickedOk()
 // True when the user accepted it and it is pinned now.
 bool LoginDlg::acceptChangedKey()
 {
-    const QString address = QStringLiteral("%1:%2")
-                                .arg(QString::fromLocal8Bit(devInfoCopy.szIP))
-                                .arg(devInfoCopy.nPort);
-    const int choice = CMessageBox::critical(this, tr("Error"), keyChangedText(address),
-                                             tr("OK"), tr("Accept the new key"));
-    if (choice != 1)
+    QString acceptedMac;
+    if (!offerChangedKey(this, QStringLiteral("%1:%2")
+                                   .arg(QString::fromLocal8Bit(devInfoCopy.szIP))
+                                   .arg(devInfoCopy.nPort),
+                         &acceptedMac))
         return false;
-    proto::Endpoint device;
-    DeviceIdentity identity;
-    QString error;
-    if (!proto::Endpoint::parse(address.toStdString(), 34567, &device)
-        || !acceptDeviceKey(device, NET_COMMON_READ_TIMEOUT_MS, &identity, &error,
-                            DeviceSession::lastRefusedIdentity().fingerprint)) {
-        CMessageBox::critical(this, tr("Error"), tr("The new key could not be accepted: %1").arg(error),
-                              tr("OK"));
-        return false;
-    }
     // Another device answered at the address and was accepted: from now on this is that device.
-    copyField(devInfoCopy.NetCommon.Mac, identity.mac.toLatin1());
+    copyField(devInfoCopy.NetCommon.Mac, acceptedMac.toLatin1());
     return true;
 }
 

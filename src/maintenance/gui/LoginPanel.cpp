@@ -1,5 +1,7 @@
 #include "maintenance/gui/LoginPanel.h"
 
+#include "devices/sdk/DeviceSdk.h"
+#include "devices/gui/ChangedKeyPrompt.h"
 #include "maintenance/gui/LoginDlg.h"
 
 #include <QCheckBox>
@@ -25,7 +27,17 @@ bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
     LoginDlg dialog(panel);
     if (!askCredentials(row, dialog))
         return false;
-    return login.loginRow(row, dialog.devInfo().szUserName, dialog.devInfo().szPassword, loggedIn);
+    const DEV_INFO &typed = dialog.devInfo();
+    int error = 0;
+    if (login.loginRow(row, typed.szUserName, typed.szPassword, loggedIn, &error))
+        return true;
+    // A changed key gets the same warning and way out as in the log-in dialog, not only a word
+    // in the status column.
+    const QString address = QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(record.szIP)).arg(record.nPort);
+    if (error != SDK_LOGIN_KEY_CHANGED || !offerChangedKey(panel, address)
+        || generation != rows.records().generation())
+        return false;
+    return login.loginRow(row, typed.szUserName, typed.szPassword, loggedIn);
 }
 
 bool LoginPanel::askOnvifLogin(int row, OnvifLoginAnswer *answer)

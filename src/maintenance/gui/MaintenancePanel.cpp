@@ -1,6 +1,7 @@
 #include "maintenance/gui/MaintenancePanel.h"
 
 #include "devices/DeviceKind.h"
+#include "devices/DeviceRowCells.h"
 #include "widgets/CMessageBox.h"
 
 #include <QDesktopServices>
@@ -13,25 +14,58 @@ MaintenancePanel::MaintenancePanel(DeviceTable &rows, QWidget *panel)
 {
 }
 
+bool MaintenancePanel::confirm(const QString &question, const QString &action,
+                               const QList<int> &ticked) const
+{
+    QStringList names;
+    for (int row : ticked)
+        names << rowDeviceName(rows, row);
+    return CMessageBox::question(panel->window(), tr("Prompt"),
+                                 question + QStringLiteral("\n\n") + boxListText(names), action,
+                                 tr("Cancel"))
+        == 0;
+}
+
 void MaintenancePanel::reboot()
 {
-    maintenance.rebootCheckedDevices([this](DeviceMaintenance::RebootOutcome outcome) {
+    const QList<int> ticked = rows.checkedRows();
+    if (ticked.isEmpty()
+        || !confirm(tr("Reboot %1 devices?").arg(ticked.size()), tr("Reboot"), ticked))
+        return;
+    QStringList outcomes;
+    bool allRebooted = true;
+    maintenance.rebootCheckedDevices([&](int row, DeviceMaintenance::RebootOutcome outcome) {
+        QString text;
         switch (outcome) {
         case DeviceMaintenance::RebootOutcome::NotLoggedIn:
-            CMessageBox::critical(panel->window(), tr("Prompt"), tr("No Login"), tr("OK"));
+            text = tr("No Login");
             break;
         case DeviceMaintenance::RebootOutcome::Rebooted:
-            CMessageBox::information(panel->window(), tr("Prompt"), tr("Reboot Success"), tr("OK"));
+            text = tr("Reboot Success");
             break;
         case DeviceMaintenance::RebootOutcome::Failed:
-            CMessageBox::critical(panel->window(), tr("Prompt"), tr("Reboot Failed"), tr("OK"));
+            text = tr("Reboot Failed");
             break;
         }
+        allRebooted = allRebooted && outcome == DeviceMaintenance::RebootOutcome::Rebooted;
+        rows.setRowText(row, COL_STATUS, text);
+        outcomes << QStringLiteral("%1: %2").arg(rowDeviceName(rows, row), text);
     });
+    if (outcomes.isEmpty())
+        return;
+    const QString summary = boxListText(outcomes);
+    if (allRebooted)
+        CMessageBox::information(panel->window(), tr("Prompt"), summary, tr("OK"));
+    else
+        CMessageBox::critical(panel->window(), tr("Prompt"), summary, tr("OK"));
 }
 
 void MaintenancePanel::reset()
 {
+    const QList<int> ticked = rows.checkedRows();
+    if (ticked.isEmpty()
+        || !confirm(tr("Reset %1 devices to factory settings?").arg(ticked.size()), tr("Reset"), ticked))
+        return;
     OnvifFactoryDefault onvifMode = OnvifFactoryDefault::Soft;
     if (askOnvifResetMode(&onvifMode))
         maintenance.resetCheckedDevices(onvifMode);
@@ -55,6 +89,15 @@ bool MaintenancePanel::askOnvifResetMode(OnvifFactoryDefault *mode)
 
 void MaintenancePanel::openWebPages()
 {
-    for (const QUrl &url : maintenance.webPageUrls())
-        QDesktopServices::openUrl(url);
+    QStringList unopened;
+    for (const QUrl &url : maintenance.webPageUrls()) {
+        if (!QDesktopServices::openUrl(url))
+            unopened << url.toString();
+    }
+    // Without a browser the desktop opens nothing and says nothing: the box does.
+    if (!unopened.isEmpty())
+        CMessageBox::warning(panel->window(), tr("Prompt"),
+                             tr("No web browser could be opened for:") + QLatin1Char('\n')
+                                 + boxListText(unopened),
+                             tr("OK"));
 }

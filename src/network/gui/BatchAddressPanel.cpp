@@ -1,5 +1,6 @@
 #include "network/gui/BatchAddressPanel.h"
 
+#include "devices/DeviceRowCells.h"
 #include "network/BatchAddressing.h"
 #include "network/NetRecordWrite.h"
 #include "network/gui/ModifyIP.h"
@@ -35,6 +36,9 @@ bool BatchAddressPanel::run(const QString &adminPassword)
         return false;
     }
 
+    if (!confirmPlan(plan, dialog->mask(), dialog->gateway()))
+        return false;
+
     writeBatchAddresses(rows, plan, dialog->mask(), dialog->gateway(), password,
                         [this](BatchStep step) {
         switch (step) {
@@ -55,4 +59,16 @@ bool BatchAddressPanel::run(const QString &adminPassword)
         }
     });
     return true;
+}
+
+bool BatchAddressPanel::confirmPlan(const BatchPlan &plan, Ipv4Word mask, Ipv4Word gateway) const
+{
+    QStringList lines;
+    for (const BatchAssignment &assignment : plan.assignments)
+        lines << QStringLiteral("%1 -> %2").arg(rowDeviceName(rows, assignment.row), ipv4Text(assignment.address));
+    const QString text = tr("Write these addresses to %1 devices (mask %2, gateway %3)?")
+                             .arg(plan.assignments.size())
+                             .arg(ipv4Text(mask), ipv4Text(gateway))
+        + QStringLiteral("\n\n") + boxListText(lines);
+    return CMessageBox::question(panel, tr("Prompt"), text, tr("Write"), tr("Cancel")) == 0;
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The device panel's batch IP assignment (AutoconfigIP button): asks the start address, mask
 // and gateway (ModifyIP), then every ticked device gets the next address, written without
-// log-in (BatchAddressing). Refusals and failed writes are told in message boxes.
+// log-in (BatchAddressing), once the user has seen the plan (each device's present and new
+// address) and agreed. Refusals and failed writes are told in message boxes.
+#include "base/Ipv4Address.h"
+
 #include <QObject>
 #include <QString>
 
+struct BatchPlan;
 class DeviceTable;
 class ModifyIP;
 class QWidget;
@@ -20,6 +24,9 @@ public:
     bool run(const QString &adminPassword);
 
 private:
+    // Shows what the batch will write and asks; true when the user chose Write.
+    bool confirmPlan(const BatchPlan &plan, Ipv4Word mask, Ipv4Word gateway) const;
+
     DeviceTable &rows;
     QWidget *panel;
     ModifyIP *dialog = nullptr;   // kept, so the typed values stay for the next batch

@@ -408,13 +408,32 @@ void CAdvanceDlg::onClickedSave()
     const SaveOutcome outcome = m_settings->save([this](SaveStep step, int) {
         CMessageBox::information(this, tr("Error"), tr(saveFailureTextSource(step)));
     });
-    if (outcome.restartNeeded
-        && CMessageBox::question(this, tr("Question"),
-                                 tr("Save successful, and will work after restart?"), tr("Yes"),
-                                 tr("No"))
-               == 0)
-        m_rebooted = m_settings->reboot();
+    if (outcome.restartNeeded) {
+        if (CMessageBox::question(this, tr("Question"), tr("Save successful, and will work after restart?"),
+                                  tr("Yes"), tr("No"))
+            == 0)
+            m_rebooted = m_settings->reboot();
+    } else if (!outcome.written.isEmpty()) {
+        CMessageBox::information(this, tr("Prompt"), tr("Saved: %1.").arg(savedPartsText(outcome.written)));
+    } else if (outcome.failed.isEmpty()) {
+        CMessageBox::information(this, tr("Prompt"), tr("Nothing was changed, so nothing was written."));
+    }
     accept();
+}
+
+QString CAdvanceDlg::savedPartsText(const QList<SaveStep> &written) const
+{
+    QStringList names;
+    for (SaveStep step : written) {
+        switch (step) {
+        case SaveStep::Dns: names << tr("DNS"); break;
+        case SaveStep::MobilePort: names << tr("mobile port"); break;
+        case SaveStep::Ddns: names << tr("DDNS"); break;
+        case SaveStep::Wifi: names << tr("WiFi"); break;
+        case SaveStep::Dhcp: names << tr("WiFi DHCP"); break;
+        }
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 void CAdvanceDlg::onClickedApplyToTicked()

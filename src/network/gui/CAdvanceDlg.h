@@ -46,6 +46,8 @@ protected slots:
     void onClickedApplyToTicked();
 
 private:
+    // "DNS, DDNS": the groups a save wrote, for the box that says so.
+    QString savedPartsText(const QList<SaveStep> &written) const;
     void showDnsRows(bool shown);
     void showPhoneGroup(bool shown);
     void showDdnsGroup(bool shown);

@@ -3,6 +3,7 @@
 #include "widgets/CMessageBox.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,7 +29,7 @@ struct WaitCursor {
 
 CommissionDialog::CommissionDialog(QList<FoundDevice> listed, QList<int> devices, CommissionServices services,
                                    QByteArray password, QWidget *parent)
-    : QDialog(parent), m_plan(std::move(listed)), m_devices(std::move(devices)),
+    : Dialog(parent, tr("Address plan")), m_plan(std::move(listed)), m_devices(std::move(devices)),
       m_services(std::move(services)), m_password(std::move(password))
 {
     build(true);
@@ -37,7 +38,8 @@ CommissionDialog::CommissionDialog(QList<FoundDevice> listed, QList<int> devices
 
 CommissionDialog::CommissionDialog(QList<FoundDevice> listed, const AddressPlanFile &file,
                                    CommissionServices services, QByteArray password, QWidget *parent)
-    : QDialog(parent), m_plan(std::move(listed)), m_services(std::move(services)), m_password(std::move(password))
+    : Dialog(parent, tr("Address plan")), m_plan(std::move(listed)), m_services(std::move(services)),
+      m_password(std::move(password))
 {
     build(false);
     {
@@ -59,7 +61,9 @@ void CommissionDialog::build(bool fromStart)
     setObjectName(QStringLiteral("CommissionDialog"));
     setWindowTitle(tr("Address plan"));
     resize(860, 480);
-    auto *layout = new QVBoxLayout(this);
+    // Below the kit's title bar, as in the other dialogs.
+    auto *content = new QFrame(this);
+    auto *layout = new QVBoxLayout(content);
     if (fromStart) {
         auto *inputs = new QHBoxLayout;
         auto addEdit = [&](const QString &label, const char *name, const QString &text) {
@@ -82,6 +86,9 @@ void CommissionDialog::build(bool fromStart)
     m_table->setObjectName(QStringLiteral("planTable"));
     m_table->setHorizontalHeaderLabels({tr("MAC"), tr("Present address"), tr("Planned address"), tr("Mask"),
                                         tr("Gateway"), tr("Check"), tr("Outcome"), tr("Verify")});
+    m_table->horizontalHeaderItem(CheckColumn)
+        ->setToolTip(tr("Whether the planned address is free: not held by a listed device or the gateway, "
+                        "not planned twice, and silent to a probe on the network."));
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -108,6 +115,7 @@ void CommissionDialog::build(bool fromStart)
     buttons->addWidget(m_applyButton);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    addContent(content);
     connect(m_applyButton, &QPushButton::clicked, this, &CommissionDialog::applyPlan);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -131,8 +139,21 @@ void CommissionDialog::makePlan()
         status = m_plan.planFromStart(m_devices, start, mask, gateway, m_services.probe);
     }
     showRows();
-    if (status != CommissionPlan::Status::Ready)
+    if (status == CommissionPlan::Status::Shortage)
+        showStatus(CommissionPlan::statusText(status) + QLatin1Char(' ') + shortageReason(), true);
+    else if (status != CommissionPlan::Status::Ready)
         showStatus(CommissionPlan::statusText(status), true);
+}
+
+QString CommissionDialog::shortageReason() const
+{
+    const QList<Ipv4Word> answering = m_plan.answering();
+    if (answering.isEmpty())
+        return tr("The listed devices and the gateway hold the other addresses.");
+    return tr("%1 addresses answered the probe and were passed over (%2 to %3): other hosts use them, or "
+              "something on the network answers for every address.")
+        .arg(answering.size())
+        .arg(ipv4Text(answering.first()), ipv4Text(answering.last()));
 }
 
 void CommissionDialog::showRows()

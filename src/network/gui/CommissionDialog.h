@@ -5,8 +5,7 @@
 // its outcome, and after a new search whether the device answers at its planned address.
 // The work is CommissionPlan's; the probe, the write and the search come from the caller.
 #include "network/CommissionPlan.h"
-
-#include <QDialog>
+#include "widgets/Dialog.h"
 
 #include <functional>
 
@@ -22,7 +21,7 @@ struct CommissionServices {
     std::function<QList<FoundDevice>()> search;   // a new search, for the verify column
 };
 
-class CommissionDialog : public QDialog {
+class CommissionDialog : public Dialog {
     Q_OBJECT
 public:
     enum Column { MacColumn, PresentColumn, PlannedColumn, MaskColumn, GatewayColumn, CheckColumn,
@@ -50,6 +49,8 @@ public:
     void applyPlan();
 
 private:
+    // Why a plan from a start address found too few free addresses.
+    QString shortageReason() const;
     void build(bool fromStart);
     void showRows();
     void showStatus(const QString &text, bool problem);

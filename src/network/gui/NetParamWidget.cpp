@@ -174,10 +174,14 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
     ModifyINetButton->setEnabled(true);
     AdvanceButton->setEnabled(true);
     if (m_device->DeviceInfo.SoftwareVersion[0] != '\0') {
+        // A version is longer than its field: shown from its start, whole in the tooltip.
         softVersionLine->setText(fromLocalText(m_device->DeviceInfo.SoftwareVersion));
+        softVersionLine->setCursorPosition(0);
+        softVersionLine->setToolTip(softVersionLine->text());
         dateLine->setText(BuildDateText(m_device->DeviceInfo.BuildTime));
     } else {
         softVersionLine->clear();
+        softVersionLine->setToolTip(QString());
         dateLine->clear();
     }
     // An ONVIF device: Modify writes its address, mask and gateway over ONVIF; its streams,
@@ -196,11 +200,14 @@ void NetParamWidget::showDevice(const DEV_INFO &devinfo)
     onvifView->showDevice(m_onvif);
 }
 
-// A cloud ID that cannot be encoded (an empty one) leaves the previous picture.
+// A device without a cloud ID (or one that cannot be encoded) gets no picture and says so: the
+// previous device's code must never stand beside this one.
 void NetParamWidget::drawQrCode()
 {
     const QImage image = cloudIdQrImage(fieldText(m_device->szCloudID));
-    if (!image.isNull())
+    if (image.isNull())
+        QR_Label->setText(tr("No cloud ID"));
+    else
         QR_Label->setPixmap(QPixmap::fromImage(image));
 }
 

@@ -32,6 +32,12 @@ SysNetWifiDlg::SysNetWifiDlg(QWidget *parent)
     ui->tableView->setColumnWidth(1, 140);
     ui->tableView->setColumnWidth(2, 140);
     ui->tableView->verticalHeader()->hide();
+    // The key type shows for WEP only; its place stays, so the list does not jump on a pick.
+    for (QWidget *keyType : {static_cast<QWidget *>(ui->KeyTypeCombo), static_cast<QWidget *>(ui->label_3)}) {
+        QSizePolicy policy = keyType->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        keyType->setSizePolicy(policy);
+    }
 
     ui->SSIDLine->setMaxLength(int(sizeof m_wifi.szSSID) - 1);
     ui->PasswordLine->setMaxLength(int(sizeof m_wifi.szKey) - 1);

@@ -67,6 +67,9 @@ void UpgradePanel::upgrade()
     case FileUpgradeDriver::Start::ProgramTooLarge:
         warn(QStringLiteral("%1 %2").arg(upgradeText(kProgramTooLargeText), programPath));
         break;
+    case FileUpgradeDriver::Start::PictureNotLogo:
+        warn(QStringLiteral("%1 %2").arg(upgradeText(kPictureNotLogoText), programPath));
+        break;
     case FileUpgradeDriver::Start::Busy:
         warn(upgradeText(kUpgradeBusyText));
         break;

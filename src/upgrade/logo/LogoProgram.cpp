@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <cstring>
@@ -76,6 +77,21 @@ bool namesLogoPicture(const QString &path)
             return true;
     }
     return false;
+}
+
+bool pictureNotNamedAsLogo(const QString &path)
+{
+    if (namesLogoPicture(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(8);
+    // A bitmap's first two letters are common; its header also holds the file's size.
+    const bool bitmap = head.size() >= 6 && head.startsWith("BM")
+        && qFromLittleEndian<quint32>(head.constData() + 2) == quint64(file.size());
+    return bitmap || head.startsWith("\x89PNG\r\n\x1a\n") || head.startsWith("GIF87a")
+        || head.startsWith("GIF89a") || head.startsWith("\xff\xd8\xff");
 }
 
 LogoPartition logoPartition(const UPGRADE_INFO &info)

@@ -19,6 +19,10 @@ struct LogoPartition {
 // anywhere, letter case ignored.
 bool namesLogoPicture(const QString &path);
 
+// True when the file begins as a picture does (PNG, GIF, JPEG or BMP) though its name does not
+// name a logo picture: sent as it is, a device would get a picture as its program.
+bool pictureNotNamedAsLogo(const QString &path);
+
 // The device's own logo partition when it gives both addresses, else the one of its board.
 LogoPartition logoPartition(const UPGRADE_INFO &info);
 

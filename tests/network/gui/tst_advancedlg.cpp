@@ -130,6 +130,15 @@ void press(QPushButton *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Presses Save and answers the box that says what was written; returns that box's text.
+QString saveAndRead(CAdvanceDlg &dialog)
+{
+    MessageBoxSeen told;
+    answerNextMessageBox(QStringLiteral("OK"), &told);
+    press(AdvanceForm(&dialog).SaveButton);
+    return told.text;
+}
+
 void writeFile(const QString &path, const QByteArray &text)
 {
     QFile file(path);
@@ -268,7 +277,7 @@ private slots:
         QVERIFY(ui.DDNSEnableCheck->isChecked());
 
         QSignalSpy finished(&dialog, &QDialog::finished);
-        press(ui.SaveButton);
+        QCOMPARE(saveAndRead(dialog), QString("Saved: DDNS."));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(writes(1, mark), QList<int>{38});
@@ -293,7 +302,7 @@ private slots:
         QVERIFY(dialog.loadConfig());
         const qsizetype mark = sim.log().size();
         chooseType(dialog, 3);   // looking is no change
-        press(AdvanceForm(&dialog).SaveButton);
+        QCOMPARE(saveAndRead(dialog), QString("Nothing was changed, so nothing was written."));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(writes(12, mark), QList<int>{});
     }
@@ -393,7 +402,7 @@ private slots:
         });
         press(AdvanceForm(&dialog).SettingsButton);
         AdvanceForm(&dialog).DNS1Line->setText("9.9.9.7");
-        press(AdvanceForm(&dialog).SaveButton);
+        QCOMPARE(saveAndRead(dialog), QString("Saved: DNS, WiFi."));
         QCOMPARE(sdk->calls.filter(QRegularExpression("^SdkRead|^SdkWrite")),
                  (QStringList{"SdkReadConfig(9,5000)", "SdkReadConfig(43,3000)", "SdkReadConfig(60,3000)",
                               "SdkReadConfig(15,3000)", "SdkReadConfig(38,3000)", "SdkReadConfig(37,8000)",
@@ -601,7 +610,7 @@ private slots:
         QCOMPARE(ssidShown, QString("Shop"));
         QCOMPARE(configRequests(sim.log(), address(index), "CONFIG_GET", second), QList<int>{});
 
-        press(AdvanceForm(&dialog).SaveButton);
+        QCOMPARE(saveAndRead(dialog), dhcpSwitch ? QString("Saved: WiFi, WiFi DHCP.") : QString("Saved: WiFi."));
         QCOMPARE(writes(index, mark), dhcpSwitch ? (QList<int>{66, 37}) : QList<int>{66});
     }
 
@@ -642,7 +651,7 @@ private slots:
         press(AdvanceForm(&dialog).SettingsButton);
         QCOMPARE(seen, QStringList{box});
         QVERIFY(stayedOpen);
-        press(AdvanceForm(&dialog).SaveButton);
+        QCOMPARE(saveAndRead(dialog), QString("Nothing was changed, so nothing was written."));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(writes(12, mark), QList<int>{});
     }
@@ -714,11 +723,13 @@ private slots:
             opened = true;
             wifi->reject();
         });
-        MessageBoxCollector boxes;
-        press(AdvanceForm(&dialog).SettingsButton);
-        QCOMPARE(boxes.seen, QStringList{"Prompt|The device's WiFi settings could not be read."});
+        {
+            MessageBoxCollector boxes;
+            press(AdvanceForm(&dialog).SettingsButton);
+            QCOMPARE(boxes.seen, QStringList{"Prompt|The device's WiFi settings could not be read."});
+        }
         const qsizetype mark = sim.log().size();
-        press(AdvanceForm(&dialog).SaveButton);
+        QCOMPARE(saveAndRead(dialog), QString("Nothing was changed, so nothing was written."));
         QCOMPARE(writes(8, mark), QList<int>{});
         // The WiFi dialog opens within Settings' click, so none came.
         QVERIFY(!opened);

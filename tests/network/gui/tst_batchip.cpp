@@ -1,5 +1,6 @@
 // The batch IP assignment of the device panel against devicesim: consecutive addresses in row
 // order around the addresses of unchecked devices, the refusals, and the search that follows.
+#include "devices/DeviceRowCells.h"
 #include "devices/sdk/NetworkDeviceSdk.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "network/gui/ModifyIP.h"
@@ -22,6 +23,7 @@ private slots:
     void cleanup();
     void consecutiveAddressesAroundUncheckedDevicesThenANewSearch();
     void aRefusedWriteIsReportedAndTheBatchGoesOn();
+    void cancelAtThePreviewWritesNothing();
     void refusals_data();
     void refusals();
 
@@ -67,7 +69,18 @@ void TestBatchIp::consecutiveAddressesAroundUncheckedDevicesThenANewSearch()
 {
     tickRows(*panel, {0, 1, 3});   // .12 and .14 stay as they are
     whenModifyIPOpens(at(14), "255.255.255.0", at(1));
+    const QStringList macs = columnTexts(*panel, COL_MAC);   // the batch searches again after
+    MessageBoxSeen question;
+    answerNextMessageBox("Write", &question);
     panel->on_AutoconfigIP_clicked();
+    // Before anything was written the box showed each device's present and new address.
+    QVERIFY(question.buttonFound);
+    QCOMPARE(question.buttons, (QStringList{"Write", "Cancel"}));
+    const QStringList lines = question.text.split('\n');
+    QCOMPARE(lines.value(0), "Write these addresses to 3 devices (mask 255.255.255.0, gateway " + at(1) + ")?");
+    QCOMPARE(lines.mid(2), (QStringList{at(10) + " (" + macs[0] + ") -> " + at(15),
+                                        at(11) + " (" + macs[1] + ") -> " + at(16),
+                                        at(13) + " (" + macs[3] + ") -> " + at(17)}));
     // The devices took .15, .16 and .17 (.14 is held), in row order; the list was searched again.
     QVERIFY(sim->waitForLog(at(10) + ":34567 to " + at(15) + ":"));
     QVERIFY(sim->waitForLog(at(11) + ":34567 to " + at(16) + ":"));
@@ -86,12 +99,31 @@ void TestBatchIp::aRefusedWriteIsReportedAndTheBatchGoesOn()
         MessageBoxCollector boxes;
         panel->on_AutoconfigIP_clicked();
         const QString box = "Prompt|Please check the user name password is correct!";
-        QCOMPARE(boxes.seen, (QStringList{box, box}));
+        QCOMPARE(boxes.seen.size(), 3);
+        QVERIFY(boxes.seen[0].startsWith("Prompt|Write these addresses to 2 devices"));
+        QCOMPARE(boxes.seen.mid(1), (QStringList{box, box}));
     }
     QVERIFY(sim->waitForLog(at(11) + " NOLOGIN_WRITE from"));
     QTRY_VERIFY_WITH_TIMEOUT(panel->searchThread()->isFinished() && panel->model()->rowCount() == 5,
                              5000);
     QCOMPARE(columnTexts(*panel, 1), (QStringList{at(10), at(11), at(12), at(13), at(14)}));
+}
+
+// Cancel at the preview: no device is written, the table stays as it was.
+void TestBatchIp::cancelAtThePreviewWritesNothing()
+{
+    tickRows(*panel, {0, 1});
+    const QStringList before = columnTexts(*panel, 1);
+    whenModifyIPOpens(at(40), "255.255.255.0", at(1));
+    MessageBoxSeen question;
+    answerNextMessageBox("Cancel", &question);
+    panel->on_AutoconfigIP_clicked();
+    QVERIFY(question.buttonFound);
+    QVERIFY(question.text.contains(" -> " + at(41)));
+    QTest::qWait(300);
+    QVERIFY(!sim->log().contains("NOLOGIN_WRITE"));
+    QVERIFY(panel->searchThread()->isFinished());
+    QCOMPARE(columnTexts(*panel, 1), before);
 }
 
 void TestBatchIp::refusals_data()

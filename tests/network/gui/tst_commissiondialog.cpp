@@ -7,6 +7,7 @@
 #include "support/DeviceSimProcess.h"
 #include "support/gui/MessageBoxAnswer.h"
 #include "ui/LeftWidget.h"
+#include "widgets/Titlebar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,34 @@ private slots:
         QVERIFY(ran);
         QVERIFY(sim.log().contains(QStringLiteral("moved from %1:34567 to %2:34567").arg(at("1.10"), at("2.9"))));
         QVERIFY(!sim.log().contains(at("1.12") + QStringLiteral(" NOLOGIN_WRITE")));
+    }
+
+    // Every address answering the probe leaves too few free ones; the message says why.
+    void shortageSaysWhy()
+    {
+        auto panel = searchedPanel();
+        QVERIFY(panel);
+        panel->commissionPanel()->services.probe = [](Ipv4Word) { return PingOutcome::Answered; };
+        for (int row = 0; row < 4; ++row)
+            panel->model()->item(row, 0)->setCheckState(row < 2 ? Qt::Checked : Qt::Unchecked);
+        QString message;
+        panel->commissionPanel()->runDialog = [&](CommissionDialog &dialog) {
+            // The kit's title bar, as the other dialogs have, and a tooltip saying what Check checks.
+            auto *title = dialog.findChild<C_Title *>();
+            QVERIFY(title);
+            QCOMPARE(title->titleLabel()->text(), QStringLiteral("Address plan"));
+            QVERIFY(dialog.table()->horizontalHeaderItem(CommissionDialog::CheckColumn)->toolTip().contains("probe"));
+            dialog.startEdit()->setText(at("3.1"));
+            dialog.maskEdit()->setText(QStringLiteral("255.255.255.0"));
+            dialog.gatewayEdit()->setText(at("3.254"));
+            QTest::mouseClick(dialog.planButton(), Qt::LeftButton);
+            message = dialog.messageLine()->text();
+            QVERIFY(!dialog.applyButton()->isEnabled());
+        };
+        QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("AddressPlanButton")), Qt::LeftButton);
+        QCOMPARE(message, "The subnet has too few free addresses from the start address on. 253 addresses answered "
+                          "the probe and were passed over (" + at("3.1") + " to " + at("3.253")
+                          + "): other hosts use them, or something on the network answers for every address.");
     }
 
     void unusablePlanFileWritesNothing()

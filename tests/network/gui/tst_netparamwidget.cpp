@@ -180,6 +180,17 @@ void TestNetParamWidget::showingADeviceFillsTheForm()
     QVERIFY(findWidget<QPushButton>(panel, "AdvanceButton")->isEnabled());
     QCOMPARE(findWidget<QLineEdit>(panel, "AdminPswLine")->echoMode(), QLineEdit::Password);
 
+    // A version longer than its field shows from its start (the cursor, and so the view, at 0),
+    // whole in the tooltip.
+    const char longVersion[] = "V4.02.R11.34500140.10010.131800.00000";
+    copyField(info.DeviceInfo.SoftwareVersion, longVersion);
+    panel.show();
+    panel.RecvDevInfoSlots(info);
+    QLineEdit *version = findWidget<QLineEdit>(panel, "softVersionLine");
+    QVERIFY(version->fontMetrics().horizontalAdvance(longVersion) > version->width());
+    QCOMPARE(version->cursorPosition(), 0);
+    QCOMPARE(version->toolTip(), QString(longVersion));
+
     // No version: version and date stay empty even with a build date in the record.
     info.DeviceInfo.SoftwareVersion[0] = 0;
     panel.RecvLoginInfo(info);
@@ -208,12 +219,19 @@ void TestNetParamWidget::qrLabelIsDrawnOnlyForASelectedDevice()
     QVERIFY(shown.save(png));
     QCOMPARE(qrtest::zbarDecode(png), QByteArray("7b6ecbf6732ba646"));
 
-    // A log-in shows the device but leaves the picture; an empty cloud ID cannot be drawn.
+    // A log-in shows the device but leaves the picture.
     panel.RecvLoginInfo(second);
     QCOMPARE(findWidget<QLineEdit>(panel, "CloudIDLine")->text(), QString("1234567890abcdef"));
     QCOMPARE(qrPicture(panel), shown);
+    // A device without a cloud ID shows no code at all (zbarimg finds none), and says why.
     panel.RecvDevInfoSlots(empty);
-    QCOMPARE(qrPicture(panel), shown);
+    auto *label = panel.findChild<QLabel *>("QR_Label");
+    QVERIFY(label->pixmap().isNull());
+    QCOMPARE(label->text(), QString("No cloud ID"));
+    panel.resize(320, 560);
+    const QString cleared = dir.filePath("cleared.png");
+    QVERIFY(panel.grab().save(cleared));
+    QCOMPARE(qrtest::zbarDecode(cleared), QByteArray());
     panel.RecvDevInfoSlots(second);
     QCOMPARE(qrPicture(panel), cloudIdQrImage("1234567890abcdef"));
 }

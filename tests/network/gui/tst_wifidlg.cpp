@@ -2,6 +2,7 @@
 // access-point scan against devicesim (its access points, signal words and errors), picking an
 // access point, and OK with its checks.
 #include "RecordingSdk.h"
+#include "app/Startup.h"
 #include "network/gui/SysNetWifiDlg.h"
 #include "network/settings/AdvancedRecords.h"
 #include "network/settings/SettingsTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -176,6 +178,32 @@ private slots:
         QCOMPARE(dialog.dhcpSwitch(), uint8_t(0));
     }
 
+    // Under the skin's style sheet a field the rules turn off looks off: its background and
+    // border are not those of a field that takes input.
+    void disabledFieldsLookDisabled()
+    {
+        qApp->setStyleSheet(loadSkin(qEnvironmentVariable("QUILLMARK_BIN")).styleSheet);
+        const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        SysNetWifiDlg dialog;
+        dialog.setWifiRecord(record("AES", 0, "k3y"));
+        dialog.setDhcpSwitch(true, 0);
+        QVERIFY(dialog.initDialog());
+        const Form form(&dialog);
+        form.DHCPCheck->setChecked(true);
+        show(dialog);
+        // A point inside the border, clear of the text.
+        const auto background = [](QWidget *field) {
+            return field->grab().toImage().pixelColor(field->width() - 4, field->height() / 2);
+        };
+        QVERIFY(!form.IPAddressLine->isEnabled() && form.SSIDLine->isEnabled());
+        QVERIFY(background(form.IPAddressLine) != background(form.SSIDLine));
+        form.EnableCheck->setChecked(false);
+        QVERIFY(!form.EncrypTypeCombo->isEnabled());
+        QCOMPARE(background(form.PasswordLine), background(form.IPAddressLine));
+        QVERIFY(background(form.PasswordLine) != background(form.SSIDLine));
+        dialog.reject();
+    }
+
     void dhcpSwitchGoesBackUnchangedWithoutTheFlag()
     {
         SysNetWifiDlg dialog;
@@ -188,6 +216,21 @@ private slots:
         press(form.OkButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.dhcpSwitch(), uint8_t(1));
+    }
+
+    // Whether the key type shows (WEP) or not, the access-point list keeps its place and size.
+    void listKeepsItsSizeWithOrWithoutTheKeyType()
+    {
+        SysNetWifiDlg aes, wep;
+        aes.setWifiRecord(record("AES", 0, "k3y"));
+        wep.setWifiRecord(record("WEP", 0, "0123456789"));
+        QVERIFY(aes.initDialog() && wep.initDialog());
+        show(aes);
+        show(wep);
+        QVERIFY(Form(&aes).KeyTypeCombo->isHidden() && !Form(&wep).KeyTypeCombo->isHidden());
+        QCOMPARE(Form(&aes).tableView->geometry(), Form(&wep).tableView->geometry());
+        aes.reject();
+        wep.reject();
     }
 
     void hexToAsciiEmptiesTheKey()

@@ -9,6 +9,7 @@
 
 #include "devices/sdk/SdkTestSupport.h"
 #include "support/gui/MessageBoxAnswer.h"
+#include "devices/gui/DeviceRowItems.h"
 #include "devices/search/CSearchDeviceThread.h"
 #include "online/gui/OnlineUpgradePanel.h"
 #include "support/DeviceSimProcess.h"
@@ -204,12 +205,19 @@ private slots:
                  qPrintable(sim.errorString()));
         auto panel = panelFor(sim);
         QVERIFY(search(*panel, 1));
-        whenLoginDialogOpens([&](LoginDlg *dialog) {
-            // Another user: the device lets one user log in only once.
-            fillLoginDialog(dialog, sim.deviceAddress(0), "34567", "guest", "guest");
-            pressDialogButton(dialog, "okButton");
-        });
-        QTest::mouseClick(findWidget<QPushButton>(*panel, "AddButton"), Qt::LeftButton);
+        // A second row for the same device, as another user (the device lets one user log in
+        // only once). The window never lists a device twice itself (AddDevice selects the listed
+        // row), so the row goes into the table directly.
+        DEV_INFO second{};
+        QVERIFY(panel->copyRowRecord(0, &second));
+        second.lLoginID = 0;
+        second.nIndex = 1;
+        qstrncpy(second.szUserName, "guest", sizeof second.szUserName);
+        qstrncpy(second.szPassword, "guest", sizeof second.szPassword);
+        QList<QString> cells;
+        for (int column = 0; column < panel->model()->columnCount(); ++column)
+            cells << panel->model()->index(0, column).data(Qt::EditRole).toString();
+        insertDeviceRow(*panel->model(), panel->records(), 1, cells, second);
         QCOMPARE(panel->model()->rowCount(), 2);
         QCOMPARE(cell(*panel, 1, 1), sim.deviceAddress(0));
         tickRows(*panel, {0, 1});

@@ -20,8 +20,8 @@ struct MessageBoxSeen {
     QStringList buttons;   // in the order they were added
     bool hasIcon = false;
     bool wordWrap = false;
-    QRect boxGeometry;     // the dimming cover
-    QRect frameGeometry;   // the panel
+    QRect boxGeometry;     // the dimming cover, on the screen
+    QRect frameGeometry;   // the box
 };
 
 // Clicks the button whose text is buttonText (the first button when there is none such, so
@@ -56,8 +56,9 @@ inline void answerNextMessageBox(const QString &buttonText, MessageBoxSeen *seen
         record.text = label ? label->text() : QString();
         record.wordWrap = label && label->wordWrap();
         record.hasIcon = icon && !icon->pixmap().isNull();
-        record.boxGeometry = box->geometry();
-        record.frameGeometry = box->frame()->geometry();
+        if (const QWidget *cover = box->cover(); cover && cover->isVisible())
+            record.boxGeometry = QRect(cover->mapToGlobal(QPoint(0, 0)), cover->size());
+        record.frameGeometry = box->geometry();
         for (QAbstractButton *button : buttonBox->buttons()) {
             record.buttons << button->text();
             if (!target && button->text() == buttonText)

@@ -260,8 +260,18 @@ private slots:
         upgrade(*panel, program);
         tickRows(*panel, {1});
         upgrade(*panel, dir.filePath("no-such-program.bin"));
+        // A picture whose name is not a logo picture's would reach the device as its program.
+        const QString png = dir.filePath("logo.png"), jpeg = dir.filePath("logo.jpeg");
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(png, "PNG") && picture.save(jpeg, "JPEG"));
+        upgrade(*panel, png);
+        upgrade(*panel, jpeg);
+        const QString notLogo = "Prompt|This file is a picture, but only GIF, JPG and BMP pictures (named .gif, "
+                                ".jpg or .bmp) become a start-up logo; nothing was sent: ";
         QCOMPARE(boxes.seen, (QStringList{"Prompt|Please Select a Program", "Prompt|Please Select a Device",
-                                          "Prompt|The program file cannot be read: " + dir.filePath("no-such-program.bin")}));
+                                          "Prompt|The program file cannot be read: " + dir.filePath("no-such-program.bin"),
+                                          notLogo + png, notLogo + jpeg}));
         QVERIFY(!panel->upgradeWorker().busy());
         QVERIFY(!sim.log().contains("LOGIN"));   // no device was even logged in
         QCOMPARE(columnTexts(*panel, 3), (QStringList{QString(), QString()}));
@@ -270,8 +280,8 @@ private slots:
         QTRY_VERIFY(cell(*panel, 1, 3).startsWith("Upgrade Progress:"));
         upgrade(*panel, program);
         QTest::mouseClick(findWidget<QPushButton>(*panel, "SearchButton"), Qt::LeftButton);
-        QTRY_COMPARE(boxes.seen.size(), 5);
-        QCOMPARE(boxes.seen.mid(3), (QStringList{
+        QTRY_COMPARE(boxes.seen.size(), 7);
+        QCOMPARE(boxes.seen.mid(5), (QStringList{
             "Prompt|Devices are still being upgraded. Press Upgrade again when they have finished.",
             "Prompt|Devices in the list are still being reset or upgraded. Search again when they have finished."}));
         QCOMPARE(panel->model()->rowCount(), 2);
@@ -332,10 +342,12 @@ private slots:
         auto *line = panel->findChild<QLineEdit *>(QStringLiteral("FileLine"));
         for (const bool choose : {true, false}) {
             QString caption;
+            QStringList filters;
             QTimer::singleShot(0, [&] {
                 QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
                 auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
                 caption = dialog->windowTitle();
+                filters = dialog->nameFilters();
                 if (!choose)
                     return dialog->reject();
                 dialog->selectFile(program);
@@ -343,6 +355,8 @@ private slots:
             });
             QTest::mouseClick(findWidget<QPushButton>(*panel, "BrowseButton"), Qt::LeftButton);
             QCOMPARE(caption, QStringLiteral("Choose a file to open"));
+            // Logo pictures are offered beside programs.
+            QCOMPARE(filters, (QStringList{"Upgrade File(*.bin)", "Logo Picture(*.gif *.jpg *.bmp)", "Files(*.*)"}));
             QCOMPARE(line->text(), program);   // kept when the dialog is cancelled
         }
     }

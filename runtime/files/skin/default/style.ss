@@ -50,6 +50,11 @@ QLineEdit:focus {
 QLineEdit:read-only {
     background: #ececec;
 }
+QLineEdit:disabled, QComboBox:disabled {
+    color: #9a9a9a;
+    border-color: #c4c4c4;
+    background: #ececec;
+}
 
 QComboBox {
     background: #ffffff;
