@@ -155,7 +155,10 @@ bool makeMixedTree(const QString &root, qint64 &total)
         if (earlier.size() < 50 && bytes.size() < 300000)
             earlier.push_back(bytes);
         const QString path = QStringLiteral("%1/dir%2/sub%3/file%4.dat")
-                                 .arg(root).arg(index % 10).arg(index % 4).arg(index);
+                                 .arg(root)
+                                 .arg(index % 10)
+                                 .arg(index % 4)
+                                 .arg(index);
         if (!writeBytes(path, bytes))
             return false;
         total += bytes.size();
@@ -181,7 +184,7 @@ double cpuMs(int who)
     rusage usage{};
     getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 bool runReference(const QString &mkfs, const QString &src, const QString &image, double &ms, double *cpu = nullptr)
@@ -251,7 +254,7 @@ bool benchTree(const char *title, const QString &src, const QString &work, int r
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
@@ -271,11 +274,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("ratio = mkfs.cramfs time / makeCramfs time (above 1: makeCramfs is faster); "
-                "medians of %d runs; %u cores\n", repetitions, std::thread::hardware_concurrency());
+                "medians of %d runs; %u cores\n",
+                repetitions, std::thread::hardware_concurrency());
     std::printf("makeCramfs compresses at level 9; mkfs.cramfs at zlib's default level, and runs as a process\n");
     bool ok = benchTree("logo picture (900 KB)", work.filePath("logo"), work.path(), repetitions, mkfs);
-    ok = ok && benchTree(qPrintable(QStringLiteral("mixed tree (%1 MB)").arg(mixedBytes / 1000000)),
-                         work.filePath("mixed"), work.path(), std::max(1, repetitions / 2), mkfs);
+    ok = ok && benchTree(qPrintable(QStringLiteral("mixed tree (%1 MB)").arg(mixedBytes / 1000000)), work.filePath("mixed"), work.path(), std::max(1, repetitions / 2), mkfs);
     if (!ok) {
         std::fprintf(stderr, "bench_cramfs: a run failed\n");
         return 1;

@@ -169,7 +169,7 @@ double runCurl(quint16 port, const QString &folder, int *failures)
     return seconds;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -189,7 +189,8 @@ int main(int argc, char **argv)
             return 1;
         }
         catalogue += QStringLiteral(R"(%1"%2": {"FileName": "%3", "Date": "2024-05-01"})")
-                         .arg(i ? "," : "", devId(i), fileName(i)).toUtf8();
+                         .arg(i ? "," : "", devId(i), fileName(i))
+                         .toUtf8();
     }
     catalogue += "}";
     if (!server.setCatalogue(catalogue) || !server.start({"--threads", "160", "--capture", "/dev/null", "--log", "/dev/null"})) {
@@ -226,7 +227,8 @@ int main(int argc, char **argv)
         serverCpuCurl += processCpuSeconds(server.processId()) - serverBefore;
         if (oursFailed || curlFailed || !allMatch(oursFolder, hashes) || !allMatch(curlFolder, hashes)) {
             std::fprintf(stderr, "bench_online: round %d: %d of ours and %d of curl's downloads failed "
-                                 "or differ from the served files\n", round + 1, oursFailed, curlFailed);
+                                 "or differ from the served files\n",
+                         round + 1, oursFailed, curlFailed);
             return 1;
         }
         std::printf("round %d: ours %.3f s, curl %.3f s, ratio %.2f\n", round + 1, ours, curl, ours / curl);
@@ -252,7 +254,8 @@ int main(int argc, char **argv)
                 1000 * syncSeconds[syncSeconds.size() / 2], 1000 * syncSeconds[syncSeconds.size() * 9 / 10],
                 1000 * syncSeconds.back());
     std::printf("  our peak memory (VmHWM):     %.1f MiB during the downloads, %.1f MiB before them "
-                "(one file is 8 MiB, all 64 are 512 MiB)\n", double(peakKiB) / 1024.0, double(baseKiB) / 1024.0);
+                "(one file is 8 MiB, all 64 are 512 MiB)\n",
+                double(peakKiB) / 1024.0, double(baseKiB) / 1024.0);
     // One more round of ours, not counted, under the profiler: where our side's CPU time goes.
     emptyFolder(oursFolder);
     syncFileSystem(out.path());

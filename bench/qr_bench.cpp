@@ -46,7 +46,7 @@ double bestSeconds(const std::vector<std::string> &ids, Encode encode, long long
     return best;
 }
 
-} // namespace
+}   // namespace
 
 int main()
 {
@@ -54,21 +54,25 @@ int main()
     long long oursSum = 0;
     long long theirsSum = 0;
 
-    const double ours = bestSeconds(ids, [](const std::string &id) {
-        const auto encoder = std::make_unique<CQrCodeEncoder>();
-        if (!encoder->encode(0, 0, 1, 0, id.c_str(), int(id.size())))
-            return -1000000;
-        return encoder->symbolSize + encoder->modules[10][10];
-    }, &oursSum);
+    const double ours = bestSeconds(
+        ids, [](const std::string &id) {
+            const auto encoder = std::make_unique<CQrCodeEncoder>();
+            if (!encoder->encode(0, 0, 1, 0, id.c_str(), int(id.size())))
+                return -1000000;
+            return encoder->symbolSize + encoder->modules[10][10];
+        },
+        &oursSum);
 
-    const double theirs = bestSeconds(ids, [](const std::string &id) {
-        QRcode *code = QRcode_encodeString(id.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1);
-        if (code == nullptr)
-            return -1000000;
-        const int result = code->width + (code->data[10 * code->width + 10] & 1);
-        QRcode_free(code);
-        return result;
-    }, &theirsSum);
+    const double theirs = bestSeconds(
+        ids, [](const std::string &id) {
+            QRcode *code = QRcode_encodeString(id.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1);
+            if (code == nullptr)
+                return -1000000;
+            const int result = code->width + (code->data[10 * code->width + 10] & 1);
+            QRcode_free(code);
+            return result;
+        },
+        &theirsSum);
 
     if (oursSum < 0 || theirsSum < 0) {
         std::fprintf(stderr, "bench_qr: an encoding failed\n");

@@ -82,7 +82,7 @@ int loginAll(NetworkDeviceSdk &sdk, const DeviceSimProcess &sim, int threads)
     return ok;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -201,5 +201,7 @@ int main(int argc, char **argv)
     sdk.SdkShutdown();
     const bool clean = sim.stop();
     return found == kDevices && okParallel == kDevices && okSerial == kDevices && okNew == kDevices
-        && clean ? 0 : 1;
+                && clean
+             ? 0
+             : 1;
 }

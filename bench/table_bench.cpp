@@ -138,7 +138,7 @@ Figures measure(LeftWidget &panel, ScriptedFleet &fleet, int devices, int runs)
     return figures;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {

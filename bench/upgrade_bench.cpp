@@ -63,8 +63,8 @@ QString makeProgram(const QString &dir)
 
 struct Run {
     double seconds = 0;
-    double ourCpu = 0;       // CPU seconds of this process during the run
-    double simCpu = 0;       // and of devicesim
+    double ourCpu = 0;   // CPU seconds of this process during the run
+    double simCpu = 0;   // and of devicesim
     int succeeded = 0;
     qint64 peakKiB = 0;
     qint64 baseKiB = 0;
@@ -111,7 +111,8 @@ bool measure(int linkMbps, const QString &program)
 {
     DeviceSimProcess sim;
     if (!sim.start({"--count", QString::number(kFleet), "--burn-ms", "0", "--reboot-ms", "0",
-                    "--search-spread-ms", "0", "--link-mbps", QString::number(linkMbps)}, 60000)) {
+                    "--search-spread-ms", "0", "--link-mbps", QString::number(linkMbps)},
+                   60000)) {
         std::fprintf(stderr, "bench_upgrade: %s\n", qPrintable(sim.errorString()));
         return false;
     }
@@ -124,7 +125,8 @@ bool measure(int linkMbps, const QString &program)
 
     if (linkMbps > 0)
         std::printf("\ndevice ports of %d Mbit/s (the transfer of one device takes its time; what is measured "
-                    "is how the jobs run side by side)\n", linkMbps);
+                    "is how the jobs run side by side)\n",
+                    linkMbps);
     else
         std::printf("\ndevice ports unlimited (loopback: every byte costs this machine's CPU twice, so 64 devices "
                     "take about 64 times one; for information)\n");
@@ -176,7 +178,7 @@ bool measure(int linkMbps, const QString &program)
     return sim.stop() && allOk;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

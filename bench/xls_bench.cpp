@@ -23,8 +23,7 @@ QVector<DeviceExportRow> deviceRows(int count)
     QVector<DeviceExportRow> rows;
     for (int i = 0; i < count; ++i)
         rows.append({QStringLiteral("192.168.%1.%2").arg(i / 250).arg(i % 250 + 2), QStringLiteral("34567"),
-                     QStringLiteral("00:12:31:%1:%2:%3").arg(i >> 16 & 0xFF, 2, 16, QLatin1Char('0'))
-                         .arg(i >> 8 & 0xFF, 2, 16, QLatin1Char('0')).arg(i & 0xFF, 2, 16, QLatin1Char('0')),
+                     QStringLiteral("00:12:31:%1:%2:%3").arg(i >> 16 & 0xFF, 2, 16, QLatin1Char('0')).arg(i >> 8 & 0xFF, 2, 16, QLatin1Char('0')).arg(i & 0xFF, 2, 16, QLatin1Char('0')),
                      QStringLiteral("%1").arg(quint64(0x9f2c41e0aa01b2c3ull + quint64(i) * 7919), 16, 16),
                      i % 5 ? QStringLiteral("V4.02.R11.%1").arg(34500140 + i % 3) : QString(),
                      i % 5 ? QStringLiteral("2015-03-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')) : QString()});
@@ -91,7 +90,7 @@ void report(const char *what, double small, double large)
     std::printf("%-40s %10.1f ms %10.1f ms   x%.1f\n", what, small, large, large / small);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
@@ -103,7 +102,7 @@ int main(int argc, char *argv[])
     const QVector<DeviceExportRow> large = deviceRows(4000);
 
     std::printf("%-40s %13s %13s   %s\n", "", "1,000 rows", "4,000 rows", "growth for x4 rows");
-    oneCycleMs(file, small); // warm-up
+    oneCycleMs(file, small);   // warm-up
     const double ourSmall = oneCycleMs(file, small);
     const double ourLarge = oneCycleMs(file, large);
     report("export (one cycle for the table)", ourSmall, ourLarge);
@@ -113,7 +112,7 @@ int main(int argc, char *argv[])
     if (app.arguments().contains(QStringLiteral("--per-row")))
         report("one load-append-save cycle per row", cyclePerRowMs(file, small), cyclePerRowMs(file, large));
     if (reference) {
-        libreOfficeMs(dir, QStringLiteral("warmup"), deviceRows(10)); // first start builds the profile
+        libreOfficeMs(dir, QStringLiteral("warmup"), deviceRows(10));   // first start builds the profile
         const double refSmall = libreOfficeMs(dir, QStringLiteral("small"), small);
         const double refLarge = libreOfficeMs(dir, QStringLiteral("large"), large);
         report("reference: LibreOffice CSV to .xls", refSmall, refLarge);

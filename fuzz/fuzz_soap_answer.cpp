@@ -16,7 +16,7 @@ int countNodes(const SoapNode &node, int depth)
     return count;
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

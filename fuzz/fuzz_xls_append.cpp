@@ -17,14 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray edited;
     const XlsAppendResult first = appendRowsToWorkbook(file, header, rows, &edited);
     if (first.status != XlsAppendResult::Appended) {
-        if (first.detail.isEmpty()) // every refusal says why
+        if (first.detail.isEmpty())   // every refusal says why
             __builtin_trap();
         return 0;
     }
     QByteArray again;
     const XlsAppendResult second = appendRowsToWorkbook(edited, header, rows, &again);
     const bool roomLeft = second.status != XlsAppendResult::SheetFull
-                          && !second.detail.contains(QStringLiteral("row index is full"));
+                       && !second.detail.contains(QStringLiteral("row index is full"));
     if (second.status != XlsAppendResult::Appended && roomLeft)
         __builtin_trap();
     return 0;

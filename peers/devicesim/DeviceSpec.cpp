@@ -69,9 +69,9 @@ namespace {
 struct Kind {
     const char *model;
     const char *hardware;
-    int32_t deviceType;               // 2 camera, 0 recorder (DVR), 1 network recorder
+    int32_t deviceType;   // 2 camera, 0 recorder (DVR), 1 network recorder
     bool wifi;
-    uint32_t logoStart;               // 0: the partition follows from the hardware name
+    uint32_t logoStart;   // 0: the partition follows from the hardware name
     uint32_t logoEnd;
 };
 
@@ -90,10 +90,14 @@ const char *const kVersions[] = {
 };
 
 const int32_t kDates[][3] = {
-    {2012, 6, 21}, {2012, 6, 22}, {2015, 3, 7}, {2018, 11, 30}, {2020, 2, 29},
+    {2012, 6, 21},
+    {2012, 6, 22},
+    {2015, 3, 7},
+    {2018, 11, 30},
+    {2020, 2, 29},
 };
 
-} // namespace
+}   // namespace
 
 DeviceSpec generatedDevice(int index, uint32_t address, const std::string &adminPassword)
 {

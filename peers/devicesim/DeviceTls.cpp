@@ -71,12 +71,13 @@ QByteArray exportBinding(SSL *ssl)
     if (!ssl
         || SSL_export_keying_material(ssl, reinterpret_cast<unsigned char *>(out.data()),
                                       size_t(out.size()), proto::kBindingLabel,
-                                      sizeof proto::kBindingLabel - 1, nullptr, 0, 0) != 1)
+                                      sizeof proto::kBindingLabel - 1, nullptr, 0, 0)
+               != 1)
         return QByteArray();
     return out;
 }
 
-} // namespace
+}   // namespace
 
 std::shared_ptr<TlsIdentity> TlsIdentity::withCertificate(EVP_PKEY *key, const std::string &commonName,
                                                           std::string *error)
@@ -92,15 +93,16 @@ std::shared_ptr<TlsIdentity> TlsIdentity::withCertificate(EVP_PKEY *key, const s
         BN_free(bn);
     }
     ok = ok && X509_set_version(cert, 2) == 1
-        && X509_gmtime_adj(X509_getm_notBefore(cert), -86400) != nullptr
-        && X509_time_adj_ex(X509_getm_notAfter(cert), kCertificateDays, 0, nullptr) != nullptr
-        && X509_set_pubkey(cert, key) == 1;
+      && X509_gmtime_adj(X509_getm_notBefore(cert), -86400) != nullptr
+      && X509_time_adj_ex(X509_getm_notAfter(cert), kCertificateDays, 0, nullptr) != nullptr
+      && X509_set_pubkey(cert, key) == 1;
     X509_NAME *name = ok ? X509_get_subject_name(cert) : nullptr;
     ok = ok
-        && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                      reinterpret_cast<const unsigned char *>(commonName.c_str()),
-                                      -1, -1, 0) == 1
-        && X509_set_issuer_name(cert, name) == 1 && X509_sign(cert, key, nullptr) > 0;
+      && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                    reinterpret_cast<const unsigned char *>(commonName.c_str()),
+                                    -1, -1, 0)
+             == 1
+      && X509_set_issuer_name(cert, name) == 1 && X509_sign(cert, key, nullptr) > 0;
     SSL_CTX *context = ok ? newServerContext(cert, key) : nullptr;
     if (!context) {
         if (error)
@@ -287,4 +289,4 @@ bool TlsServerSession::send(const QByteArray &plain, QByteArray *wire, std::stri
     return true;
 }
 
-} // namespace sim
+}   // namespace sim

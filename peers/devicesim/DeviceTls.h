@@ -83,4 +83,4 @@ private:
     bool m_ticketDue = true;   // the session's ticket goes out with its first answer
 };
 
-} // namespace sim
+}   // namespace sim

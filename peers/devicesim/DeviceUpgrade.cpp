@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kBurnSteps = 10;   // progress goes up in tenths
+constexpr int kBurnSteps = 10;        // progress goes up in tenths
 constexpr int kGarbledSplitMs = 15;   // between the two parts of a garbled status message
 
 // With the fault garbledStatus a status frame reaches a client behind bytes that are no message
@@ -30,7 +30,7 @@ QByteArray garbageBeforeStatus()
     return garbage + negative.left(proto::kHeaderSize) + huge.left(proto::kHeaderSize) + otherId;
 }
 
-} // namespace
+}   // namespace
 
 void SimDevice::handleUpgradeBegin(uint64_t id, Session &s, const proto::Frame &f)
 {

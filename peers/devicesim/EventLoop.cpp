@@ -121,7 +121,8 @@ int EventLoop::nextTimeoutMs() const
     if (m_timers.empty())
         return -1;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        m_timers.begin()->first - Clock::now()).count();
+                          m_timers.begin()->first - Clock::now())
+                          .count();
     if (left <= 0)
         return 0;
     return left > 60000 ? 60000 : int(left) + 1;

@@ -66,7 +66,7 @@ private:
     uint64_t m_nextId = 1;
     int m_wakePipe[2] = {-1, -1};
     bool m_running = false;
-    int m_postedFd = -1;              // an eventfd: readable while posted work waits
-    std::mutex m_postedMutex;         // guards m_posted
+    int m_postedFd = -1;        // an eventfd: readable while posted work waits
+    std::mutex m_postedMutex;   // guards m_posted
     std::vector<TimerCallback> m_posted;
 };

@@ -22,7 +22,7 @@ class Fleet {
 public:
     static constexpr size_t kMaxRounds = 256;
     static constexpr size_t kMaxRequesters = 4096;   // addresses whose search rate is tracked
-    static constexpr int kRoundTickMs = 10;           // answers are sent in batches this far apart
+    static constexpr int kRoundTickMs = 10;          // answers are sent in batches this far apart
 
     Fleet(EventLoop &loop, const FleetConfig &config);
     ~Fleet();
@@ -57,9 +57,9 @@ private:
 
     EventLoop &m_loop;
     FleetConfig m_config;
-    KeyStore m_keys;                                        // outlives the devices
+    KeyStore m_keys;   // outlives the devices
     sim::Socket m_search;
-    sim::Socket m_discovery;                                // WS-Discovery, when configured
+    sim::Socket m_discovery;   // WS-Discovery, when configured
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::deque<Round> m_rounds;
     uint64_t m_roundTimer = 0;

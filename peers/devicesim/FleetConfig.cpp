@@ -350,7 +350,7 @@ void patchRecord(DeviceSpec *spec, int command, const std::function<void(Record 
     spec->records[command] = QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
 }
 
-} // namespace
+}   // namespace
 
 bool parseBuildTime(const std::string &text, int32_t out[8])
 {

@@ -34,4 +34,3 @@ bool applyDeviceJson(const QJsonObject &object, DeviceSpec *spec, std::string *e
 bool parseBuildTime(const std::string &text, int32_t out[8]);
 // The whole fleet makes sense: at least one device, distinct addresses.
 bool checkFleet(const FleetConfig &config, std::string *error);
-

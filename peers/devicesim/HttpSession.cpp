@@ -27,7 +27,7 @@ qint64 decimal(const std::string &text)
     return std::stoll(text);
 }
 
-} // namespace
+}   // namespace
 
 std::string HttpRequest::header(const std::string &lowerName) const
 {

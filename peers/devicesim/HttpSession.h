@@ -19,12 +19,12 @@
 
 struct HttpRequest {
     std::string method;
-    std::string target;                // as sent: path and query
-    std::string path;                  // without the query
+    std::string target;                           // as sent: path and query
+    std::string path;                             // without the query
     std::map<std::string, std::string> headers;   // names in lower case
     QByteArray body;
     sim::Endpoint peer;
-    QString verifiedUser;              // set by the owner once it checked the credentials
+    QString verifiedUser;   // set by the owner once it checked the credentials
 
     std::string header(const std::string &lowerName) const;
 };
@@ -33,7 +33,7 @@ struct HttpResponse {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     QByteArray body;
-    bool close = false;                // close the connection once this is sent
+    bool close = false;   // close the connection once this is sent
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -73,7 +73,10 @@ private:
     HeadHandler m_onHead;
     RequestHandler m_onRequest;
     QByteArray m_buffer;
-    enum class State { Head, Body, Waiting, Closed } m_state = State::Head;
+    enum class State { Head,
+                       Body,
+                       Waiting,
+                       Closed } m_state = State::Head;
     HttpRequest m_request;
     qint64 m_contentLength = 0;
     bool m_keepAlive = true;

@@ -68,7 +68,7 @@ private:
     const QByteArray m_saltSecret;
     // The loop's thread only.
     std::map<QByteArray, StoredKeys> m_known;
-    std::set<QByteArray> m_pending;                  // queued or being derived
+    std::set<QByteArray> m_pending;   // queued or being derived
     std::multimap<QByteArray, Ready> m_waiting;
     std::vector<std::function<void()>> m_idleWaiters;
     size_t m_derived = 0;

@@ -51,13 +51,14 @@ void acceptWorked()
         return;
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        EventLoop::Clock::now() - g_shortage.since).count();
+                        EventLoop::Clock::now() - g_shortage.since)
+                        .count();
     simlog::line("devicesim", "accepting connections again after " + std::to_string(ms) + " ms ("
                                   + std::to_string(g_shortage.failures) + " failed attempts)");
     g_shortage = Shortage{};
 }
 
-} // namespace
+}   // namespace
 
 void Listener::open(sim::Socket socket, AcceptHandler onAccept)
 {

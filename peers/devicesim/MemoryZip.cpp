@@ -48,7 +48,7 @@ long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 int ZCALLBACK memClose(voidpf, voidpf) { return 0; }
 int ZCALLBACK memError(voidpf, voidpf) { return 0; }
 
-} // namespace
+}   // namespace
 
 MemoryZip::MemoryZip(const QByteArray &data) : m_stream{&data, 0}
 {

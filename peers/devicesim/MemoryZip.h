@@ -6,7 +6,10 @@
 
 class MemoryZip {
 public:
-    enum class Read { Ok, Missing, TooBig, Corrupt };
+    enum class Read { Ok,
+                      Missing,
+                      TooBig,
+                      Corrupt };
 
     // Keeps a reference to data: it must outlive this object.
     explicit MemoryZip(const QByteArray &data);

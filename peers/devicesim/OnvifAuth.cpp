@@ -44,7 +44,7 @@ std::map<std::string, std::string> digestParameters(const std::string &header)
     return params;
 }
 
-} // namespace
+}   // namespace
 
 const char *OnvifAuth::describe(Verdict verdict)
 {

@@ -20,11 +20,17 @@ public:
     // A user's password by name; false for no such user.
     using PasswordOf = std::function<bool(const QString &user, std::string *password)>;
 
-    enum class Verdict { Ok, NoCredentials, NoUser, WrongPassword, Replayed, Stale, Malformed };
+    enum class Verdict { Ok,
+                         NoCredentials,
+                         NoUser,
+                         WrongPassword,
+                         Replayed,
+                         Stale,
+                         Malformed };
     static const char *describe(Verdict verdict);
 
-    static constexpr int kCreatedPastSeconds = 300;     // how old a Created may be
-    static constexpr int kCreatedFutureSeconds = 60;    // how far ahead of the device's clock
+    static constexpr int kCreatedPastSeconds = 300;    // how old a Created may be
+    static constexpr int kCreatedFutureSeconds = 60;   // how far ahead of the device's clock
     static constexpr size_t kMaxRememberedNonces = 8192;
     static constexpr size_t kMaxDigestNonces = 256;
 
@@ -46,7 +52,7 @@ public:
 private:
     struct DigestNonce {
         Clock::time_point issued;
-        std::set<uint32_t> counts;     // nonce counts used
+        std::set<uint32_t> counts;   // nonce counts used
     };
     void forgetOldTokenNonces(Clock::time_point now);
 

@@ -44,7 +44,7 @@ bool startsWith(const std::string &text, const char *prefix)
     return text.compare(0, strlen(prefix), prefix) == 0;
 }
 
-} // namespace
+}   // namespace
 
 OnvifFace::OnvifFace(EventLoop &loop, SimDevice &device) : m_loop(loop), m_device(device), m_http(loop), m_https(loop) {}
 
@@ -148,9 +148,10 @@ HttpSession::HeadVerdict OnvifFace::onHead(HttpRequest &head)
             return refuse(404, "no such upload address (ask StartFirmwareUpgrade for one)");
         // The credentials are checked before the file is sent (Expect: 100-continue).
         QString user;
-        const auto check = m_auth.checkDigest(head.header("authorization"), head.method,
-                                              [this](const QString &u, std::string *p) { return passwordOf(u, p); },
-                                              m_device.m_spec.faults.wrongDigest, &user);
+        const auto check = m_auth.checkDigest(
+            head.header("authorization"), head.method,
+            [this](const QString &u, std::string *p) { return passwordOf(u, p); },
+            m_device.m_spec.faults.wrongDigest, &user);
         if (check != OnvifAuth::Verdict::Ok || !isAdministrator(user)) {
             log("firmware upload from " + head.peer.toString() + " refused: " + OnvifAuth::describe(check));
             verdict.refuse = true;
@@ -186,15 +187,15 @@ void OnvifFace::onRequest(const std::shared_ptr<HttpSession> &http, HttpRequest 
 
 bool OnvifFace::digestPasses(const std::shared_ptr<HttpSession> &http, const HttpRequest &request, QString *user)
 {
-    const auto check = m_auth.checkDigest(request.header("authorization"), request.method,
-                                          [this](const QString &u, std::string *p) { return passwordOf(u, p); },
-                                          m_device.m_spec.faults.wrongDigest, user);
+    const auto check = m_auth.checkDigest(
+        request.header("authorization"), request.method,
+        [this](const QString &u, std::string *p) { return passwordOf(u, p); },
+        m_device.m_spec.faults.wrongDigest, user);
     if (check == OnvifAuth::Verdict::Ok)
         return true;
     if (check != OnvifAuth::Verdict::NoCredentials)
         log("ONVIF " + request.path + " from " + request.peer.toString() + ": HTTP Digest refused (" + OnvifAuth::describe(check) + ")");
-    http->respond(HttpResponse{401, {{"WWW-Authenticate", m_auth.digestChallenge(check == OnvifAuth::Verdict::Stale)},
-                                     {"Content-Type", "text/plain"}}, "authentication required\n", false},
+    http->respond(HttpResponse{401, {{"WWW-Authenticate", m_auth.digestChallenge(check == OnvifAuth::Verdict::Stale)}, {"Content-Type", "text/plain"}}, "authentication required\n", false},
                   m_device.m_spec.faults.slowMs);
     return false;
 }
@@ -338,8 +339,9 @@ void OnvifFace::dispatch(Call &call)
     };
     const auto &table = call.soap.operation.ns == QLatin1String(simsoap::kMedia) ? media : device;
     const auto found = call.soap.operation.ns == QLatin1String(simsoap::kMedia)
-                           || call.soap.operation.ns == QLatin1String(simsoap::kDevice)
-                       ? table.find(call.soap.operation.name) : table.end();
+                            || call.soap.operation.ns == QLatin1String(simsoap::kDevice)
+                         ? table.find(call.soap.operation.name)
+                         : table.end();
     if (found == table.end())
         return replyFault(call, "Receiver", {"ter:ActionNotSupported"},
                           QStringLiteral("Optional Action Not Implemented: %1").arg(call.soap.operation.name));

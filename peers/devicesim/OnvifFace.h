@@ -37,7 +37,7 @@ private:
         std::shared_ptr<HttpSession> http;
         const HttpRequest *request;
         simsoap::Request soap;
-        QString user;                  // who asked (empty before authentication)
+        QString user;   // who asked (empty before authentication)
         bool tls;
     };
 
@@ -95,6 +95,6 @@ private:
     uint64_t m_nextSession = 1;
     OnvifAuth m_auth;
     std::map<std::string, EventLoop::Clock::time_point> m_uploadTokens;   // path -> issued
-    QByteArray m_snapshot;             // made when first asked
-    QString m_snapshotName;            // the name it shows
+    QByteArray m_snapshot;                                                // made when first asked
+    QString m_snapshotName;                                               // the name it shows
 };

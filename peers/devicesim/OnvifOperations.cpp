@@ -103,24 +103,24 @@ bool hostsOf(const Element &op, const QString &name, bool allowNames, std::vecto
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void OnvifFace::getSystemDateAndTime(Call &call)
 {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch() + m_device.m_clockOffsetMs, Qt::UTC);
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetSystemDateAndTimeResponse"));
-        xml.writeStartElement(tds, QStringLiteral("SystemDateAndTime"));
-        xml.writeTextElement(tt, QStringLiteral("DateTimeType"), m_device.m_timeFromNtp ? QStringLiteral("NTP") : QStringLiteral("Manual"));
-        xml.writeTextElement(tt, QStringLiteral("DaylightSavings"), QStringLiteral("false"));
-        xml.writeStartElement(tt, QStringLiteral("TimeZone"));
-        xml.writeTextElement(tt, QStringLiteral("TZ"), QStringLiteral("UTC0"));
-        xml.writeEndElement();
-        writeDateTime(xml, QStringLiteral("UTCDateTime"), now);
-        writeDateTime(xml, QStringLiteral("LocalDateTime"), now);
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetSystemDateAndTimeResponse"));
+              xml.writeStartElement(tds, QStringLiteral("SystemDateAndTime"));
+              xml.writeTextElement(tt, QStringLiteral("DateTimeType"), m_device.m_timeFromNtp ? QStringLiteral("NTP") : QStringLiteral("Manual"));
+              xml.writeTextElement(tt, QStringLiteral("DaylightSavings"), QStringLiteral("false"));
+              xml.writeStartElement(tt, QStringLiteral("TimeZone"));
+              xml.writeTextElement(tt, QStringLiteral("TZ"), QStringLiteral("UTC0"));
+              xml.writeEndElement();
+              writeDateTime(xml, QStringLiteral("UTCDateTime"), now);
+              writeDateTime(xml, QStringLiteral("LocalDateTime"), now);
+              xml.writeEndElement();
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::setSystemDateAndTime(Call &call)
@@ -153,14 +153,14 @@ void OnvifFace::getDeviceInformation(Call &call)
     const DeviceSpec &spec = m_device.m_spec;
     const std::string serial = spec.serialNo.empty() ? spec.mac : spec.serialNo;
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetDeviceInformationResponse"));
-        xml.writeTextElement(tds, QStringLiteral("Manufacturer"), text(spec.vendor));
-        xml.writeTextElement(tds, QStringLiteral("Model"), text(spec.model));
-        xml.writeTextElement(tds, QStringLiteral("FirmwareVersion"), text(m_device.m_version));
-        xml.writeTextElement(tds, QStringLiteral("SerialNumber"), text(serial));
-        xml.writeTextElement(tds, QStringLiteral("HardwareId"), text(spec.hardware));
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetDeviceInformationResponse"));
+              xml.writeTextElement(tds, QStringLiteral("Manufacturer"), text(spec.vendor));
+              xml.writeTextElement(tds, QStringLiteral("Model"), text(spec.model));
+              xml.writeTextElement(tds, QStringLiteral("FirmwareVersion"), text(m_device.m_version));
+              xml.writeTextElement(tds, QStringLiteral("SerialNumber"), text(serial));
+              xml.writeTextElement(tds, QStringLiteral("HardwareId"), text(spec.hardware));
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::getServices(Call &call)
@@ -170,20 +170,20 @@ void OnvifFace::getServices(Call &call)
     QString media = device;
     media.replace(QLatin1String("device_service"), QLatin1String("media_service"));
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetServicesResponse"));
-        const std::pair<QString, QString> services[] = {{tds, device}, {trt, media}};
-        for (const auto &[ns, xaddr] : services) {
-            xml.writeStartElement(tds, QStringLiteral("Service"));
-            xml.writeTextElement(tds, QStringLiteral("Namespace"), ns);
-            xml.writeTextElement(tds, QStringLiteral("XAddr"), xaddr);
-            xml.writeStartElement(tds, QStringLiteral("Version"));
-            xml.writeTextElement(tt, QStringLiteral("Major"), QStringLiteral("2"));
-            xml.writeTextElement(tt, QStringLiteral("Minor"), QStringLiteral("60"));
-            xml.writeEndElement();
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetServicesResponse"));
+              const std::pair<QString, QString> services[] = {{tds, device}, {trt, media}};
+              for (const auto &[ns, xaddr] : services) {
+                  xml.writeStartElement(tds, QStringLiteral("Service"));
+                  xml.writeTextElement(tds, QStringLiteral("Namespace"), ns);
+                  xml.writeTextElement(tds, QStringLiteral("XAddr"), xaddr);
+                  xml.writeStartElement(tds, QStringLiteral("Version"));
+                  xml.writeTextElement(tt, QStringLiteral("Major"), QStringLiteral("2"));
+                  xml.writeTextElement(tt, QStringLiteral("Minor"), QStringLiteral("60"));
+                  xml.writeEndElement();
+                  xml.writeEndElement();
+              }
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::getCapabilities(Call &call)
@@ -193,36 +193,36 @@ void OnvifFace::getCapabilities(Call &call)
     QString media = device;
     media.replace(QLatin1String("device_service"), QLatin1String("media_service"));
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetCapabilitiesResponse"));
-        xml.writeStartElement(tds, QStringLiteral("Capabilities"));
-        xml.writeStartElement(tt, QStringLiteral("Device"));
-        xml.writeTextElement(tt, QStringLiteral("XAddr"), device);
-        xml.writeStartElement(tt, QStringLiteral("Network"));
-        xml.writeTextElement(tt, QStringLiteral("IPFilter"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("ZeroConfiguration"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("IPVersion6"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("DynDNS"), QStringLiteral("false"));
-        xml.writeEndElement();
-        xml.writeStartElement(tt, QStringLiteral("System"));
-        xml.writeTextElement(tt, QStringLiteral("DiscoveryResolve"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("DiscoveryBye"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("RemoteDiscovery"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("SystemBackup"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("SystemLogging"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("FirmwareUpgrade"), QStringLiteral("true"));
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeStartElement(tt, QStringLiteral("Media"));
-        xml.writeTextElement(tt, QStringLiteral("XAddr"), media);
-        xml.writeStartElement(tt, QStringLiteral("StreamingCapabilities"));
-        xml.writeTextElement(tt, QStringLiteral("RTPMulticast"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("RTP_TCP"), QStringLiteral("true"));
-        xml.writeTextElement(tt, QStringLiteral("RTP_RTSP_TCP"), QStringLiteral("true"));
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetCapabilitiesResponse"));
+              xml.writeStartElement(tds, QStringLiteral("Capabilities"));
+              xml.writeStartElement(tt, QStringLiteral("Device"));
+              xml.writeTextElement(tt, QStringLiteral("XAddr"), device);
+              xml.writeStartElement(tt, QStringLiteral("Network"));
+              xml.writeTextElement(tt, QStringLiteral("IPFilter"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("ZeroConfiguration"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("IPVersion6"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("DynDNS"), QStringLiteral("false"));
+              xml.writeEndElement();
+              xml.writeStartElement(tt, QStringLiteral("System"));
+              xml.writeTextElement(tt, QStringLiteral("DiscoveryResolve"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("DiscoveryBye"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("RemoteDiscovery"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("SystemBackup"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("SystemLogging"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("FirmwareUpgrade"), QStringLiteral("true"));
+              xml.writeEndElement();
+              xml.writeEndElement();
+              xml.writeStartElement(tt, QStringLiteral("Media"));
+              xml.writeTextElement(tt, QStringLiteral("XAddr"), media);
+              xml.writeStartElement(tt, QStringLiteral("StreamingCapabilities"));
+              xml.writeTextElement(tt, QStringLiteral("RTPMulticast"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("RTP_TCP"), QStringLiteral("true"));
+              xml.writeTextElement(tt, QStringLiteral("RTP_RTSP_TCP"), QStringLiteral("true"));
+              xml.writeEndElement();
+              xml.writeEndElement();
+              xml.writeEndElement();
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::getScopes(Call &call)
@@ -235,43 +235,43 @@ void OnvifFace::getScopes(Call &call)
         QStringLiteral("onvif://www.onvif.org/hardware/") + QString::fromUtf8(QUrl::toPercentEncoding(text(spec.model))),
     };
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetScopesResponse"));
-        for (const QString &scope : scopes) {
-            xml.writeStartElement(tds, QStringLiteral("Scopes"));
-            xml.writeTextElement(tt, QStringLiteral("ScopeDef"), QStringLiteral("Fixed"));
-            xml.writeTextElement(tt, QStringLiteral("ScopeItem"), scope);
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetScopesResponse"));
+              for (const QString &scope : scopes) {
+                  xml.writeStartElement(tds, QStringLiteral("Scopes"));
+                  xml.writeTextElement(tt, QStringLiteral("ScopeDef"), QStringLiteral("Fixed"));
+                  xml.writeTextElement(tt, QStringLiteral("ScopeItem"), scope);
+                  xml.writeEndElement();
+              }
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::getNetworkInterfaces(Call &call)
 {
     const NET_COMMON_CONFIG &net = m_device.m_net;
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetNetworkInterfacesResponse"));
-        xml.writeStartElement(tds, QStringLiteral("NetworkInterfaces"));
-        xml.writeAttribute(QStringLiteral("token"), QStringLiteral("eth0"));
-        xml.writeTextElement(tt, QStringLiteral("Enabled"), QStringLiteral("true"));
-        xml.writeStartElement(tt, QStringLiteral("Info"));
-        xml.writeTextElement(tt, QStringLiteral("Name"), QStringLiteral("eth0"));
-        xml.writeTextElement(tt, QStringLiteral("HwAddress"), text(m_device.m_spec.mac));
-        xml.writeTextElement(tt, QStringLiteral("MTU"), QStringLiteral("1500"));
-        xml.writeEndElement();
-        xml.writeStartElement(tt, QStringLiteral("IPv4"));
-        xml.writeTextElement(tt, QStringLiteral("Enabled"), QStringLiteral("true"));
-        xml.writeStartElement(tt, QStringLiteral("Config"));
-        xml.writeStartElement(tt, m_device.m_wiredDhcp ? QStringLiteral("FromDHCP") : QStringLiteral("Manual"));
-        xml.writeTextElement(tt, QStringLiteral("Address"), octetsText(net.HostIP));
-        xml.writeTextElement(tt, QStringLiteral("PrefixLength"), QString::number(prefixOf(net.Submask)));
-        xml.writeEndElement();
-        xml.writeTextElement(tt, QStringLiteral("DHCP"), boolText(m_device.m_wiredDhcp));
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetNetworkInterfacesResponse"));
+              xml.writeStartElement(tds, QStringLiteral("NetworkInterfaces"));
+              xml.writeAttribute(QStringLiteral("token"), QStringLiteral("eth0"));
+              xml.writeTextElement(tt, QStringLiteral("Enabled"), QStringLiteral("true"));
+              xml.writeStartElement(tt, QStringLiteral("Info"));
+              xml.writeTextElement(tt, QStringLiteral("Name"), QStringLiteral("eth0"));
+              xml.writeTextElement(tt, QStringLiteral("HwAddress"), text(m_device.m_spec.mac));
+              xml.writeTextElement(tt, QStringLiteral("MTU"), QStringLiteral("1500"));
+              xml.writeEndElement();
+              xml.writeStartElement(tt, QStringLiteral("IPv4"));
+              xml.writeTextElement(tt, QStringLiteral("Enabled"), QStringLiteral("true"));
+              xml.writeStartElement(tt, QStringLiteral("Config"));
+              xml.writeStartElement(tt, m_device.m_wiredDhcp ? QStringLiteral("FromDHCP") : QStringLiteral("Manual"));
+              xml.writeTextElement(tt, QStringLiteral("Address"), octetsText(net.HostIP));
+              xml.writeTextElement(tt, QStringLiteral("PrefixLength"), QString::number(prefixOf(net.Submask)));
+              xml.writeEndElement();
+              xml.writeTextElement(tt, QStringLiteral("DHCP"), boolText(m_device.m_wiredDhcp));
+              xml.writeEndElement();
+              xml.writeEndElement();
+              xml.writeEndElement();
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::setNetworkInterfaces(Call &call)
@@ -283,10 +283,10 @@ void OnvifFace::setNetworkInterfaces(Call &call)
     const Element *ipv4 = op.path(QStringLiteral("NetworkInterface/IPv4"));
     if (!ipv4)
         return reply(call, answer([&](QXmlStreamWriter &xml) {
-            xml.writeStartElement(tds, QStringLiteral("SetNetworkInterfacesResponse"));
-            xml.writeTextElement(tds, QStringLiteral("RebootNeeded"), QStringLiteral("false"));
-            xml.writeEndElement();
-        }));
+                         xml.writeStartElement(tds, QStringLiteral("SetNetworkInterfacesResponse"));
+                         xml.writeTextElement(tds, QStringLiteral("RebootNeeded"), QStringLiteral("false"));
+                         xml.writeEndElement();
+                     }));
     NET_COMMON_CONFIG wanted = m_device.m_pendingNet ? m_device.m_nextNet : m_device.m_net;
     const bool dhcp = isTrue(ipv4->textOf(QStringLiteral("DHCP")));
     const Element *manual = ipv4->find(QStringLiteral("Manual"));
@@ -307,21 +307,21 @@ void OnvifFace::setNetworkInterfaces(Call &call)
                           QStringLiteral("The device cannot take this address"));
     m_device.m_wiredDhcp = dhcp;
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("SetNetworkInterfacesResponse"));
-        xml.writeTextElement(tds, QStringLiteral("RebootNeeded"), boolText(result == SDK_SAVED_RESTART_NEEDED));
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("SetNetworkInterfacesResponse"));
+              xml.writeTextElement(tds, QStringLiteral("RebootNeeded"), boolText(result == SDK_SAVED_RESTART_NEEDED));
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::getNetworkDefaultGateway(Call &call)
 {
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetNetworkDefaultGatewayResponse"));
-        xml.writeStartElement(tds, QStringLiteral("NetworkGateway"));
-        xml.writeTextElement(tt, QStringLiteral("IPv4Address"), octetsText(m_device.m_net.Gateway));
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetNetworkDefaultGatewayResponse"));
+              xml.writeStartElement(tds, QStringLiteral("NetworkGateway"));
+              xml.writeTextElement(tt, QStringLiteral("IPv4Address"), octetsText(m_device.m_net.Gateway));
+              xml.writeEndElement();
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::setNetworkDefaultGateway(Call &call)
@@ -344,20 +344,20 @@ void OnvifFace::getDns(Call &call)
     const QByteArray record = m_device.m_records[CMD_DNS];
     memcpy(&dns, record.constData(), std::min(sizeof dns, size_t(record.size())));
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetDNSResponse"));
-        xml.writeStartElement(tds, QStringLiteral("DNSInformation"));
-        xml.writeTextElement(tt, QStringLiteral("FromDHCP"), boolText(m_device.m_dnsFromDhcp));
-        for (const uint8_t *server : {dns.PrimaryDNS, dns.SecondaryDNS}) {
-            if (wordOf(server) == 0)
-                continue;
-            xml.writeStartElement(tt, m_device.m_dnsFromDhcp ? QStringLiteral("DNSFromDHCP") : QStringLiteral("DNSManual"));
-            xml.writeTextElement(tt, QStringLiteral("Type"), QStringLiteral("IPv4"));
-            xml.writeTextElement(tt, QStringLiteral("IPv4Address"), octetsText(server));
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetDNSResponse"));
+              xml.writeStartElement(tds, QStringLiteral("DNSInformation"));
+              xml.writeTextElement(tt, QStringLiteral("FromDHCP"), boolText(m_device.m_dnsFromDhcp));
+              for (const uint8_t *server : {dns.PrimaryDNS, dns.SecondaryDNS}) {
+                  if (wordOf(server) == 0)
+                      continue;
+                  xml.writeStartElement(tt, m_device.m_dnsFromDhcp ? QStringLiteral("DNSFromDHCP") : QStringLiteral("DNSManual"));
+                  xml.writeTextElement(tt, QStringLiteral("Type"), QStringLiteral("IPv4"));
+                  xml.writeTextElement(tt, QStringLiteral("IPv4Address"), octetsText(server));
+                  xml.writeEndElement();
+              }
+              xml.writeEndElement();
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::setDns(Call &call)
@@ -385,20 +385,20 @@ void OnvifFace::setDns(Call &call)
 void OnvifFace::getNtp(Call &call)
 {
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetNTPResponse"));
-        xml.writeStartElement(tds, QStringLiteral("NTPInformation"));
-        xml.writeTextElement(tt, QStringLiteral("FromDHCP"), boolText(m_device.m_ntpFromDhcp));
-        for (const std::string &server : m_device.m_ntpServers) {
-            uint32_t word = 0;
-            const bool address = parseIpv4(server, &word);
-            xml.writeStartElement(tt, QStringLiteral("NTPManual"));
-            xml.writeTextElement(tt, QStringLiteral("Type"), address ? QStringLiteral("IPv4") : QStringLiteral("DNS"));
-            xml.writeTextElement(tt, address ? QStringLiteral("IPv4Address") : QStringLiteral("DNSname"), text(server));
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetNTPResponse"));
+              xml.writeStartElement(tds, QStringLiteral("NTPInformation"));
+              xml.writeTextElement(tt, QStringLiteral("FromDHCP"), boolText(m_device.m_ntpFromDhcp));
+              for (const std::string &server : m_device.m_ntpServers) {
+                  uint32_t word = 0;
+                  const bool address = parseIpv4(server, &word);
+                  xml.writeStartElement(tt, QStringLiteral("NTPManual"));
+                  xml.writeTextElement(tt, QStringLiteral("Type"), address ? QStringLiteral("IPv4") : QStringLiteral("DNS"));
+                  xml.writeTextElement(tt, address ? QStringLiteral("IPv4Address") : QStringLiteral("DNSname"), text(server));
+                  xml.writeEndElement();
+              }
+              xml.writeEndElement();
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::setNtp(Call &call)
@@ -417,13 +417,13 @@ void OnvifFace::setNtp(Call &call)
 void OnvifFace::getHostname(Call &call)
 {
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetHostnameResponse"));
-        xml.writeStartElement(tds, QStringLiteral("HostnameInformation"));
-        xml.writeTextElement(tt, QStringLiteral("FromDHCP"), QStringLiteral("false"));
-        xml.writeTextElement(tt, QStringLiteral("Name"), text(m_device.hostName()));
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetHostnameResponse"));
+              xml.writeStartElement(tds, QStringLiteral("HostnameInformation"));
+              xml.writeTextElement(tt, QStringLiteral("FromDHCP"), QStringLiteral("false"));
+              xml.writeTextElement(tt, QStringLiteral("Name"), text(m_device.hostName()));
+              xml.writeEndElement();
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::setHostname(Call &call)
@@ -447,17 +447,17 @@ void OnvifFace::getNetworkProtocols(Call &call)
         {"HTTPS", m_device.m_httpsPort != 0, m_device.m_httpsPort},
         {"RTSP", true, m_device.m_rtspPort}};
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetNetworkProtocolsResponse"));
-        for (const auto &[name, enabled, port] : protocols) {
-            xml.writeStartElement(tds, QStringLiteral("NetworkProtocols"));
-            xml.writeTextElement(tt, QStringLiteral("Name"), QLatin1String(name));
-            xml.writeTextElement(tt, QStringLiteral("Enabled"), boolText(enabled));
-            if (enabled)
-                xml.writeTextElement(tt, QStringLiteral("Port"), QString::number(port));
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetNetworkProtocolsResponse"));
+              for (const auto &[name, enabled, port] : protocols) {
+                  xml.writeStartElement(tds, QStringLiteral("NetworkProtocols"));
+                  xml.writeTextElement(tt, QStringLiteral("Name"), QLatin1String(name));
+                  xml.writeTextElement(tt, QStringLiteral("Enabled"), boolText(enabled));
+                  if (enabled)
+                      xml.writeTextElement(tt, QStringLiteral("Port"), QString::number(port));
+                  xml.writeEndElement();
+              }
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::setNetworkProtocols(Call &call)
@@ -498,10 +498,10 @@ void OnvifFace::setNetworkProtocols(Call &call)
 void OnvifFace::systemReboot(Call &call)
 {
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("SystemRebootResponse"));
-        xml.writeTextElement(tds, QStringLiteral("Message"), QStringLiteral("Rebooting in 1 second"));
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("SystemRebootResponse"));
+              xml.writeTextElement(tds, QStringLiteral("Message"), QStringLiteral("Rebooting in 1 second"));
+              xml.writeEndElement();
+          }));
     // The answer leaves first (after slowMs when that fault is set).
     SimDevice *device = &m_device;
     m_loop.after(m_device.m_spec.faults.slowMs + 100, [device] { device->restart("ONVIF SystemReboot"); });
@@ -524,16 +524,16 @@ void OnvifFace::setSystemFactoryDefault(Call &call)
 void OnvifFace::getUsers(Call &call)
 {
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("GetUsersResponse"));
-        for (const auto &u : m_device.m_users) {
-            xml.writeStartElement(tds, QStringLiteral("User"));
-            xml.writeTextElement(tt, QStringLiteral("Username"), text(u.account.name));
-            xml.writeTextElement(tt, QStringLiteral("UserLevel"),
-                                 isAdministrator(text(u.account.name)) ? QStringLiteral("Administrator") : QStringLiteral("User"));
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("GetUsersResponse"));
+              for (const auto &u : m_device.m_users) {
+                  xml.writeStartElement(tds, QStringLiteral("User"));
+                  xml.writeTextElement(tt, QStringLiteral("Username"), text(u.account.name));
+                  xml.writeTextElement(tt, QStringLiteral("UserLevel"),
+                                       isAdministrator(text(u.account.name)) ? QStringLiteral("Administrator") : QStringLiteral("User"));
+                  xml.writeEndElement();
+              }
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::setUser(Call &call)
@@ -574,12 +574,12 @@ void OnvifFace::startFirmwareUpgrade(Call &call)
     const int downSeconds = (spec.burnMs + spec.statusLingerMs + spec.rebootMs + 999) / 1000;
     const std::string uri = serviceUrl(call.tls).substr(0, serviceUrl(call.tls).find("/onvif/")) + path;
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(tds, QStringLiteral("StartFirmwareUpgradeResponse"));
-        xml.writeTextElement(tds, QStringLiteral("UploadUri"), text(uri));
-        xml.writeTextElement(tds, QStringLiteral("UploadDelay"), QStringLiteral("PT%1S").arg(double(spec.onvif.uploadDelayMs) / 1000));
-        xml.writeTextElement(tds, QStringLiteral("ExpectedDownTime"), QStringLiteral("PT%1S").arg(downSeconds));
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(tds, QStringLiteral("StartFirmwareUpgradeResponse"));
+              xml.writeTextElement(tds, QStringLiteral("UploadUri"), text(uri));
+              xml.writeTextElement(tds, QStringLiteral("UploadDelay"), QStringLiteral("PT%1S").arg(double(spec.onvif.uploadDelayMs) / 1000));
+              xml.writeTextElement(tds, QStringLiteral("ExpectedDownTime"), QStringLiteral("PT%1S").arg(downSeconds));
+              xml.writeEndElement();
+          }));
 }
 
 namespace {
@@ -643,16 +643,16 @@ void writeProfile(QXmlStreamWriter &xml, const QString &element, const SimProfil
     xml.writeEndElement();
 }
 
-} // namespace
+}   // namespace
 
 void OnvifFace::getProfiles(Call &call)
 {
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(trt, QStringLiteral("GetProfilesResponse"));
-        for (const SimProfile &p : kProfiles)
-            writeProfile(xml, QStringLiteral("Profiles"), p);
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(trt, QStringLiteral("GetProfilesResponse"));
+              for (const SimProfile &p : kProfiles)
+                  writeProfile(xml, QStringLiteral("Profiles"), p);
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::getProfile(Call &call)
@@ -661,10 +661,10 @@ void OnvifFace::getProfile(Call &call)
     if (!profile)
         return replyFault(call, "Sender", {"ter:InvalidArgVal", "ter:NoProfile"}, QStringLiteral("The requested profile token does not exist"));
     reply(call, answer([&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(trt, QStringLiteral("GetProfileResponse"));
-        writeProfile(xml, QStringLiteral("Profile"), *profile);
-        xml.writeEndElement();
-    }));
+              xml.writeStartElement(trt, QStringLiteral("GetProfileResponse"));
+              writeProfile(xml, QStringLiteral("Profile"), *profile);
+              xml.writeEndElement();
+          }));
 }
 
 void OnvifFace::getStreamUri(Call &call)

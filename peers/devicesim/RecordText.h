@@ -41,8 +41,7 @@ template <typename Record>
 Record recordFrom(const QByteArray &bytes)
 {
     Record record{};
-    memcpy(&record, bytes.constData(), size_t(bytes.size()) < sizeof record ? size_t(bytes.size())
-                                                                          : sizeof record);
+    memcpy(&record, bytes.constData(), size_t(bytes.size()) < sizeof record ? size_t(bytes.size()) : sizeof record);
     return record;
 }
 

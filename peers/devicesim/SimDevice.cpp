@@ -38,7 +38,7 @@ bool isContiguousMask(uint32_t mask)
     return mask != 0 && (inverted & (inverted + 1)) == 0;
 }
 
-} // namespace
+}   // namespace
 
 SimDevice::SimDevice(EventLoop &loop, const DeviceSpec &spec, int answerDelayMs, KeyStore &keys)
     : m_loop(loop), m_keys(keys), m_spec(spec), m_answerDelayMs(answerDelayMs), m_listener(loop),
@@ -122,9 +122,9 @@ bool SimDevice::start(std::string *error)
 {
     m_secret = proto::randomBytes(32);
     m_identity = m_spec.privateKeyPem.empty()
-        ? sim::TlsIdentity::generate(m_spec.mac, error)
-        : sim::TlsIdentity::fromPrivateKeyPem(QByteArray::fromStdString(m_spec.privateKeyPem),
-                                                m_spec.mac, error);
+                   ? sim::TlsIdentity::generate(m_spec.mac, error)
+                   : sim::TlsIdentity::fromPrivateKeyPem(QByteArray::fromStdString(m_spec.privateKeyPem),
+                                                         m_spec.mac, error);
     if (!m_identity)
         return false;
     uint16_t port = tcpPort();
@@ -147,7 +147,7 @@ bool SimDevice::bindSockets(uint32_t addr, uint16_t *port, uint16_t httpPort, So
         return true;
     if (m_onvif) {
         const std::pair<sim::Socket *, uint16_t> faces[] = {{&out->onvifHttp, httpPort},
-                                                              {&out->onvifHttps, m_httpsPort}};
+                                                            {&out->onvifHttps, m_httpsPort}};
         for (const auto &[socket, facePort] : faces) {
             if (facePort == 0)
                 continue;
@@ -529,8 +529,7 @@ void SimDevice::answerNoLoginChallenge(const proto::Frame &request, const sim::E
     const QByteArray nonce = proto::randomNonce();
     m_noLoginNonces[requesterKey(from)] = Nonce{nonce, now};
     QByteArray payload;
-    proto::ByteWriter(payload).i32(0).bytes(nonce).bytes(m_net.Mac, sizeof m_net.Mac)
-        .bytes(kdfFor(user).encode());
+    proto::ByteWriter(payload).i32(0).bytes(nonce).bytes(m_net.Mac, sizeof m_net.Mac).bytes(kdfFor(user).encode());
     sendDatagram(proto::MSG_NOLOGIN_CHALLENGE_REPLY, request.header.sequence, payload, from);
 }
 
@@ -565,8 +564,8 @@ void SimDevice::answerNoLoginWrite(const proto::Frame &request, const sim::Endpo
         logEvent("NOLOGIN_WRITE", "NOLOGIN_WRITE -> " + std::to_string(result)
                                       + (why.empty() ? "" : " (" + why + ")"));
         const QByteArray signature = message.isEmpty()
-            ? QByteArray(proto::kSignatureSize, '\0')
-            : proto::serverSignature(signer.serverKey, proto::noLoginReplyMessage(message, result));
+                                       ? QByteArray(proto::kSignatureSize, '\0')
+                                       : proto::serverSignature(signer.serverKey, proto::noLoginReplyMessage(message, result));
         QByteArray payload;
         proto::ByteWriter(payload).i32(result).bytes(m_net.Mac, sizeof m_net.Mac).bytes(signature);
         sendDatagram(proto::MSG_NOLOGIN_WRITE_REPLY, request.header.sequence, payload, from);

@@ -54,9 +54,9 @@ private:
     // A user: the protocol's log-in checks only the keys derived from the password under kdf
     // (KeyStore); the password itself serves the ONVIF face, whose digests need it.
     struct UserState {
-        SimUser account;          // the fleet's definition
-        bool locked = false;      // locked for everyone (the fleet file says so)
-        proto::KdfParams kdf;     // the user's salt and the device's cost
+        SimUser account;        // the fleet's definition
+        bool locked = false;    // locked for everyone (the fleet file says so)
+        proto::KdfParams kdf;   // the user's salt and the device's cost
     };
     // Wrong proofs of one user from one requester address: five in a row lock that address
     // out for that user, for a time that doubles with each lock-out.
@@ -68,9 +68,9 @@ private:
     };
     struct Session {
         std::shared_ptr<TcpConnection> conn;
-        QByteArray nonce;                 // from the last LOGIN_CHALLENGE, single use
+        QByteArray nonce;   // from the last LOGIN_CHALLENGE, single use
         std::string challengeUser;
-        std::string user;                 // empty until logged in
+        std::string user;   // empty until logged in
         uint32_t sessionId = 0;
         bool uploading = false;
         int64_t expected = 0;
@@ -84,7 +84,7 @@ private:
     struct Sockets {
         sim::Socket udp;
         sim::Socket listener;
-        sim::Socket onvifHttp;      // the ONVIF face, when the device has one
+        sim::Socket onvifHttp;   // the ONVIF face, when the device has one
         sim::Socket onvifHttps;
     };
 
@@ -155,50 +155,50 @@ private:
 
     EventLoop &m_loop;
     KeyStore &m_keys;
-    const DeviceSpec m_spec;          // the factory state
+    const DeviceSpec m_spec;   // the factory state
     const int m_answerDelayMs;
 
-    std::string m_version;            // the firmware it runs: the spec's until a program with an
-    int32_t m_buildTime[8] = {};      // identity of its own is burnt (a factory reset keeps it)
-    ProgramIdentity m_burntIdentity;  // of the program burnt, run from the next restart
-    qint64 m_clockOffsetMs = 0;       // the device's clock minus the host's
+    std::string m_version;             // the firmware it runs: the spec's until a program with an
+    int32_t m_buildTime[8] = {};       // identity of its own is burnt (a factory reset keeps it)
+    ProgramIdentity m_burntIdentity;   // of the program burnt, run from the next restart
+    qint64 m_clockOffsetMs = 0;        // the device's clock minus the host's
     bool m_timeFromNtp = false;
     std::vector<std::string> m_ntpServers;
     bool m_ntpFromDhcp = false;
     bool m_dnsFromDhcp = false;
     bool m_wiredDhcp = false;
     int m_rtspPort = 554;
-    uint16_t m_httpsPort = 0;         // the ONVIF face's https port, 0: none
+    uint16_t m_httpsPort = 0;   // the ONVIF face's https port, 0: none
     std::unique_ptr<OnvifFace> m_onvif;
 
-    NET_COMMON_CONFIG m_net{};        // in effect
-    bool m_pendingNet = false;        // m_nextNet takes effect at the next restart
+    NET_COMMON_CONFIG m_net{};   // in effect
+    bool m_pendingNet = false;   // m_nextNet takes effect at the next restart
     NET_COMMON_CONFIG m_nextNet{};
     std::map<int, QByteArray> m_records;
     std::vector<UserState> m_users;
     std::map<std::pair<std::string, uint32_t>, Strikes> m_strikes;   // by user and address
-    std::shared_ptr<sim::TlsIdentity> m_identity;   // the device's key pair
-    QByteArray m_secret;              // keys the made-up salts of unknown users
-    std::map<uint64_t, Nonce> m_noLoginNonces;   // by requester (address << 16 | port)
+    std::shared_ptr<sim::TlsIdentity> m_identity;                    // the device's key pair
+    QByteArray m_secret;                                             // keys the made-up salts of unknown users
+    std::map<uint64_t, Nonce> m_noLoginNonces;                       // by requester (address << 16 | port)
 
-    QByteArray m_searchAnswer;        // the search answer frame for m_searchAnswerNet
+    QByteArray m_searchAnswer;   // the search answer frame for m_searchAnswerNet
     NET_COMMON_CONFIG m_searchAnswerNet{};
     sim::Socket m_udp;
     Listener m_listener;
-    bool m_silent = false;            // restarting
+    bool m_silent = false;   // restarting
     uint64_t m_bootTimer = 0;
     std::map<uint64_t, Session> m_sessions;
     uint64_t m_nextSessionKey = 1;
 
     // Upgrade state.
-    uint64_t m_uploadSession = 0;     // the session sending a file, 0 for none
+    uint64_t m_uploadSession = 0;   // the session sending a file, 0 for none
     bool m_burning = false;
     uint64_t m_burnSession = 0;
     int m_burnPercent = 0;
     uint64_t m_burnTimer = 0;
     uint64_t m_lingerTimer = 0;
     Listener m_statusListener;
-    QByteArray m_lastStatus;          // the last status frame, for clients that come late
+    QByteArray m_lastStatus;                       // the last status frame, for clients that come late
     EventLoop::Clock::time_point m_garbledDue{};   // when the last garbled part is sent
     std::map<uint64_t, std::shared_ptr<TcpConnection>> m_statusClients;
 };

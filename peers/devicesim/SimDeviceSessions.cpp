@@ -28,7 +28,7 @@ const char *messageName(uint16_t id)
     }
 }
 
-} // namespace
+}   // namespace
 
 QByteArray SimDevice::dressFrame(QByteArray frame) const
 {

@@ -17,8 +17,8 @@ constexpr auto kWindow = std::chrono::seconds(1);
 // One source's events in the second that began at start.
 struct Window {
     Clock::time_point start;
-    std::map<std::string, int> written;     // by kind
-    std::map<std::string, long> unwritten;  // by kind
+    std::map<std::string, int> written;      // by kind
+    std::map<std::string, long> unwritten;   // by kind
 };
 
 FILE *g_file = nullptr;
@@ -90,7 +90,7 @@ Window &windowOf(const std::string &who)
     return it->second;
 }
 
-} // namespace
+}   // namespace
 
 std::string escaped(const std::string &text)
 {
@@ -177,4 +177,4 @@ void close()
     g_file = nullptr;
 }
 
-} // namespace simlog
+}   // namespace simlog

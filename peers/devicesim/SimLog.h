@@ -35,4 +35,4 @@ void close();
 // text with control characters and backslashes escaped as the log writes them.
 std::string escaped(const std::string &text);
 
-} // namespace simlog
+}   // namespace simlog

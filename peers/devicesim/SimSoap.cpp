@@ -17,7 +17,7 @@ constexpr int kMaxElements = 4096;
 constexpr int kMaxDepth = 32;
 constexpr int kMaxText = 16384;
 
-} // namespace
+}   // namespace
 
 const Element *Element::find(const QString &localName) const
 {
@@ -173,4 +173,4 @@ QByteArray fault(const char *code, const std::vector<const char *> &subcodes, co
     });
 }
 
-} // namespace simsoap
+}   // namespace simsoap

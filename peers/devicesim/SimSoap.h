@@ -13,20 +13,20 @@
 
 namespace simsoap {
 
-extern const char kEnvelope[];         // SOAP 1.2
-extern const char kDevice[];           // tds
-extern const char kMedia[];            // trt
-extern const char kSchema[];           // tt
-extern const char kErrors[];           // ter
+extern const char kEnvelope[];   // SOAP 1.2
+extern const char kDevice[];     // tds
+extern const char kMedia[];      // trt
+extern const char kSchema[];     // tt
+extern const char kErrors[];     // ter
 
 struct Element {
     QString ns, name, text;
     std::vector<std::pair<QString, QString>> attributes;
     std::vector<Element> children;
 
-    const Element *find(const QString &name) const;             // first child by local name
-    const Element *path(const QString &names) const;            // "A/B/C"
-    QString textOf(const QString &names) const;                 // "" when missing
+    const Element *find(const QString &name) const;    // first child by local name
+    const Element *path(const QString &names) const;   // "A/B/C"
+    QString textOf(const QString &names) const;        // "" when missing
     std::vector<const Element *> all(const QString &name) const;
     QString attribute(const QString &name) const;
 };
@@ -34,14 +34,14 @@ struct Element {
 struct UsernameToken {
     bool present = false;
     QString user;
-    QString password;                  // Base64 digest text (or the password for PasswordText)
-    bool digest = false;               // Type ends in #PasswordDigest
-    QByteArray nonce;                  // decoded
+    QString password;      // Base64 digest text (or the password for PasswordText)
+    bool digest = false;   // Type ends in #PasswordDigest
+    QByteArray nonce;      // decoded
     QString created;
 };
 
 struct Request {
-    Element operation;                 // the body's first element
+    Element operation;   // the body's first element
     UsernameToken token;
 };
 
@@ -55,4 +55,4 @@ QByteArray answer(const std::function<void(QXmlStreamWriter &)> &writeBody);
 // first), a reason text.
 QByteArray fault(const char *code, const std::vector<const char *> &subcodes, const QString &reason);
 
-} // namespace simsoap
+}   // namespace simsoap

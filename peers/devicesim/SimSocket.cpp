@@ -34,7 +34,7 @@ Socket boundSocket(int type, const Endpoint &at, bool reuseAddress)
     return s;
 }
 
-} // namespace
+}   // namespace
 
 std::string Endpoint::addressText() const
 {
@@ -119,4 +119,4 @@ bool receiveFrom(const Socket &socket, void *data, size_t capacity, size_t *rece
     }
 }
 
-} // namespace sim
+}   // namespace sim

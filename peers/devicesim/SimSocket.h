@@ -50,4 +50,4 @@ bool sendTo(const Socket &socket, const void *data, size_t size, const Endpoint 
 // cut). False when none waits.
 bool receiveFrom(const Socket &socket, void *data, size_t capacity, size_t *received, Endpoint *from);
 
-} // namespace sim
+}   // namespace sim

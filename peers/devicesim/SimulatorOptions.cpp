@@ -202,7 +202,8 @@ bool setObject(const std::string &which, const std::string &argument, bool *stdi
     }
     if (!fromFile && holdsSecret(doc.object())) {
         *error = "--set " + which + ": a password or key among the arguments is visible to every "
-                 "user of this machine; give the object in a file (--set " + which
+                                    "user of this machine; give the object in a file (--set "
+               + which
                + ":@FILE) or on standard input (--set " + which + ":@-)";
         return false;
     }
@@ -210,7 +211,7 @@ bool setObject(const std::string &which, const std::string &argument, bool *stdi
     return true;
 }
 
-} // namespace
+}   // namespace
 
 std::string usageText()
 {
@@ -251,8 +252,8 @@ bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, b
         return false;
     }
 
-    QJsonObject generated;     // what --count and the fleet-wide options ask for
-    QJsonObject overrides;     // per-device options applied to every device
+    QJsonObject generated;   // what --count and the fleet-wide options ask for
+    QJsonObject overrides;   // per-device options applied to every device
     for (const NumberOption &n : kNumbers) {
         const QString name = QLatin1String(n.name);
         if (!parser.isSet(name))
@@ -281,7 +282,7 @@ bool parseArguments(const std::vector<std::string> &args, FleetConfig *config, b
         uint16_t port = 0;
         if (!parseEndpoint(search, &address, &port)) {
             *error = "--search: '" + search + "' is not ADDRESS or ADDRESS:PORT (four numbers "
-                     "0-255, a port 0-65535)";
+                                              "0-255, a port 0-65535)";
             return false;
         }
         generated[QLatin1String("search")] = QString::fromStdString(search);

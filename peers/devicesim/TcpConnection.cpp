@@ -19,7 +19,7 @@ std::string millis(int ms)
     return std::to_string(ms) + " ms";
 }
 
-} // namespace
+}   // namespace
 
 TcpConnection::TcpConnection(EventLoop &loop, sim::Socket socket, const sim::Endpoint &peer)
     : m_loop(loop), m_socket(std::move(socket)), m_peer(peer), m_lastFrame(Clock::now())

@@ -30,7 +30,7 @@ public:
     using CloseHandler = std::function<void(const std::string &why)>;
     using Clock = EventLoop::Clock;
 
-    static constexpr qsizetype kMaxQueuedBytes = 1024 * 1024;        // per connection, unsent
+    static constexpr qsizetype kMaxQueuedBytes = 1024 * 1024;           // per connection, unsent
     static constexpr int64_t kDefaultMemoryBudget = 64 * 1024 * 1024;   // all connections
 
     TcpConnection(EventLoop &loop, sim::Socket socket, const sim::Endpoint &peer);
@@ -107,7 +107,7 @@ private:
     CloseHandler m_onClose;
     bool m_streamMid = false;
     size_t m_streamHeld = 0;
-    std::string m_closeWhenSent;      // non-empty: close with this reason once m_out is sent
+    std::string m_closeWhenSent;   // non-empty: close with this reason once m_out is sent
 
     int m_idleMs = 0;
     int m_frameMs = 0;
@@ -115,10 +115,10 @@ private:
     Clock::time_point m_lastFrame;
     Clock::time_point m_frameStart;   // valid while m_inFrame
     bool m_inFrame = false;
-    int64_t m_accounted = 0;          // this connection's share of bufferedBytes()
+    int64_t m_accounted = 0;   // this connection's share of bufferedBytes()
     uint64_t m_checkTimer = 0;
-    int64_t m_rate = 0;               // bytes a second, 0: unlimited
-    double m_allowance = 0;           // bytes that may be read now
+    int64_t m_rate = 0;       // bytes a second, 0: unlimited
+    double m_allowance = 0;   // bytes that may be read now
     Clock::time_point m_allowanceAt;
     bool m_readingPaused = false;
     uint64_t m_resumeTimer = 0;

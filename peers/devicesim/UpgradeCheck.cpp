@@ -61,7 +61,7 @@ bool endsWith(const std::string &s, const std::string &tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-} // namespace
+}   // namespace
 
 void logoPartition(const UpgradeTarget &target, uint32_t *start, uint32_t *end)
 {

@@ -10,9 +10,9 @@
 
 enum UpgradeCode : int {
     UPGRADE_OK = 0,
-    UPGRADE_NO_MEMORY = -11804,        // file or image larger than the device holds
-    UPGRADE_BAD_PACKET = -11805,       // not a program: zip, description or image damaged
-    UPGRADE_PART_FAILED = -11806,      // an image does not belong where it would be burnt
+    UPGRADE_NO_MEMORY = -11804,     // file or image larger than the device holds
+    UPGRADE_BAD_PACKET = -11805,    // not a program: zip, description or image damaged
+    UPGRADE_PART_FAILED = -11806,   // an image does not belong where it would be burnt
     UPGRADE_BAD_HARDWARE = -11807,
     UPGRADE_BAD_VENDOR = -11808,
     UPGRADE_BAD_COMPATIBLE = -11809,
@@ -21,7 +21,7 @@ enum UpgradeCode : int {
 struct UpgradeTarget {
     std::string hardware;
     std::string vendor;
-    uint32_t logoStart = 0;            // 0 and 0: the partition follows from the hardware
+    uint32_t logoStart = 0;   // 0 and 0: the partition follows from the hardware
     uint32_t logoEnd = 0;
     int compatibleVersion = 1;
     int64_t maxBytes = 32 * 1024 * 1024;
@@ -37,8 +37,8 @@ struct ProgramIdentity {
 
 struct UpgradeVerdict {
     int code = UPGRADE_OK;
-    std::string reason;                // for the log
-    ProgramIdentity identity;          // of an accepted program
+    std::string reason;         // for the log
+    ProgramIdentity identity;   // of an accepted program
 };
 
 // The device's logo partition [start, end).

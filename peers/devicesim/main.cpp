@@ -18,7 +18,8 @@ void onSignal(int)
 {
     const char byte = 1;
     if (g_wakeFd >= 0)
-        [[maybe_unused]] ssize_t n = ::write(g_wakeFd, &byte, 1);
+        [[maybe_unused]]
+        ssize_t n = ::write(g_wakeFd, &byte, 1);
 }
 
 // Every device holds a few descriptors and each session one more: allow as many as we may.
@@ -31,7 +32,7 @@ void raiseDescriptorLimit()
     }
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     EventLoop loop;
     simlog::useLoop(&loop);
     g_wakeFd = loop.wakeFd();
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
@@ -88,7 +89,8 @@ int main(int argc, char **argv)
             const auto started = std::chrono::steady_clock::now();
             fleet.whenKeysReady([&config, started](size_t derived) {
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - started).count();
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
                 const std::string line = "keys ready: " + std::to_string(derived) + " derived in "
                                        + std::to_string(ms) + " ms";
                 if (!config.logPath.empty())

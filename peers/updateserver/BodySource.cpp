@@ -49,7 +49,7 @@ private:
     uint64_t length;
 };
 
-} // namespace
+}   // namespace
 
 std::shared_ptr<BodySource> textBody(std::string text)
 {

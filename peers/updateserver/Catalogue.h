@@ -10,8 +10,8 @@
 #include <string>
 
 struct CatalogueEntry {
-    std::string fileName;    // a plain file name inside the folder
-    std::string date;        // yyyy-mm-dd
+    std::string fileName;   // a plain file name inside the folder
+    std::string date;       // yyyy-mm-dd
     std::string level;
     std::string changeLog;
 };

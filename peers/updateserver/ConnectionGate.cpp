@@ -20,8 +20,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTickMs = 200;                   // the stop flag is read at least this often
-constexpr size_t kRelayBuffer = 256 * 1024;    // answer bytes held for a slow client
+constexpr int kTickMs = 200;                  // the stop flag is read at least this often
+constexpr size_t kRelayBuffer = 256 * 1024;   // answer bytes held for a slow client
 constexpr auto kRelayIdle = std::chrono::seconds(60);
 // After a refusal, what the client still sends is read and dropped for this long, so that the
 // refusal is not lost to a reset.
@@ -98,20 +98,20 @@ long requestLength(const std::string &text, const GateSettings &settings, const 
 struct Connection {
     int client = -1;
     int backend = -1;
-    int backendPort = 0;             // our side of the connection to the HTTP server
+    int backendPort = 0;   // our side of the connection to the HTTP server
     uint32_t address = 0;
-    std::string name;                // ADDRESS:PORT of the client
-    Clock::time_point deadline;      // the request must be whole by then
-    Clock::time_point lastRelay;     // the last byte relayed either way
-    std::string request;             // as received, until passed on
-    size_t requestSent = 0;          // bytes of request the backend took
+    std::string name;              // ADDRESS:PORT of the client
+    Clock::time_point deadline;    // the request must be whole by then
+    Clock::time_point lastRelay;   // the last byte relayed either way
+    std::string request;           // as received, until passed on
+    size_t requestSent = 0;        // bytes of request the backend took
     bool passedOn = false;
-    bool draining = false;           // refused: what comes is dropped until the deadline
-    std::string answer;              // from the backend, not yet taken by the client
+    bool draining = false;   // refused: what comes is dropped until the deadline
+    std::string answer;      // from the backend, not yet taken by the client
     bool backendDone = false;
 };
 
-} // namespace
+}   // namespace
 
 int listenOn(const char *host, int port, int *boundPort)
 {
@@ -224,8 +224,7 @@ void ConnectionGate::run()
             } else {
                 const bool toBackend = c->requestSent < c->request.size();
                 polled.push_back({c->client, short(c->answer.empty() ? 0 : POLLOUT), 0});
-                polled.push_back({c->backend, short((toBackend ? POLLOUT : 0)
-                                                    | (!c->backendDone && c->answer.size() < kRelayBuffer ? POLLIN : 0)), 0});
+                polled.push_back({c->backend, short((toBackend ? POLLOUT : 0) | (!c->backendDone && c->answer.size() < kRelayBuffer ? POLLIN : 0)), 0});
             }
         }
         if (::poll(polled.data(), nfds_t(polled.size()), waitMs) < 0 && errno != EINTR)

@@ -12,7 +12,7 @@ bool isAddedByServer(const std::string &name)
         || name == "LOCAL_PORT";
 }
 
-} // namespace
+}   // namespace
 
 RequestRecorder::~RequestRecorder()
 {

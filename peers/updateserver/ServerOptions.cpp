@@ -28,7 +28,7 @@ bool parsePathValue(const QString &text, long long low, long long high, std::str
     return parseNumber(text.mid(eq + 1), low, high, value);
 }
 
-} // namespace
+}   // namespace
 
 const PathFaults &ServerOptions::faultsFor(const std::string &path) const
 {

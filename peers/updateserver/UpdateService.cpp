@@ -78,7 +78,7 @@ bool isOneOf(const std::string &value, std::initializer_list<const char *> allow
     return std::any_of(allowed.begin(), allowed.end(), [&](const char *a) { return value == a; });
 }
 
-} // namespace
+}   // namespace
 
 UpdateService::UpdateService(const ServerOptions &options_, const Catalogue &catalogue_,
                              RequestRecorder &recorder_, StopSignal &stopSignal_)

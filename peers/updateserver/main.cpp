@@ -24,7 +24,7 @@ namespace {
 
 constexpr size_t kRequestBodyLimit = 64 * 1024;
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -16,7 +16,7 @@ QString localName(const QString &qname)
     return colon < 0 ? qname : qname.mid(colon + 1);
 }
 
-} // namespace
+}   // namespace
 
 bool readProbe(const QByteArray &datagram, Probe *probe)
 {

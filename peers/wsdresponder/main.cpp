@@ -68,7 +68,7 @@ void sendTo(int fd, const QByteArray &data, const sockaddr_in &to)
     sendto(fd, data.constData(), size_t(data.size()), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -23,7 +23,7 @@ QList<int> malformedLines(const QByteArray &content)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const bool fine = line.isEmpty() || line.startsWith(';')
-            || (line.startsWith('[') ? line.contains(']') : line.contains('='));
+                       || (line.startsWith('[') ? line.contains(']') : line.contains('='));
         if (!fine)
             numbers << int(i + 1);
     }
@@ -51,7 +51,7 @@ QString underRoot(const QString &root, const QString &path)
     return (root == QLatin1String("/") ? QString() : root) + path;
 }
 
-} // namespace
+}   // namespace
 
 QString applicationDir()
 {
@@ -103,7 +103,7 @@ QString configFilePath()
 QString userConfigFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/quillmark/Config.ini");
+         + QStringLiteral("/quillmark/Config.ini");
 }
 
 bool applicationDirWritable()

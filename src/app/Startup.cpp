@@ -26,7 +26,7 @@ const Language kLanguages[] = {
     {"Russian", "/language/Russian.qm", "/language/qtbase_ru.qm"},
     {"TradChinese", "/language/TradChinese.qm", "/language/qtbase_zh_TW.qm"},
 };
-} // namespace
+}   // namespace
 
 QString translationFileFor(const QString &appDir, const QString &solution)
 {
@@ -109,7 +109,8 @@ Skin loadSkin(const QString &appDir)
     const QString folder = appDir + QStringLiteral("/skin/default");
     if (!QFileInfo(folder).isDir()) {
         skin.problems << QStringLiteral("%1: the skin folder does not exist; the program runs with the platform "
-                                        "look, no icon and an empty title bar").arg(folder);
+                                        "look, no icon and an empty title bar")
+                             .arg(folder);
         return skin;
     }
     QString problem;
@@ -145,6 +146,6 @@ void prepareApplication(const QString &appDir)
     QFont font = QGuiApplication::font();
     font.setFamily(QString::fromLatin1(kFontFamily));
     QFont::insertSubstitutions(font.family(),
-        {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
+                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
     QGuiApplication::setFont(font);
 }

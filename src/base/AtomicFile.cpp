@@ -57,7 +57,7 @@ bool syncFolder(const QString &folder)
     return synced;
 }
 
-} // namespace
+}   // namespace
 
 AtomicFile::AtomicFile(const QString &targetPath) : target(resolvedTarget(targetPath)) {}
 
@@ -224,7 +224,8 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
 bool isSameFile(const QString &first, const QString &second)
 {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat(QFile::encodeName(first).constData(), &a) != 0
         || ::stat(QFile::encodeName(second).constData(), &b) != 0)
         return false;

@@ -33,7 +33,7 @@ bool isBlank(const CsvRecord &record)
     return record.fields.size() == 1 && record.fields.first().trimmed().isEmpty();
 }
 
-} // namespace
+}   // namespace
 
 CsvTable readCsv(const QByteArray &bytes, const CsvLimits &limits)
 {
@@ -114,7 +114,7 @@ CsvTable readCsv(const QByteArray &bytes, const CsvLimits &limits)
             continue;
         }
         const bool lineEnd = c == QLatin1Char('\n')
-                             || (c == QLatin1Char('\r') && i + 1 < length && content.at(i + 1) == QLatin1Char('\n'));
+                          || (c == QLatin1Char('\r') && i + 1 < length && content.at(i + 1) == QLatin1Char('\n'));
         if (c == table.separator || lineEnd) {
             if (!endField())
                 return refuse(record.line, text(QT_TRANSLATE_NOOP("CsvText", "a line has more than %1 fields")).arg(limits.maxFields));
@@ -158,8 +158,8 @@ CsvTable readCsv(const QByteArray &bytes, const CsvLimits &limits)
 QString csvField(const QString &value, QChar separator)
 {
     const bool quote = value.contains(separator) || value.contains(QLatin1Char('"'))
-                       || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))
-                       || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+                    || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))
+                    || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
     if (!quote)
         return value;
     QString quoted = value;

@@ -4,7 +4,9 @@ namespace {
 
 constexpr int kMaxDigits = 20;
 
-enum class Reading { Number, NotANumber, OutOfRange };
+enum class Reading { Number,
+                     NotANumber,
+                     OutOfRange };
 
 int digitValue(QChar c, int radix)
 {
@@ -52,7 +54,7 @@ QString boundText(uint64_t bound, bool hex)
     return hex ? QStringLiteral("0x%1").arg(bound, 0, 16) : QString::number(bound);
 }
 
-} // namespace
+}   // namespace
 
 bool parseWholeNumber(const QString &text, NumberBase base, uint64_t min, uint64_t max, uint64_t *value)
 {

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 enum class NumberBase {
-    Decimal,            // "0".."9" only
-    DecimalOrHex,       // decimal, or 0x followed by hexadecimal digits
+    Decimal,        // "0".."9" only
+    DecimalOrHex,   // decimal, or 0x followed by hexadecimal digits
 };
 
 // True with *value when text is such a number from min to max.

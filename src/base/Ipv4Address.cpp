@@ -71,7 +71,7 @@ void setProblem(QString *problem, const QString &text)
         *problem = text;
 }
 
-} // namespace
+}   // namespace
 
 bool readIpv4Address(const QString &what, const QString &text, Ipv4Word *address, QString *problem)
 {

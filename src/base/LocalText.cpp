@@ -7,8 +7,8 @@ bool needsEscape(char32_t c)
     if (c == U'\\')
         return true;
     switch (QChar::category(c)) {
-    case QChar::Other_Control:         // C0, DEL, C1
-    case QChar::Other_Format:          // bidirectional overrides, zero-width characters, ...
+    case QChar::Other_Control:   // C0, DEL, C1
+    case QChar::Other_Format:    // bidirectional overrides, zero-width characters, ...
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
         return true;
@@ -33,7 +33,7 @@ void appendEscaped(QString &out, char32_t c)
         out += QLatin1String("\\u{") + hex + QLatin1Char('}');
 }
 
-} // namespace
+}   // namespace
 
 QString escapedDeviceText(const QString &text)
 {

@@ -24,7 +24,7 @@ QString digitsBetween(const QString &text, QChar separator, int group)
     return digits;
 }
 
-} // namespace
+}   // namespace
 
 QString canonicalMac(const QString &text)
 {

@@ -76,10 +76,11 @@ int waitForUnlessWoken(int fd, short events, const Waker *waker, const Deadline 
 IoStatus waitReady(int fd, short events, const Deadline &deadline)
 {
     const int ready = waitFor(fd, events, deadline);
-    return ready > 0 ? IoStatus::Ok : ready == 0 ? IoStatus::Timeout : IoStatus::Error;
+    return ready > 0 ? IoStatus::Ok : ready == 0 ? IoStatus::Timeout
+                                                 : IoStatus::Error;
 }
 
-} // namespace
+}   // namespace
 
 bool Endpoint::parse(const std::string &text, uint16_t defaultPort, Endpoint *out)
 {
@@ -139,7 +140,8 @@ int Deadline::remainingMs() const
     if (m_never)
         return -1;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        m_end - std::chrono::steady_clock::now()).count();
+                          m_end - std::chrono::steady_clock::now())
+                          .count();
     if (left <= 0)
         return 0;
     return left > 0x7fffffff ? 0x7fffffff : int(left);
@@ -221,8 +223,8 @@ Socket tcpConnect(const Endpoint &to, int timeoutMs, IoStatus *status, int *syst
         if (err != 0) {
             error = err;
             result = err == ECONNREFUSED ? IoStatus::Refused
-                   : err == ETIMEDOUT   ? IoStatus::Timeout
-                                        : IoStatus::Error;
+                   : err == ETIMEDOUT    ? IoStatus::Timeout
+                                         : IoStatus::Error;
             return Socket();
         }
     }
@@ -443,4 +445,4 @@ bool Waker::woken() const
     return ::poll(&p, 1, 0) > 0;
 }
 
-} // namespace proto
+}   // namespace proto

@@ -37,7 +37,11 @@ private:
     bool m_never = false;
 };
 
-enum class IoStatus { Ok, Timeout, Closed, Refused, Error };
+enum class IoStatus { Ok,
+                      Timeout,
+                      Closed,
+                      Refused,
+                      Error };
 
 // Owns one socket descriptor; move-only.
 class Socket {
@@ -107,10 +111,13 @@ IoStatus receiveFrom(const Socket &socket, void *data, size_t capacity, size_t *
 // Waits until the socket is readable (true) or the deadline passes (false).
 bool waitReadable(const Socket &socket, const Deadline &deadline);
 
-enum class WaitStatus { Ready, Woken, Timeout, Error };
+enum class WaitStatus { Ready,
+                        Woken,
+                        Timeout,
+                        Error };
 // Waits until the socket is readable, the waker is woken or the deadline passes; Error with the
 // system's error code in *systemError when given.
 WaitStatus waitReadable(const Socket &socket, const Waker &waker, const Deadline &deadline,
                         int *systemError = nullptr);
 
-} // namespace proto
+}   // namespace proto

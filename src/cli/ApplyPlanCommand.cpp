@@ -81,7 +81,7 @@ QList<FoundDevice> searchDevices(const SearchScope &scope, bool onvif, const QSt
     return found;
 }
 
-} // namespace
+}   // namespace
 
 static CliCommand applyPlanCommand(
     "apply-plan",
@@ -89,11 +89,11 @@ static CliCommand applyPlanCommand(
     "[--range SPEC] [--wait MS]",
     [](const QStringList &args) {
         CommandLine line("apply-plan", QStringLiteral(
-            "Reads an address plan (CSV: MAC, IP, Mask, Gateway, optionally HTTP Port and TCP Port, a header "
-            "row, comma or semicolon), checks the whole file, searches, finds the devices by MAC, checks every "
-            "planned address (held by a device found, or answering a probe: nothing is written), writes each "
-            "device's settings with the write without log-in, searches again and verifies that every device "
-            "answers at its planned address. Exit status 0 only when every device of the file does."));
+                                           "Reads an address plan (CSV: MAC, IP, Mask, Gateway, optionally HTTP Port and TCP Port, a header "
+                                           "row, comma or semicolon), checks the whole file, searches, finds the devices by MAC, checks every "
+                                           "planned address (held by a device found, or answering a probe: nothing is written), writes each "
+                                           "device's settings with the write without log-in, searches again and verifies that every device "
+                                           "answers at its planned address. Exit status 0 only when every device of the file does."));
         line.addArgument(QStringLiteral("FILE"), QStringLiteral("the plan"));
         line.addOption(QStringLiteral("probe-timeout"), QStringLiteral("MS"),
                        QStringLiteral("how long to wait for an answer at each planned address, 1 to 60000 (500)"));

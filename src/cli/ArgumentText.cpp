@@ -42,7 +42,7 @@ int validSequence(const QByteArray &bytes, qsizetype at, char32_t *codePoint)
     return length;
 }
 
-} // namespace
+}   // namespace
 
 QString argumentFromBytes(const QByteArray &bytes)
 {
@@ -71,7 +71,7 @@ QByteArray argumentBytes(const QString &argument)
         const bool end = i == argument.size();
         const char16_t u = end ? 0 : argument[i].unicode();
         const bool escaped = !end && u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF
-            && !(i > 0 && argument[i - 1].isHighSurrogate());
+                          && !(i > 0 && argument[i - 1].isHighSurrogate());
         if (!end && !escaped)
             continue;
         bytes += QStringView(argument).mid(runStart, i - runStart).toUtf8();

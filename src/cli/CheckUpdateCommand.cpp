@@ -57,7 +57,7 @@ int checkDevice(const UpdateServerClient &client, DEV_INFO &record)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 static CliCommand checkUpdateCommand("check-update", kUsage, [](const QStringList &args) {
     CommandLine line("check-update", QStringLiteral("Logs in to a device and prints what the update server offers "

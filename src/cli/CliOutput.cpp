@@ -22,9 +22,9 @@ struct Report {
     bool json = false;
     JsonForm form = JsonForm::Document;
     QString command;
-    int fd = STDOUT_FILENO;          // where JSON goes
+    int fd = STDOUT_FILENO;   // where JSON goes
     QJsonObject fields;
-    QMap<QString, QJsonArray> lists;  // items, "text", "errors" and "warnings"
+    QMap<QString, QJsonArray> lists;   // items, "text", "errors" and "warnings"
 };
 
 Report &report()
@@ -87,7 +87,7 @@ void message(FILE *stream, const QString &list, const QString &event, const QStr
     addLines(r, list, event, text);
 }
 
-} // namespace
+}   // namespace
 
 bool asksForJson(const QStringList &args)
 {

@@ -29,7 +29,8 @@
 
 #include <optional>
 
-enum class JsonForm { Document, Lines };
+enum class JsonForm { Document,
+                      Lines };
 
 // Whether args (a command's words) ask for JSON: --json before any "--".
 bool asksForJson(const QStringList &args);

@@ -20,7 +20,7 @@ QString column(const QString &left, const QString &right)
     return QStringLiteral("  %1 %2\n").arg(left, -22).arg(right);
 }
 
-} // namespace
+}   // namespace
 
 CommandLine::CommandLine(const char *command, const QString &summary)
     : m_command(command), m_summary(summary)

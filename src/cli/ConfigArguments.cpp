@@ -242,7 +242,7 @@ bool parseName(const QString &text, ConfigName *name)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 bool parseConfigAction(const QString &verb, const QString &name, const QStringList &values,
                        ConfigRequest *request, QString *error)

@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <optional>
 
-enum class ConfigName { Dns, MobilePort, Ddns, Wifi, AccessPoints };
+enum class ConfigName { Dns,
+                        MobilePort,
+                        Ddns,
+                        Wifi,
+                        AccessPoints };
 
 // New values; what is not given stays as the device has it.
 struct ConfigChange {

@@ -340,7 +340,7 @@ int runOnDevice(const ConfigRequest &request, DEV_INFO &record)
     return applied != kDone ? applied : save(settings, request.dryRun);
 }
 
-} // namespace
+}   // namespace
 
 static CliCommand configCommand("config", kConfigUsage, [](const QStringList &args) {
     CommandLine line("config", QStringLiteral("Logs in to a device and reads or changes its DNS servers, mobile "
@@ -348,7 +348,8 @@ static CliCommand configCommand("config", kConfigUsage, [](const QStringList &ar
                                               "sees."));
     line.addArgument(QStringLiteral("ADDR[:PORT]"),
                      QStringLiteral("the device's IPv4 address and TCP port (%1 when left out), or an ONVIF "
-                                    "device as onvif://HOST[:PORT][/PATH]").arg(kDeviceTcpPort));
+                                    "device as onvif://HOST[:PORT][/PATH]")
+                         .arg(kDeviceTcpPort));
     line.addArgument(QStringLiteral("ACTION"), QStringLiteral("get or set"));
     line.addArgument(QStringLiteral("NAME"), QStringLiteral("dns, mobile-port, ddns, wifi or access-points; for an "
                                                             "ONVIF device dns, ntp, hostname, time (set time now) "

@@ -60,7 +60,7 @@ bool loginAndReport(DEV_INFO &record)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool readDevicePassword(const CommandLine &line, QByteArray *password)
 {

@@ -24,7 +24,7 @@ bool copyName(const CommandLine &line, const QString &option, char (&field)[N])
     return true;
 }
 
-} // namespace
+}   // namespace
 
 // Builds the logo program for a device whose upgrade information is given by the options
 // (left out: as when the device's information could not be read). Prints the program's path.

@@ -15,9 +15,9 @@ static CliCommand planCommand(
     "[--wait MS]",
     [](const QStringList &args) {
         CommandLine line("plan", QStringLiteral(
-            "Searches for devices and plans one new address for each, counting up from START within the "
-            "subnet: addresses held by a device found and addresses that answer a probe are passed over. "
-            "Prints the plan as CSV (the file apply-plan reads); writes nothing to any device."));
+                                     "Searches for devices and plans one new address for each, counting up from START within the "
+                                     "subnet: addresses held by a device found and addresses that answer a probe are passed over. "
+                                     "Prints the plan as CSV (the file apply-plan reads); writes nothing to any device."));
         line.addArgument(QStringLiteral("START"), QStringLiteral("the first address to hand out"));
         line.addOption(QStringLiteral("mask"), QStringLiteral("M"), QStringLiteral("subnet mask (255.255.255.0)"));
         line.addOption(QStringLiteral("gateway"), QStringLiteral("G"),

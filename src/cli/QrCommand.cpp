@@ -68,4 +68,4 @@ int runQr(const QStringList &args)
 
 CliCommand qrCommand("qr", "qr TEXT --png FILE [--scale N]", runQr);
 
-} // namespace
+}   // namespace

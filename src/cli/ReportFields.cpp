@@ -18,7 +18,7 @@ QJsonArray markNames(unsigned marks)
     return names;
 }
 
-} // namespace
+}   // namespace
 
 QJsonObject searchedDeviceJson(const SDK_CONFIG_NET_COMMON_V2 &record, int row, const SearchMarks &marks)
 {

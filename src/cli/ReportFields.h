@@ -19,4 +19,3 @@ QJsonObject onvifDeviceJson(const OnvifDevice &device);
 
 // What a log-in read of the device: "version", "date", "serialNo", "model".
 QJsonObject loggedInDeviceJson(const DEV_INFO &record);
-

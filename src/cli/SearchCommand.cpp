@@ -87,20 +87,20 @@ void reportDevices(const std::vector<SDK_CONFIG_NET_COMMON_V2> &devices, const s
         const QString version = state.loggedIn ? escapedDeviceText(state.information.firmwareVersion) : QString();
         const QString type = deviceTypeText(false, true);
         QJsonObject item{{QStringLiteral("row"), ++row},
-                               {QStringLiteral("address"), ipv4Text(device.address)},
-                               {QStringLiteral("port"), QJsonValue::Null},
-                               {QStringLiteral("httpPort"), QJsonValue::Null},
-                               {QStringLiteral("mac"), mac},
-                               {QStringLiteral("cloudId"), QString()},
-                               {QStringLiteral("version"), version},
-                               {QStringLiteral("date"), QString()},
-                               {QStringLiteral("mask"), QString()},
-                               {QStringLiteral("gateway"), QString()},
-                               {QStringLiteral("hostName"), QString()},
-                               {QStringLiteral("native"), false},
-                               {QStringLiteral("onvif"), onvifDeviceJson(device)},
-                               {QStringLiteral("marks"), QJsonArray()},
-                               {QStringLiteral("type"), type}};
+                         {QStringLiteral("address"), ipv4Text(device.address)},
+                         {QStringLiteral("port"), QJsonValue::Null},
+                         {QStringLiteral("httpPort"), QJsonValue::Null},
+                         {QStringLiteral("mac"), mac},
+                         {QStringLiteral("cloudId"), QString()},
+                         {QStringLiteral("version"), version},
+                         {QStringLiteral("date"), QString()},
+                         {QStringLiteral("mask"), QString()},
+                         {QStringLiteral("gateway"), QString()},
+                         {QStringLiteral("hostName"), QString()},
+                         {QStringLiteral("native"), false},
+                         {QStringLiteral("onvif"), onvifDeviceJson(device)},
+                         {QStringLiteral("marks"), QJsonArray()},
+                         {QStringLiteral("type"), type}};
         if (state.loggedIn)
             item.insert(QStringLiteral("onvifDevice"), onvifDeviceReportJson(state));
         const QStringList cells{QString::number(row), ipv4Text(device.address), QString(), mac,
@@ -125,7 +125,7 @@ void warnMarked(const std::vector<SearchMarks> &marks)
     }
 }
 
-} // namespace
+}   // namespace
 
 static CliCommand searchCommand(
     "search", "search [--target ADDR[:PORT]] [--range SPEC] [--onvif [--user USER]] [--wait MS] [--csv]",

@@ -20,7 +20,10 @@ void noteSignal(int signal)
     caughtSignal = signal;
 }
 
-enum class LineEnd { Line, EndOfInput, Error, Signal };
+enum class LineEnd { Line,
+                     EndOfInput,
+                     Error,
+                     Signal };
 
 // Reads up to the line end. A line longer than maxBytes ends the reading of a pipe at once
 // (it will be refused as too long); at a terminal the rest of the line is read and dropped, so
@@ -75,7 +78,7 @@ LineEnd readFromTerminal(QByteArray *password, qsizetype maxBytes)
             ::sigaction(kSignals[i], &previous[i], nullptr);
     }
 
-    termios saved {};
+    termios saved{};
     const bool haveTerminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
     if (haveTerminal) {
         termios silent = saved;
@@ -94,7 +97,7 @@ LineEnd readFromTerminal(QByteArray *password, qsizetype maxBytes)
     return end;
 }
 
-} // namespace
+}   // namespace
 
 bool readPasswordLine(QByteArray *password, qsizetype maxBytes)
 {

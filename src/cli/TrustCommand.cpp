@@ -41,8 +41,12 @@ static CliCommand trustCommand("trust", "trust ADDR[:PORT] [--timeout MS]", [](c
                              {QStringLiteral("replaced"), replaced ? QJsonValue(identity.pinned) : QJsonValue::Null}};
     reportField(QStringLiteral("pinned"), fields,
                 replaced ? QStringLiteral("Device %1 at %2:%3: key %4 pinned in place of %5\n")
-                               .arg(identity.mac, ipv4Text(address)).arg(port).arg(identity.fingerprint, identity.pinned)
+                               .arg(identity.mac, ipv4Text(address))
+                               .arg(port)
+                               .arg(identity.fingerprint, identity.pinned)
                          : QStringLiteral("Device %1 at %2:%3: key %4 pinned\n")
-                               .arg(identity.mac, ipv4Text(address)).arg(port).arg(identity.fingerprint));
+                               .arg(identity.mac, ipv4Text(address))
+                               .arg(port)
+                               .arg(identity.fingerprint));
     return 0;
 });

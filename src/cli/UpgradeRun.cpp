@@ -110,7 +110,7 @@ QString outcomeName(UpgradeOutcome outcome)
     return QStringLiteral("none");
 }
 
-} // namespace
+}   // namespace
 
 int reportUpgradeOutcomes(const UpgradeWorker &worker, const StatusPrinter &printer, int devices)
 {

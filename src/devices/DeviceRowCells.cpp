@@ -18,15 +18,17 @@ void setVersionAndDate(QList<QString> &cells, const char (&version)[64],
     cells[COL_DATE] = BuildDateText(buildTime);
 }
 
-} // namespace
+}   // namespace
 
 QList<QString> searchRowCells(const SDK_CONFIG_NET_COMMON_V2 &record, int row)
 {
     QList<QString> cells(DEVICE_COLUMN_COUNT);
     cells[COL_NO] = QString::number(row + 1);
     cells[COL_IP] = QStringLiteral("%1.%2.%3.%4")
-                        .arg(record.HostIP[0]).arg(record.HostIP[1])
-                        .arg(record.HostIP[2]).arg(record.HostIP[3]);
+                        .arg(record.HostIP[0])
+                        .arg(record.HostIP[1])
+                        .arg(record.HostIP[2])
+                        .arg(record.HostIP[3]);
     cells[COL_PORT] = QString::number(record.TCPPort);
     cells[COL_MAC] = deviceText(record.Mac);
     cells[COL_CLOUDID] = deviceText(CloudIdOfSearchRecord(record));
@@ -64,5 +66,5 @@ QString boxListText(const QStringList &lines, int shown)
     if (lines.size() <= shown)
         return lines.join(QLatin1Char('\n'));
     return lines.mid(0, shown).join(QLatin1Char('\n')) + QLatin1Char('\n')
-        + QCoreApplication::translate("DeviceRowCells", "... and %1 more").arg(lines.size() - shown);
+         + QCoreApplication::translate("DeviceRowCells", "... and %1 more").arg(lines.size() - shown);
 }

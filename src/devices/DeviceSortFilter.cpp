@@ -28,7 +28,7 @@ qint64 numericKey(int column, const QString &text)
     return ok ? value : -1;
 }
 
-} // namespace
+}   // namespace
 
 DeviceSortFilter::DeviceSortFilter(QObject *parent) : QSortFilterProxyModel(parent)
 {

@@ -15,8 +15,8 @@ struct OnvifMediaView {
     int streamsResult = 0;   // our result code: > 0 read
     std::vector<OnvifStream> streams;
     int snapshotResult = 0;
-    QByteArray snapshot;     // a JPEG, empty when none
-    OnvifError error;        // what went wrong (onvifResultText says it); code > 0 when all was read
+    QByteArray snapshot;   // a JPEG, empty when none
+    OnvifError error;      // what went wrong (onvifResultText says it); code > 0 when all was read
 };
 
 OnvifMediaView readOnvifMedia(OnvifRow &device);

@@ -17,7 +17,7 @@ QString cellText(const QString &text)
     return text;
 }
 
-} // namespace
+}   // namespace
 
 const QStringList &deviceCsvHeaders()
 {

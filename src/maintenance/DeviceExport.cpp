@@ -17,8 +17,12 @@
 const QStringList &deviceExportHeaders()
 {
     static const QStringList headers = {
-        QStringLiteral("IP"),      QStringLiteral("NETIP Port"), QStringLiteral("MAC"),
-        QStringLiteral("CloudID"), QStringLiteral("HW"),         QStringLiteral("FW Release Date"),
+        QStringLiteral("IP"),
+        QStringLiteral("NETIP Port"),
+        QStringLiteral("MAC"),
+        QStringLiteral("CloudID"),
+        QStringLiteral("HW"),
+        QStringLiteral("FW Release Date"),
     };
     return headers;
 }
@@ -111,7 +115,7 @@ void appendToWorkbook(const QVector<DeviceExportRow> &rows, DeviceExportResult *
         result->firstRow = edit.firstRow;
 }
 
-} // namespace
+}   // namespace
 
 DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExportRow> &rows)
 {
@@ -122,7 +126,7 @@ DeviceExportResult exportDevices(const QString &path, const QVector<DeviceExport
         return result;
     }
     const QFileInfo info(path);
-    if (!info.exists() || (info.isFile() && info.size() == 0)) { // an empty file holds nothing to keep
+    if (!info.exists() || (info.isFile() && info.size() == 0)) {   // an empty file holds nothing to keep
         exportToNewWorkbook(rows, &result);
     } else if (!info.isFile()) {
         result.status = DeviceExportResult::NotAWorkbook;
@@ -170,36 +174,46 @@ QString deviceExportMessage(const DeviceExportResult &result)
         return QCoreApplication::translate("LeftWidget", "Export Data Successful");
     case DeviceExportResult::NotAWorkbook:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: the file is not an Excel 97-2003 workbook that can be read "
-            "(it may be damaged or protected with a password). The file was left unchanged.").arg(file);
+                                           "Cannot export to %1: the file is not an Excel 97-2003 workbook that can be read "
+                                           "(it may be damaged or protected with a password). The file was left unchanged.")
+            .arg(file);
     case DeviceExportResult::Protected:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: the workbook is protected with a password. The file was left unchanged.").arg(file);
+                                           "Cannot export to %1: the workbook is protected with a password. The file was left unchanged.")
+            .arg(file);
     case DeviceExportResult::OlderFormat:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: the workbook was saved in a format older than Excel 97, to which the export "
-            "cannot add rows. The file was left unchanged.").arg(file);
+                                           "Cannot export to %1: the workbook was saved in a format older than Excel 97, to which the export "
+                                           "cannot add rows. The file was left unchanged.")
+            .arg(file);
     case DeviceExportResult::NotAWorksheet:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: the first sheet of the workbook is a chart or another kind of sheet without "
-            "cells. The file was left unchanged.").arg(file);
+                                           "Cannot export to %1: the first sheet of the workbook is a chart or another kind of sheet without "
+                                           "cells. The file was left unchanged.")
+            .arg(file);
     case DeviceExportResult::Signed:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: the workbook is digitally signed, and adding rows would break its signature. "
-            "The file was left unchanged.").arg(file);
+                                           "Cannot export to %1: the workbook is digitally signed, and adding rows would break its signature. "
+                                           "The file was left unchanged.")
+            .arg(file);
     case DeviceExportResult::SheetFull:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: its first sheet has no room for the devices "
-            "(a sheet holds 65536 rows). The file was left unchanged.").arg(file);
+                                           "Cannot export to %1: its first sheet has no room for the devices "
+                                           "(a sheet holds 65536 rows). The file was left unchanged.")
+            .arg(file);
     case DeviceExportResult::RowRejected:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot export to %1: row %2 holds a text too long for a cell, which takes %3 bytes (as many "
-            "characters of Western European text, half as many of other scripts). The file was left "
-            "unchanged.").arg(file).arg(result.badRow + 1).arg(2 * XlsSheet::kMaxTextLength);
+                                           "Cannot export to %1: row %2 holds a text too long for a cell, which takes %3 bytes (as many "
+                                           "characters of Western European text, half as many of other scripts). The file was left "
+                                           "unchanged.")
+            .arg(file)
+            .arg(result.badRow + 1)
+            .arg(2 * XlsSheet::kMaxTextLength);
     case DeviceExportResult::SaveFailed:
         return QCoreApplication::translate("LeftWidget",
-            "Cannot save %1: %2. The devices were not exported; an existing file was left "
-            "unchanged.").arg(file, result.detail);
+                                           "Cannot save %1: %2. The devices were not exported; an existing file was left "
+                                           "unchanged.")
+            .arg(file, result.detail);
     }
     return QString();
 }

@@ -24,22 +24,22 @@ const QStringList &deviceExportHeaders();
 
 struct DeviceExportResult {
     enum Status {
-        Saved,           // every row was appended and the file saved
-        NothingToExport, // no rows: no file was created or touched
-        NotAWorkbook,    // the file exists but cannot be read as a workbook; left unchanged
-        Protected,       // the workbook is protected with a password; left unchanged
-        OlderFormat,     // a workbook older than Excel 97; left unchanged
-        NotAWorksheet,   // the workbook's first sheet holds no cells (a chart); left unchanged
-        Signed,          // the workbook is digitally signed; left unchanged
-        SheetFull,       // the first sheet has no room for the rows; left unchanged
-        RowRejected,     // a row holds a text the format cannot store; left unchanged
-        SaveFailed,      // the file could not be written; an existing one is left unchanged
+        Saved,             // every row was appended and the file saved
+        NothingToExport,   // no rows: no file was created or touched
+        NotAWorkbook,      // the file exists but cannot be read as a workbook; left unchanged
+        Protected,         // the workbook is protected with a password; left unchanged
+        OlderFormat,       // a workbook older than Excel 97; left unchanged
+        NotAWorksheet,     // the workbook's first sheet holds no cells (a chart); left unchanged
+        Signed,            // the workbook is digitally signed; left unchanged
+        SheetFull,         // the first sheet has no room for the rows; left unchanged
+        RowRejected,       // a row holds a text the format cannot store; left unchanged
+        SaveFailed,        // the file could not be written; an existing one is left unchanged
     };
     Status status = Saved;
     QString path;
-    int firstRow = -1; // sheet row of the first appended device (Saved)
-    int badRow = -1;   // index of the rejected row (RowRejected)
-    QString detail;    // why reading or saving failed, for diagnostics (not translated)
+    int firstRow = -1;   // sheet row of the first appended device (Saved)
+    int badRow = -1;     // index of the rejected row (RowRejected)
+    QString detail;      // why reading or saving failed, for diagnostics (not translated)
 
     // True when the user may be told the export succeeded.
     bool succeeded() const { return status == Saved || status == NothingToExport; }

@@ -16,7 +16,9 @@ class CResetConfigThread;
 class DeviceMaintenance : public QObject {
     Q_OBJECT
 public:
-    enum class RebootOutcome { NotLoggedIn, Rebooted, Failed };
+    enum class RebootOutcome { NotLoggedIn,
+                               Rebooted,
+                               Failed };
 
     explicit DeviceMaintenance(DeviceTable &rows, QObject *parent = nullptr);
     ~DeviceMaintenance() override;   // waits for the reset runs

@@ -25,7 +25,7 @@ bool isFree(CommissionRow::Check check)
     return check == CommissionRow::Check::Free || check == CommissionRow::Check::Unchanged;
 }
 
-} // namespace
+}   // namespace
 
 FoundDevice foundDeviceOf(const DEV_INFO &record)
 {
@@ -278,9 +278,9 @@ bool CommissionPlan::apply(const QByteArray &password, const NetWrite &write, co
         CommissionRow &row = m_rows[i];
         row.writeCode = code;
         if (m_listed[row.device].onvif)
-            row.outcome = code <= 0                     ? CommissionRow::Outcome::Refused
-                          : restartNeeded[size_t(i)]    ? CommissionRow::Outcome::RestartNeeded
-                                                        : CommissionRow::Outcome::Written;
+            row.outcome = code <= 0                ? CommissionRow::Outcome::Refused
+                        : restartNeeded[size_t(i)] ? CommissionRow::Outcome::RestartNeeded
+                                                   : CommissionRow::Outcome::Written;
         else if (code == 0 || code == 1)
             row.outcome = CommissionRow::Outcome::Written;
         else if (code == SDK_SAVED_RESTART_NEEDED)

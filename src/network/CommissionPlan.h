@@ -37,12 +37,12 @@ FoundDevice foundDeviceOf(const std::shared_ptr<OnvifRow> &device);
 QList<FoundDevice> foundDevicesOf(const std::vector<SDK_CONFIG_NET_COMMON_V2> &records);
 
 struct CommissionRow {
-    int device = -1;           // index into the plan's listed devices
-    int fileLine = 0;          // the plan file's line, 0 for a plan from a start address
+    int device = -1;    // index into the plan's listed devices
+    int fileLine = 0;   // the plan file's line, 0 for a plan from a start address
     Ipv4Word planned = 0;
     Ipv4Word mask = 0;
     Ipv4Word gateway = 0;
-    int httpPort = -1;         // -1: keep the device's
+    int httpPort = -1;   // -1: keep the device's
     int tcpPort = -1;
 
     enum class Check {
@@ -58,13 +58,19 @@ struct CommissionRow {
     Check check = Check::Unprobed;
     QString conflictMac;
 
-    enum class Outcome { Pending, Written, RestartNeeded, Refused };
+    enum class Outcome { Pending,
+                         Written,
+                         RestartNeeded,
+                         Refused };
     Outcome outcome = Outcome::Pending;
     int writeCode = 0;
 
-    enum class Verify { Pending, Answers, Missing, Elsewhere };
+    enum class Verify { Pending,
+                        Answers,
+                        Missing,
+                        Elsewhere };
     Verify verify = Verify::Pending;
-    Ipv4Word seenAt = 0;       // Elsewhere: where the device answered
+    Ipv4Word seenAt = 0;   // Elsewhere: where the device answered
 };
 
 class CommissionPlan {
@@ -72,12 +78,12 @@ public:
     explicit CommissionPlan(QList<FoundDevice> listed);
 
     enum class Status {
-        Ready,          // every row is free
-        NoDevices,      // nothing to plan
-        BadStart,       // the start address is not a host address of the subnet mask and gateway give
-        Shortage,       // the subnet has too few free addresses from the start on
-        ProbeFailed,    // the probe could not run
-        Conflicts,      // some rows are not free (see their checks)
+        Ready,         // every row is free
+        NoDevices,     // nothing to plan
+        BadStart,      // the start address is not a host address of the subnet mask and gateway give
+        Shortage,      // the subnet has too few free addresses from the start on
+        ProbeFailed,   // the probe could not run
+        Conflicts,     // some rows are not free (see their checks)
     };
 
     // The devices (indexes into the listed ones) take the free addresses counting up from start,

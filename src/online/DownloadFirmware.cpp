@@ -41,7 +41,7 @@ FirmwareDownload downloadFirmware(const UpdateServerClient &client, DEV_INFO &re
     const QString path = firmwarePath(programsFolder, fieldText(record.szIP), offer.fileName);
     if (path.isEmpty()) {
         qCDebug(onlineLog, "downloadFirmware::refusing file name \"%s\" for %s", jsonEscaped(offer.fileName).c_str(),
-               fieldText(record.szIP).constData());
+                fieldText(record.szIP).constData());
         result.code = UPDATE_UNUSABLE_ANSWER;
         return result;
     }

@@ -23,7 +23,7 @@ int64_t numberSetting(const char *key, int64_t minimum, int64_t maximum, int64_t
     return value;
 }
 
-} // namespace
+}   // namespace
 
 ExchangeLimits exchangeLimitsFromConfig()
 {

@@ -49,7 +49,7 @@ public:
     }
 };
 
-} // namespace
+}   // namespace
 
 int UpdateServerClient::GetVersionInfo(const std::string &uuid, const std::string &devId, int devType,
                                        const std::string &curVersion, int expectImportant,

@@ -56,7 +56,7 @@ size_t onHeader(char *data, size_t, size_t size, void *user)
 {
     auto *x = static_cast<Exchange *>(user);
     if (startsWithNoCase(data, size, "HTTP/")) {
-        x->contentLength = -1;          // a new answer begins (after an interim 1xx one)
+        x->contentLength = -1;   // a new answer begins (after an interim 1xx one)
     } else if (startsWithNoCase(data, size, "content-length:")) {
         const size_t skip = std::strlen("content-length:");
         x->contentLength = parseLength(data + skip, size - skip);
@@ -136,7 +136,7 @@ curl_slist *appendHeaders(const char *const *lines)
     return list;
 }
 
-} // namespace
+}   // namespace
 
 bool ensureHttpClientReady()
 {
@@ -215,7 +215,8 @@ HttpPostOutcome httpPost(const HttpPostRequest &request, HttpAnswerSink &sink)
         outcome.failedStep = HttpPostOutcome::ReceiveHead;
     else
         outcome.failedStep = HttpPostOutcome::Send;
-    outcome.error = x.cancelled ? std::string("cancelled") : x.timedOut ? std::string("time-out") : errorText[0] ? std::string(errorText)
-                                                                       : curl_easy_strerror(result);
+    outcome.error = x.cancelled ? std::string("cancelled") : x.timedOut ? std::string("time-out")
+                                                       : errorText[0]   ? std::string(errorText)
+                                                                        : curl_easy_strerror(result);
     return outcome;
 }

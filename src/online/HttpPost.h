@@ -36,10 +36,15 @@ struct HttpPostRequest {
 };
 
 struct HttpPostOutcome {
-    enum Step { None, Create, Header, Send, ReceiveHead, ReceiveBody };
-    Step failedStep = None;        // None: the exchange ran to its end or the sink stopped it
+    enum Step { None,
+                Create,
+                Header,
+                Send,
+                ReceiveHead,
+                ReceiveBody };
+    Step failedStep = None;   // None: the exchange ran to its end or the sink stopped it
     bool stoppedBySink = false;
-    std::string error;             // libcurl's reason when a step failed
+    std::string error;   // libcurl's reason when a step failed
 };
 
 HttpPostOutcome httpPost(const HttpPostRequest &request, HttpAnswerSink &sink);

@@ -9,7 +9,7 @@ QString panelText(const char *source)
     return QCoreApplication::translate("LeftWidget", source);
 }
 
-} // namespace
+}   // namespace
 
 QString onlineResultText(int code)
 {

@@ -34,7 +34,7 @@ void removeDeadDownloads(const QString &folder)
     }
 }
 
-} // namespace
+}   // namespace
 
 bool resetProgramsFolder(const QString &folder)
 {

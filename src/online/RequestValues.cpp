@@ -9,7 +9,7 @@ std::string utf8OfLocal(const QByteArray &local)
     return QString::fromLocal8Bit(local).toStdString();
 }
 
-} // namespace
+}   // namespace
 
 QByteArray devIdOfVersion(const QByteArray &softwareVersion)
 {

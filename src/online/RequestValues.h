@@ -4,15 +4,15 @@
 
 #include <string>
 
-constexpr int kExpectLatest = 0;         // the online upgrade always asks for the latest firmware
-constexpr int kManualFalse = 0;          // and never marks the request as manual
+constexpr int kExpectLatest = 0;   // the online upgrade always asks for the latest firmware
+constexpr int kManualFalse = 0;    // and never marks the request as manual
 constexpr char kRequestLanguage[] = "SimpChinese";
 
 struct VersionRequestValues {
-    std::string uuid;                    // DeviceInfo.SerialNo
-    std::string devId;                   // from DeviceInfo.SoftwareVersion (devIdOfVersion)
-    int devType = 0;                     // GetVersionInfo's devType: 0 IPC, 1 DVR, 2 NR
-    std::string curVersion;              // DeviceInfo.BuildTime as "yyyy-mm-dd"
+    std::string uuid;         // DeviceInfo.SerialNo
+    std::string devId;        // from DeviceInfo.SoftwareVersion (devIdOfVersion)
+    int devType = 0;          // GetVersionInfo's devType: 0 IPC, 1 DVR, 2 NR
+    std::string curVersion;   // DeviceInfo.BuildTime as "yyyy-mm-dd"
 };
 
 // Texts are converted from the local code page to UTF-8.

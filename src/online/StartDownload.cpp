@@ -12,7 +12,12 @@ const char kExchange[] = "StartDownload";
 // Streams the body into a temporary file beside the target and reports whole percentages.
 class FirmwareAnswer : public HttpAnswerSink {
 public:
-    enum Failure { None, NoLength, NotOffered, TooLarge, TooMuch, Write };
+    enum Failure { None,
+                   NoLength,
+                   NotOffered,
+                   TooLarge,
+                   TooMuch,
+                   Write };
 
     FirmwareAnswer(const QString &path, const DownloadProgress &progress_, int row_, int64_t offered_,
                    int64_t maximum_)
@@ -84,7 +89,7 @@ private:
     int lastPercent = 0;
 };
 
-} // namespace
+}   // namespace
 
 int UpdateServerClient::StartDownload(const std::string &uuid, const std::string &devId,
                                       const std::string &fileName, const std::string &date,

@@ -34,7 +34,7 @@ const char *manualText(int manual)
     return manual ? "True" : "False";
 }
 
-} // namespace
+}   // namespace
 
 std::string jsonEscaped(const std::string &text)
 {

@@ -37,7 +37,7 @@ bool isDnsName(const QString &host)
     return !allDigits;
 }
 
-} // namespace
+}   // namespace
 
 std::string UpdateServerAddress::url(const char *path) const
 {

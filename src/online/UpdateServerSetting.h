@@ -10,12 +10,12 @@
 constexpr uint16_t kDefaultUpdateServerPort = 8083;
 
 struct UpdateServerAddress {
-    std::string host;                       // a dotted IPv4 address or a DNS name
+    std::string host;   // a dotted IPv4 address or a DNS name
     uint16_t port = kDefaultUpdateServerPort;
 
     // "http://host:port" + path.
     std::string url(const char *path) const;
-    QString text() const;                   // "host:port"
+    QString text() const;   // "host:port"
 };
 
 // Parses "host[:port]": host a dotted IPv4 address (four numbers 0 to 255) or a DNS name
@@ -24,10 +24,12 @@ struct UpdateServerAddress {
 bool parseUpdateServer(const QString &text, UpdateServerAddress *out);
 
 struct UpdateServerSetting {
-    enum State { NotConfigured, Malformed, Configured };
+    enum State { NotConfigured,
+                 Malformed,
+                 Configured };
     State state = NotConfigured;
-    UpdateServerAddress address;            // valid when Configured
-    QString value;                          // the text read, for messages
+    UpdateServerAddress address;   // valid when Configured
+    QString value;                 // the text read, for messages
 };
 
 // Reads the setting anew (edits of Config.ini take effect on the next call).

@@ -18,7 +18,7 @@ std::string textOf(const Json::Value &value)
     return Json::writeString(writer, value);
 }
 
-} // namespace
+}   // namespace
 
 bool parseVersionOffer(const std::string &answer, VersionOffer *offer)
 {

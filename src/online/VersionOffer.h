@@ -3,10 +3,10 @@
 #include <string>
 
 struct VersionOffer {
-    std::string fileName;    // strings, UTF-8
+    std::string fileName;   // strings, UTF-8
     std::string date;
     std::string devId;
-    std::string fileSize;    // the rest as text, whatever JSON type the server used
+    std::string fileSize;   // the rest as text, whatever JSON type the server used
     std::string fileLevel;
     std::string changeLog;
 };

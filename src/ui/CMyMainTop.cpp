@@ -113,7 +113,8 @@ bool CMyMainTop::createWebView()
     events.loadFinished = [this](bool ok) { pageLoaded(ok); };
     events.pageStopped = [this](int code) {
         keepPlainBar(QStringLiteral("the web title bar's page stopped (status %1); "
-                                    "the plain title bar takes its place").arg(code));
+                                    "the plain title bar takes its place")
+                         .arg(code));
     };
     m_webBar = factory->create(this, m_bridge, std::move(events));
     pWebView = m_webBar->widget();
@@ -127,7 +128,8 @@ void CMyMainTop::pageLoaded(bool ok)
 {
     if (!ok) {
         keepPlainBar(QStringLiteral("%1: the web title bar's page could not be loaded; the plain "
-                                    "title bar stays").arg(m_pageFile));
+                                    "title bar stays")
+                         .arg(m_pageFile));
         return;
     }
     pWebView->show();
@@ -217,7 +219,7 @@ void CMyMainTop::onButtonPress()
 void CMyMainTop::onClose()
 {
     const int answer = CMessageBox::question(window(), QString(),
-        tr("Are you sure you want to exit?"), tr("Yes"), tr("No"));
+                                             tr("Are you sure you want to exit?"), tr("Yes"), tr("No"));
     if (answer == 0)
         QApplication::closeAllWindows();
 }

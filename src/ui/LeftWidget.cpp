@@ -43,7 +43,7 @@ constexpr int COLUMN_COUNT = DEVICE_COLUMN_COUNT;
 const QColor EVEN_ROW_COLOUR(0xff, 0xff, 0xff);
 const QColor ODD_ROW_COLOUR(0xee, 0xf3, 0xf8);
 
-} // namespace
+}   // namespace
 
 LeftWidget::LeftWidget(QWidget *parent)
     : QWidget(parent), ui(new Ui::LeftWidget)
@@ -86,10 +86,10 @@ void LeftWidget::setupTable()
 {
     pModel = new QStandardItemModel(0, COLUMN_COUNT, this);
     const char *const headers[COLUMN_COUNT] = {
-        QT_TRANSLATE_NOOP("QObject", "NO."),        QT_TRANSLATE_NOOP("QObject", "IP Address"),
-        QT_TRANSLATE_NOOP("QObject", "Port"),       QT_TRANSLATE_NOOP("QObject", "Destribe"),
+        QT_TRANSLATE_NOOP("QObject", "NO."), QT_TRANSLATE_NOOP("QObject", "IP Address"),
+        QT_TRANSLATE_NOOP("QObject", "Port"), QT_TRANSLATE_NOOP("QObject", "Destribe"),
         QT_TRANSLATE_NOOP("QObject", "Mac Address"), QT_TRANSLATE_NOOP("QObject", "CloudID"),
-        QT_TRANSLATE_NOOP("QObject", "Version"),    QT_TRANSLATE_NOOP("QObject", "Date"),
+        QT_TRANSLATE_NOOP("QObject", "Version"), QT_TRANSLATE_NOOP("QObject", "Date"),
         QT_TRANSLATE_NOOP("QObject", "Type")};
     for (int column = 0; column < COLUMN_COUNT; ++column)
         pModel->setHeaderData(column, Qt::Horizontal, QObject::tr(headers[column]), Qt::EditRole);

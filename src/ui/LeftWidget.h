@@ -140,7 +140,7 @@ private:
     QMenu *pMenu = nullptr;
     QAction *pSelectAllAction = nullptr;
     QAction *pUnSelectAllAction = nullptr;
-    DeviceRecordList devices;   // the records of the rows, guarded by the device-list lock
+    DeviceRecordList devices;          // the records of the rows, guarded by the device-list lock
     QString rememberedAdminPassword;   // the network panel's password field, for batch assignment
     // The site's ONVIF credentials, once the log-in box was told to use them for every ONVIF
     // device: the ONVIF-only rows of later searches log in with them. Kept in memory only.

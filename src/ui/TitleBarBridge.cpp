@@ -3,8 +3,7 @@
 #include "ui/CMyMainTop.h"
 
 TitleBarBridge::TitleBarBridge(CMyMainTop *titleBar)
-    : QObject(titleBar)
-    , m_titleBar(titleBar)
+    : QObject(titleBar), m_titleBar(titleBar)
 {
 }
 

@@ -27,6 +27,6 @@ private:
     void createPanels(QHBoxLayout *panelLayout);
 
     CMyMainTop *pMainTop;
-    QWidget *pLeftWidget = nullptr;     // the device panel
-    QWidget *pNetParamWidget = nullptr; // the network panel
+    QWidget *pLeftWidget = nullptr;       // the device panel
+    QWidget *pNetParamWidget = nullptr;   // the network panel
 };

@@ -48,7 +48,7 @@ bool helperProgramFound()
     return false;
 }
 
-} // namespace
+}   // namespace
 
 void prepareWebEngine()
 {
@@ -62,8 +62,8 @@ QString webEngineUnavailableReason()
 {
     const QStringList flags = engineFlags();
     const bool sandboxOff = qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1")
-                            || flags.contains(QLatin1String("--no-sandbox"))
-                            || flags.contains(QLatin1String("--single-process"));
+                         || flags.contains(QLatin1String("--no-sandbox"))
+                         || flags.contains(QLatin1String("--single-process"));
     // The engine, loaded after the application object, needs the context that object made
     // because prepareWebEngine() came first; without it the engine would end the program.
     if (QCoreApplication::instance() && !QOpenGLContext::globalShareContext())

@@ -55,7 +55,7 @@ public:
     void runJavaScript(const QString &script) override { page()->runJavaScript(script); }
 };
 
-} // namespace
+}   // namespace
 
 class WebTitleBarModule : public QObject, public WebTitleBarFactory {
     Q_OBJECT

@@ -6,7 +6,7 @@ namespace {
 
 const char kFirstPatchedVersion[] = "V2.20.R06";
 
-} // namespace
+}   // namespace
 
 PatchSettings readPatchSettings()
 {

@@ -8,9 +8,9 @@
 #include <QString>
 
 struct PatchSettings {
-    QByteArray model;   // text the device's ModelName must contain (letter case significant)
-    int date = 0;       // the firmware build date yyyymmdd the device must have
-    QString patchFile;  // file name inside the folder "Patch"; empty: no patch rule
+    QByteArray model;    // text the device's ModelName must contain (letter case significant)
+    int date = 0;        // the firmware build date yyyymmdd the device must have
+    QString patchFile;   // file name inside the folder "Patch"; empty: no patch rule
 };
 
 // Group "Patch" of the configuration file: "Model", "Date" (not a number: 0), "PatchFile".

@@ -10,7 +10,7 @@ namespace {
 // after starting the transfer, so this only guards against a fault.
 constexpr auto kStartDecisionWait = std::chrono::seconds(30);
 
-} // namespace
+}   // namespace
 
 RowUpgradeTracker::RowUpgradeTracker(int row_, int loginId_, bool sendsPatch_, DeviceTable &rows, Ended ended)
     : row(row_), loginId(loginId_), sendsPatch(sendsPatch_), m_rows(rows), m_ended(std::move(ended))

@@ -92,14 +92,14 @@ private:
 
     DeviceTable &m_rows;
     const Ended m_ended;
-    ManualResetEvent m_wakeUp;          // the row's wake-up event
-    std::atomic<bool> m_stop{false};    // the row's stop flag
+    ManualResetEvent m_wakeUp;         // the row's wake-up event
+    std::atomic<bool> m_stop{false};   // the row's stop flag
     proto::Waker m_socketWaker;
     std::thread m_watcher;
     std::atomic<int> m_upgradeHandle{0};
     std::atomic<bool> m_sdkEnded{false};
 
-    mutable std::mutex m_mutex;         // guards the members below
+    mutable std::mutex m_mutex;   // guards the members below
     std::condition_variable m_decided;
     bool m_startDecided = false;
     QString m_lastText;

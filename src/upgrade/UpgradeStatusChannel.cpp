@@ -78,7 +78,7 @@ void follow(RowUpgradeTracker &job, const proto::Socket &socket, const StatusCha
     }
 }
 
-} // namespace
+}   // namespace
 
 void logoutRowSession(DeviceTable &rows, int row, int loginId)
 {

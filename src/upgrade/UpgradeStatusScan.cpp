@@ -53,7 +53,7 @@ int64_t lastWholeMessage(const char *data, size_t size)
     return last;
 }
 
-} // namespace
+}   // namespace
 
 int parseUpgradeStatus(const QByteArray &text)
 {

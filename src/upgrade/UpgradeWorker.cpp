@@ -24,7 +24,7 @@ namespace {
 constexpr int kUpgradeInfoTimeoutMs = 4000;
 const char kSkipCheckVendor[] = "SkipCheck";
 
-} // namespace
+}   // namespace
 
 UpgradeSettings UpgradeSettings::fromConfig()
 {
@@ -177,7 +177,7 @@ void UpgradeWorker::startTransfer(int row, const DEV_INFO &record, const QString
 {
     // The row's watcher, then the upgrade.
     auto job = std::make_shared<RowUpgradeTracker>(row, record.lLoginID, record.bPatch == 1, m_rows,
-                                            [this](RowUpgradeTracker &ended) { rowEnded(ended); });
+                                                   [this](RowUpgradeTracker &ended) { rowEnded(ended); });
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_active.count(row)) {
@@ -252,8 +252,7 @@ void UpgradeWorker::startOnvifUpgrade(int row, const std::shared_ptr<OnvifRow> &
             m_rows.setRowStatus(row, COL_STATUS, upgradeText(kUpgradeSuccessText));
         } else {
             const OnvifError error = device->state().lastError;
-            m_rows.setRowStatus(row, COL_STATUS, withCode(kUpgradeFailedText, result) + QStringLiteral(": ")
-                                                     + onvifResultText(error));
+            m_rows.setRowStatus(row, COL_STATUS, withCode(kUpgradeFailedText, result) + QStringLiteral(": ") + onvifResultText(error));
         }
         onvifRowEnded(row, result > 0 ? UpgradeOutcome::Succeeded : UpgradeOutcome::Failed);
     });
@@ -320,7 +319,7 @@ void showProgress(RowUpgradeTracker &job, int total, int position)
     }
 }
 
-} // namespace
+}   // namespace
 
 void UpgradeWorker::onUpgradeProgress(int, int upgradeHandle, int total, int position, void *user)
 {

@@ -30,8 +30,8 @@
 class OnvifRow;
 
 struct UpgradeSettings {
-    QString applicationFolder;        // its "Patch" folder
-    QString workFolder;               // the logo working folders; empty: applicationFolder
+    QString applicationFolder;   // its "Patch" folder
+    QString workFolder;          // the logo working folders; empty: applicationFolder
     StatusChannelSettings statusChannel;
 
     // The application folder, the program's data folder for the logo work (never the
@@ -106,12 +106,12 @@ private:
     std::condition_variable m_changed;
     bool m_runActive = false;
     bool m_stopping = false;
-    std::map<int, std::shared_ptr<RowUpgradeTracker>> m_active;     // by row: upgrades not ended
-    std::vector<std::shared_ptr<RowUpgradeTracker>> m_finished;     // ended, watcher not yet joined
-    std::map<int, UpgradeOutcome> m_outcomes;                // by row, for the current run
-    std::vector<std::pair<int, int>> m_pendingLogouts;       // (row, session) of restarted devices
+    std::map<int, std::shared_ptr<RowUpgradeTracker>> m_active;   // by row: upgrades not ended
+    std::vector<std::shared_ptr<RowUpgradeTracker>> m_finished;   // ended, watcher not yet joined
+    std::map<int, UpgradeOutcome> m_outcomes;                     // by row, for the current run
+    std::vector<std::pair<int, int>> m_pendingLogouts;            // (row, session) of restarted devices
     std::function<void()> m_changeHandler;
-    std::map<int, std::thread> m_onvifActive;                // by row: ONVIF upgrades under way
-    std::vector<std::thread> m_onvifFinished;                // ended, not yet joined
-    std::atomic<bool> m_onvifCancel{false};                  // raised by stopAll
+    std::map<int, std::thread> m_onvifActive;   // by row: ONVIF upgrades under way
+    std::vector<std::thread> m_onvifFinished;   // ended, not yet joined
+    std::atomic<bool> m_onvifCancel{false};     // raised by stopAll
 };

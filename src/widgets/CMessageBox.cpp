@@ -40,7 +40,7 @@ QPixmap standardIcon(QMessageBox::Icon icon, const QWidget *widget)
     }
     return style->standardIcon(which, nullptr, widget).pixmap(size, size);
 }
-} // namespace
+}   // namespace
 
 namespace {
 // Dims the owner's window while a box is open. A child of that window, so it follows it wherever
@@ -61,12 +61,11 @@ protected:
         painter.fillRect(rect(), QColor(0, 0, 0, 128));
     }
 };
-} // namespace
+}   // namespace
 
 CMessageBox::CMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                          QWidget *parent)
-    : QDialog(parent ? parent->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_owner(parent ? parent->window() : nullptr)
+    : QDialog(parent ? parent->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_owner(parent ? parent->window() : nullptr)
 {
     if (m_owner) {
         m_cover = new DimmingCover(m_owner);
@@ -113,7 +112,7 @@ CMessageBox::CMessageBox(QMessageBox::Icon icon, const QString &title, const QSt
         setWindowTitle(title);
         m_label->setText(text);
         const bool rich = m_label->textFormat() == Qt::RichText
-            || (m_label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+                       || (m_label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
         // A plain line wider than the box may grow (a warning of several sentences) wraps too.
         int widest = 0;
         for (const QString &line : text.split(QLatin1Char('\n')))
@@ -208,8 +207,8 @@ void CMessageBox::reject()
 }
 
 int CMessageBox::run(QMessageBox::Icon icon, QWidget *parent, const QString &title,
-                      const QString &text, const QString &button0, const QString &button1,
-                      const QString &button2)
+                     const QString &text, const QString &button0, const QString &button1,
+                     const QString &button2)
 {
     CMessageBox box(icon, title, text, parent);
     box.addButton(button0.isEmpty() ? QDialogButtonBox::tr("OK") : button0);

@@ -55,8 +55,8 @@ protected:
 
 private:
     static int run(QMessageBox::Icon icon, QWidget *parent, const QString &title,
-                    const QString &text, const QString &button0, const QString &button1,
-                    const QString &button2);
+                   const QString &text, const QString &button0, const QString &button1,
+                   const QString &button2);
     void reject() override;
 
     QPointer<QWidget> m_owner;   // the window the box belongs to

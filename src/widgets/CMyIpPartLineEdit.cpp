@@ -23,11 +23,10 @@ public:
         return state;
     }
 };
-} // namespace
+}   // namespace
 
 CMyIpPartLineEdit::CMyIpPartLineEdit(QWidget *parent, int partIndex)
-    : QLineEdit(parent)
-    , nPartIndex(partIndex)
+    : QLineEdit(parent), nPartIndex(partIndex)
 {
     setMaxLength(3);
     setFrame(false);

@@ -62,7 +62,7 @@ private:
     QPoint m_wanted;
     QElapsedTimer m_clock;
 };
-} // namespace
+}   // namespace
 
 void placeOnOwner(QWidget *window, const QWidget *owner)
 {

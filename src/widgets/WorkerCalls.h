@@ -37,8 +37,9 @@ public:
         QObject *owner = m_owner;
         m_calls.push_back({std::thread([owner, ended, work = std::move(work), done = std::move(done)] {
                                Result result = work();
-                               QMetaObject::invokeMethod(owner, [done, result] { done(result); },
-                                                         Qt::QueuedConnection);
+                               QMetaObject::invokeMethod(
+                                   owner, [done, result] { done(result); },
+                                   Qt::QueuedConnection);
                                *ended = true;
                            }),
                            ended});

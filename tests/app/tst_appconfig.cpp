@@ -86,11 +86,16 @@ private slots:
     {
         QTest::addColumn<QString>("programDir");
         QTest::addColumn<QString>("root");
-        QTest::newRow("installed") << "/usr/lib/quillmark" << "/";
-        QTest::newRow("unpacked") << "/tmp/x/usr/lib/quillmark" << "/tmp/x";
-        QTest::newRow("build tree") << "/work/build/bin" << "";
-        QTest::newRow("a copy in /opt") << "/opt/quillmark" << "";
-        QTest::newRow("a look-alike") << "/usr/lib/quillmark-old" << "";
+        QTest::newRow("installed") << "/usr/lib/quillmark"
+                                   << "/";
+        QTest::newRow("unpacked") << "/tmp/x/usr/lib/quillmark"
+                                  << "/tmp/x";
+        QTest::newRow("build tree") << "/work/build/bin"
+                                    << "";
+        QTest::newRow("a copy in /opt") << "/opt/quillmark"
+                                        << "";
+        QTest::newRow("a look-alike") << "/usr/lib/quillmark-old"
+                                      << "";
     }
 
     void installationRootOfTheProgramsFolder()
@@ -105,9 +110,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("fifo") << "fifo" << "is not a regular file";
-        QTest::newRow("folder") << "folder" << "is not a regular file";
-        QTest::newRow("too large") << "large" << "is larger than 1048576 bytes";
+        QTest::newRow("fifo") << "fifo"
+                              << "is not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "is not a regular file";
+        QTest::newRow("too large") << "large"
+                                   << "is larger than 1048576 bytes";
     }
 
     void unusableFileIsNotRead()

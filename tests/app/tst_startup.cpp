@@ -23,7 +23,7 @@ void writeFile(const QString &path, const QByteArray &content)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
 }
-} // namespace
+}   // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -32,14 +32,22 @@ private slots:
     {
         QTest::addColumn<QString>("solution");
         QTest::addColumn<QString>("file");
-        QTest::newRow("simplified") << "SimpChinese" << "/language/tolvane_zh.qm";
-        QTest::newRow("russian") << "Russian" << "/language/Russian.qm";
-        QTest::newRow("traditional") << "TradChinese" << "/language/TradChinese.qm";
-        QTest::newRow("lower case") << "russian" << "";
-        QTest::newRow("upper case") << "SIMPCHINESE" << "";
-        QTest::newRow("trailing space") << "Russian " << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("english") << "English" << "";
+        QTest::newRow("simplified") << "SimpChinese"
+                                    << "/language/tolvane_zh.qm";
+        QTest::newRow("russian") << "Russian"
+                                 << "/language/Russian.qm";
+        QTest::newRow("traditional") << "TradChinese"
+                                     << "/language/TradChinese.qm";
+        QTest::newRow("lower case") << "russian"
+                                    << "";
+        QTest::newRow("upper case") << "SIMPCHINESE"
+                                    << "";
+        QTest::newRow("trailing space") << "Russian "
+                                        << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("english") << "English"
+                                 << "";
     }
 
     void languageFileBySolution()
@@ -107,11 +115,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("missing") << "missing" << "does not exist";
-        QTest::newRow("corrupt") << "corrupt" << "is not a translation file";
-        QTest::newRow("empty") << "empty" << "is not a translation file";
-        QTest::newRow("fifo") << "fifo" << "is not a regular file";
-        QTest::newRow("folder") << "folder" << "is not a regular file";
+        QTest::newRow("missing") << "missing"
+                                 << "does not exist";
+        QTest::newRow("corrupt") << "corrupt"
+                                 << "is not a translation file";
+        QTest::newRow("empty") << "empty"
+                               << "is not a translation file";
+        QTest::newRow("fifo") << "fifo"
+                              << "is not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "is not a regular file";
     }
 
     void languageFileProblems()
@@ -143,13 +156,14 @@ private slots:
         QTest::addColumn<QString>("solution");
         QTest::addColumn<QString>("problem");
         const QString config = "/etc/q/Config.ini";
-        QTest::newRow("not set") << "" << "";
+        QTest::newRow("not set") << ""
+                                 << "";
         QTest::newRow("English") << "English"
-            << config + ": Solution=English of [themes] names no language (SimpChinese, Russian, "
-                        "TradChinese); the texts stay in English";
+                                 << config + ": Solution=English of [themes] names no language (SimpChinese, Russian, "
+                                             "TradChinese); the texts stay in English";
         QTest::newRow("wrong case") << "russian"
-            << config + ": Solution=russian of [themes] names no language (SimpChinese, Russian, "
-                        "TradChinese); the texts stay in English";
+                                    << config + ": Solution=russian of [themes] names no language (SimpChinese, Russian, "
+                                                "TradChinese); the texts stay in English";
     }
 
     void unknownSolutionIsNamed()
@@ -221,9 +235,9 @@ private slots:
                   "QLabel{image:url(@SkinPath/d.png)}\n");
         const QString app = dir.path();
         const QString expected = QString::fromUtf8("/* été */\n")
-            + "QComboBox::down-arrow{image:url(" + app + "/skin/default/a.png)}\n"
-            + "QCheckBox::indicator{image:url(" + app + "/b.png);border-image:url(" + app + "/c.png)}\n"
-            + "QLabel{image:url(@SkinPath/d.png)}\n";
+                               + "QComboBox::down-arrow{image:url(" + app + "/skin/default/a.png)}\n"
+                               + "QCheckBox::indicator{image:url(" + app + "/b.png);border-image:url(" + app + "/c.png)}\n"
+                               + "QLabel{image:url(@SkinPath/d.png)}\n";
         QCOMPARE(loadStyleSheet(app), expected);
     }
 

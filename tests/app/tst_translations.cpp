@@ -28,9 +28,7 @@ struct Subsystem {
     const char *folder;
     int minimumTexts;
 };
-const Subsystem SUBSYSTEMS[] = {{"base", 5},      {"app", 0},          {"widgets", 3},
-                                {"ui", 5},        {"devices", 20},     {"maintenance", 30},
-                                {"network", 30},  {"upgrade", 30},     {"online", 0}};
+const Subsystem SUBSYSTEMS[] = {{"base", 5}, {"app", 0}, {"widgets", 3}, {"ui", 5}, {"devices", 20}, {"maintenance", 30}, {"network", 30}, {"upgrade", 30}, {"online", 0}};
 
 struct Message {
     QString context;
@@ -78,13 +76,14 @@ bool extractTexts(const QString &subsystem, const QTemporaryDir &dir, Catalogue 
     const ProcessRun lupdate = runProcess(QStringLiteral(LUPDATE_PATH),
                                           {"-silent", "-locations", "none",
                                            qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + "/src/"
-                                               + subsystem, "-ts", extracted});
+                                               + subsystem,
+                                           "-ts", extracted});
     *error = lupdate.err;
     *texts = readTs(extracted);
     return lupdate.succeeded();
 }
 
-} // namespace
+}   // namespace
 
 class TestTranslations : public QObject {
     Q_OBJECT

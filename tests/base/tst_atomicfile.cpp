@@ -20,7 +20,7 @@ namespace {
 std::atomic<bool> fsyncFails{false};
 std::atomic<bool> renameFails{false};
 
-} // namespace
+}   // namespace
 
 extern "C" int fsync(int fd)
 {
@@ -62,7 +62,7 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-} // namespace
+}   // namespace
 
 class TestAtomicFile : public QObject {
     Q_OBJECT
@@ -202,11 +202,11 @@ private slots:
         } cases[] = {
             {"src", true},
             {"src/a.txt", true},
-            {"src/sub/new.zip", true},          // not there yet: judged by its folder
+            {"src/sub/new.zip", true},   // not there yet: judged by its folder
             {"src/sub/new/deeper.zip", true},
-            {"alias/new.zip", true},            // through a link
-            {"src/dangling.zip", true},         // a link to nothing is replaced where it lies
-            {"src-other/x.zip", false},         // a name that only starts like the folder
+            {"alias/new.zip", true},      // through a link
+            {"src/dangling.zip", true},   // a link to nothing is replaced where it lies
+            {"src-other/x.zip", false},   // a name that only starts like the folder
             {"out.zip", false},
             {"src/../out.zip", false},
         };

@@ -66,7 +66,11 @@ void TestCsvText::limits()
     limits.maxFieldChars = 4;
     limits.maxBytes = 64;
     QVERIFY(readCsv("a,b\nc,d\ne,f\n", limits).ok);
-    const struct { QByteArray bytes; int line; const char *problem; } cases[] = {
+    const struct {
+        QByteArray bytes;
+        int line;
+        const char *problem;
+    } cases[] = {
         {"a,b\nc,d\ne,f\ng,h\n", 4, "the file has more than 3 lines"},
         {"a,b\nc,d,e\n", 2, "a line has more than 2 fields"},
         {"a,b\nc,\"de\nfgh\"\n", 3, "a field is longer than 4 characters"},

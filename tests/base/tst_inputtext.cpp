@@ -9,7 +9,7 @@ private slots:
     void wholeNumbers_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("hex");      // NumberBase::DecimalOrHex
+        QTest::addColumn<bool>("hex");   // NumberBase::DecimalOrHex
         QTest::addColumn<quint64>("max");
         QTest::addColumn<QString>("problem");   // empty: accepted
         QTest::addColumn<quint64>("value");

@@ -11,17 +11,28 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain MAC") << "00:12:34:56:78:9a" << "00:12:34:56:78:9a";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("tab") << "00:12\t34" << "00:12\\t34";
-        QTest::newRow("line breaks") << "a\nb\r\nc" << "a\\nb\\r\\nc";
+        QTest::newRow("plain MAC") << "00:12:34:56:78:9a"
+                                   << "00:12:34:56:78:9a";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("tab") << "00:12\t34"
+                             << "00:12\\t34";
+        QTest::newRow("line breaks") << "a\nb\r\nc"
+                                     << "a\\nb\\r\\nc";
         QTest::newRow("other C0 and DEL") << QString("x\x01y\x1b[2Jz\x7f") << "x\\x01y\\x1B[2Jz\\x7F";
-        QTest::newRow("backslash, so escapes read back") << "C:\\t" << "C:\\\\t";
-        QTest::newRow("C1 next line") << QString::fromUtf8("a\xc2\x85" "b") << "a\\x85b";
+        QTest::newRow("backslash, so escapes read back") << "C:\\t"
+                                                         << "C:\\\\t";
+        QTest::newRow("C1 next line") << QString::fromUtf8("a\xc2\x85"
+                                                           "b")
+                                      << "a\\x85b";
         QTest::newRow("line and paragraph separators")
-            << QString::fromUtf8("a\xe2\x80\xa8" "b\xe2\x80\xa9") << "a\\u{2028}b\\u{2029}";
+            << QString::fromUtf8("a\xe2\x80\xa8"
+                                 "b\xe2\x80\xa9")
+            << "a\\u{2028}b\\u{2029}";
         QTest::newRow("right-to-left override")
-            << QString::fromUtf8("IPC\xe2\x80\xae" "txt.exe") << "IPC\\u{202E}txt.exe";
+            << QString::fromUtf8("IPC\xe2\x80\xae"
+                                 "txt.exe")
+            << "IPC\\u{202E}txt.exe";
         QTest::newRow("format character beyond the BMP")
             << QString::fromUtf8("v1\xf3\xa0\x80\x81") << "v1\\u{E0001}";
         QTest::newRow("letters of any script are kept")

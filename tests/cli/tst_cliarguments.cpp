@@ -20,7 +20,7 @@ ProcessRun runCli(const QStringList &args, const QStringList &environment = {})
     // No password from a terminal or a pipe, and no configuration from outside the test.
     options.environment = QStringList{"QUILLMARK_PASSWORD=unused", "QUILLMARK_UPDATESERVER=127.0.0.1:9",
                                       "QT_LOGGING_RULES"}
-        + environment;
+                        + environment;
     options.timeoutMs = 30000;
     return runProcess(quillmarkCli(), args, options);
 }
@@ -32,7 +32,7 @@ QByteArray zbarDecode(const QString &png)
     return zbar.succeeded() ? zbar.out : QByteArray();
 }
 
-} // namespace
+}   // namespace
 
 class TestCliArguments : public QObject {
     Q_OBJECT
@@ -49,7 +49,7 @@ private slots:
         // Addresses: one reading for every command that takes one.
         for (const QString &command : QStringList{"login", "reboot", "reset"}) {
             for (const QString &address : QStringList{"999.1.1.1", "1.2.3", "", "::1", "localhost", " 1.2.3.4",
-                                           "1.2.3.4 ", "010.1.1.1", "1.2.3.4.5", "+1.2.3.4"})
+                                                      "1.2.3.4 ", "010.1.1.1", "1.2.3.4.5", "+1.2.3.4"})
                 QTest::addRow("%s %s", qPrintable(command), qPrintable(address))
                     << QStringList{command, address, "34567", "admin"} << "ADDR '" + address + "'" + bad;
         }
@@ -60,7 +60,7 @@ private slots:
             << "xls-append: IP '999.1.1.1'" + bad;
         const QString notEndpoint = QStringLiteral(" is not ADDRESS[:PORT]");
         for (const QString &target : QStringList{"1.2.3", "127.0.0.300", "localhost", "127.0.0.1:0", "127.0.0.1:65536",
-                                      "127.0.0.1:", "127.0.0.1,", "127.0.0.1: 9"}) {
+                                                 "127.0.0.1:", "127.0.0.1,", "127.0.0.1: 9"}) {
             QTest::addRow("check-update %s", qPrintable(target))
                 << QStringList{"check-update", target} << "check-update: ADDR[:PORT] '" + target + "'" + notEndpoint;
         }
@@ -227,8 +227,7 @@ private slots:
         data += "\xc3\xa9 end";   // and valid UTF-8 beside them
         const QString png = dir.filePath("raw.png");
         ProcessOptions options;
-        const ProcessRun run = runProcessBytes(quillmarkCli(), {"qr", data, "--png", QFile::encodeName(png),
-                                                                "--scale", "4"}, options);
+        const ProcessRun run = runProcessBytes(quillmarkCli(), {"qr", data, "--png", QFile::encodeName(png), "--scale", "4"}, options);
         QVERIFY2(run.succeeded(), run.err.constData());
         QCOMPARE(zbarDecode(png), data);
     }
@@ -236,7 +235,7 @@ private slots:
     // A configuration file that cannot be used is reported once, naming it; the command runs.
     void configurationProblems_data()
     {
-        QTest::addColumn<QByteArray>("content");    // "fifo": a FIFO; "missing": no file
+        QTest::addColumn<QByteArray>("content");   // "fifo": a FIFO; "missing": no file
         QTest::addColumn<QString>("problem");
         QTest::newRow("malformed") << QByteArray("[Device]\nSearchPort=9\nnot a setting\n")
                                    << ": line 3 is not a [section], key=value or ; comment;";

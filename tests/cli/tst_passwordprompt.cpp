@@ -153,7 +153,7 @@ private:
     QByteArray m_screen;
 };
 
-} // namespace
+}   // namespace
 
 class TestPasswordPrompt : public QObject {
     Q_OBJECT

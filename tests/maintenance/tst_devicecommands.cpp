@@ -33,7 +33,7 @@ CliRun runCli(const QStringList &args, const QByteArray &stdinText = QByteArray(
                                           ? QStringLiteral("QUILLMARK_PASSWORD")
                                           : QStringLiteral("QUILLMARK_PASSWORD=") + QString::fromLatin1(envPassword),
                                       QStringLiteral("QT_LOGGING_RULES")}
-        + environment;
+                        + environment;
     options.timeoutMs = 30000;
     const ProcessRun process = runProcess(quillmarkCli(), args, options);
     CliRun run;
@@ -45,7 +45,7 @@ CliRun runCli(const QStringList &args, const QByteArray &stdinText = QByteArray(
     return run;
 }
 
-} // namespace
+}   // namespace
 
 class TestDeviceCommands : public QObject {
     Q_OBJECT
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(run.status, status);
         QCOMPARE(!run.err.isEmpty(), status == 2);   // a refused command line says why
         QVERIFY(!run.err.contains(PASSWORD));
-        QVERIFY(!run.err.contains("Password:"));     // no prompt when standard input is no terminal
+        QVERIFY(!run.err.contains("Password:"));   // no prompt when standard input is no terminal
     }
 
     void theDevicesSawWhatTheCommandsDid()

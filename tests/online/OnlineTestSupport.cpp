@@ -37,7 +37,7 @@ void collectDebug(QtMsgType, const QMessageLogContext &, const QString &text)
     std::lock_guard<std::mutex> lock(debugMutex);
     debugLines.append(text);
 }
-} // namespace
+}   // namespace
 
 DebugCapture::DebugCapture()
 {

@@ -24,7 +24,7 @@ CliRun checkUpdate(const QStringList &args, const QString &server, const QString
                          60000);
 }
 
-} // namespace
+}   // namespace
 
 class TestCheckUpdate : public QObject {
     Q_OBJECT
@@ -61,7 +61,8 @@ private slots:
         QCOMPARE(run.err, QString());
         QCOMPARE(run.out, QStringLiteral("Login Success\nFileName: IPC_V4.02.R12.bin\nDate: 2024-05-01\n"
                                          "DevID: 3450014010010131800\nFileSize: %1\nFileLevel: Latest\n"
-                                         "ChangeLog: Night mode fixed.\n").arg(fileSize));
+                                         "ChangeLog: Night mode fixed.\n")
+                              .arg(fileSize));
         QCOMPARE(run.status, 0);
         // The request carried what the device's log-in reported.
         const QJsonObject body = QJsonDocument::fromJson(server.requests().last().body).object();
@@ -99,9 +100,12 @@ private slots:
         QTest::addColumn<int>("device");
         QTest::addColumn<QString>("printed");
         QTest::addColumn<int>("status");
-        QTest::newRow("newest") << 1 << "Login Success\nNewest\n" << 0;
-        QTest::newRow("newest, built later") << 2 << "Login Success\nNewest\n" << 0;
-        QTest::newRow("unknown DevID") << 3 << "Login Success\nNotFound\n" << 1;
+        QTest::newRow("newest") << 1 << "Login Success\nNewest\n"
+                                << 0;
+        QTest::newRow("newest, built later") << 2 << "Login Success\nNewest\n"
+                                             << 0;
+        QTest::newRow("unknown DevID") << 3 << "Login Success\nNotFound\n"
+                                       << 1;
     }
     void results()
     {

@@ -31,7 +31,7 @@ QStringList treeOf(const QString &root)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 class TestDownloadFirmware : public QObject {
     Q_OBJECT
@@ -172,11 +172,11 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<int>("requests");
         QTest::newRow("announces 10 GiB for an offer of 200 KiB") << QStringList{"--announce", "/download=10737418240"}
-            << qint64(kDefaultMaxFirmwareBytes) << 4 << "Content-Length above the firmware maximum" << 2;
+                                                                  << qint64(kDefaultMaxFirmwareBytes) << 4 << "Content-Length above the firmware maximum" << 2;
         QTest::newRow("announces other than it offered") << QStringList{"--announce", "/download=1000"}
-            << qint64(kDefaultMaxFirmwareBytes) << 4 << "Content-Length differs from the offered FileSize" << 2;
+                                                         << qint64(kDefaultMaxFirmwareBytes) << 4 << "Content-Length differs from the offered FileSize" << 2;
         QTest::newRow("offers more than the maximum") << QStringList() << qint64(100 * 1024) << -1
-            << "refusing FileSize \"204803\"" << 1;
+                                                      << "refusing FileSize \"204803\"" << 1;
     }
     void sizeIsBounded()
     {

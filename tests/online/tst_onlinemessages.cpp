@@ -50,7 +50,7 @@ QList<Message> readTs(const QString &path)
     return messages;
 }
 
-} // namespace
+}   // namespace
 
 class TestOnlineMessages : public QObject {
     Q_OBJECT
@@ -59,9 +59,12 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("qm");
-        QTest::newRow("Simplified Chinese") << "zh_CN" << "tolvane_zh.qm";
-        QTest::newRow("Russian") << "ru" << "Russian.qm";
-        QTest::newRow("Traditional Chinese") << "zh_TW" << "TradChinese.qm";
+        QTest::newRow("Simplified Chinese") << "zh_CN"
+                                            << "tolvane_zh.qm";
+        QTest::newRow("Russian") << "ru"
+                                 << "Russian.qm";
+        QTest::newRow("Traditional Chinese") << "zh_TW"
+                                             << "TradChinese.qm";
     }
     void everyTextIsTranslated()
     {

@@ -14,7 +14,7 @@ namespace {
 
 const char kFile[] = "IPC_V4.02.R12.bin";
 
-} // namespace
+}   // namespace
 
 class TestOnlineUpgradeCli : public QObject {
     Q_OBJECT

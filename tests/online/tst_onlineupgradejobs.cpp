@@ -46,7 +46,7 @@ UpgradeSettings settingsIn(const QString &folder)
     return settings;
 }
 
-} // namespace
+}   // namespace
 
 class TestOnlineUpgradeJobs : public QObject {
     Q_OBJECT

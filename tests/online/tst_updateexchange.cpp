@@ -29,7 +29,7 @@ int askVersion(const UpdateServerClient &client, std::string *answer, const std:
     return client.GetVersionInfo(uuid, kTestDevId, 0, curVersion, 0, "SimpChinese", 0, *answer);
 }
 
-} // namespace
+}   // namespace
 
 class TestUpdateExchange : public QObject {
     Q_OBJECT
@@ -71,8 +71,11 @@ private slots:
         QTest::newRow("offer") << QStringList() << old << 0 << 0;
         QTest::newRow("204 not older than the catalogue") << QStringList() << QStringLiteral("2024-05-01") << 1 << 0;
         for (const int status : {204, 400, 404, 500, 503, 418, 302}) {
-            const int code = status == 204 ? 1 : status == 400 ? 6 : status == 404 ? 7 : status == 500 ? 4
-                           : status == 503 ? 5 : 9;
+            const int code = status == 204 ? 1 : status == 400 ? 6
+                                           : status == 404     ? 7
+                                           : status == 500     ? 4
+                                           : status == 503     ? 5
+                                                               : 9;
             QTest::newRow(qPrintable(QStringLiteral("%1").arg(status)))
                 << QStringList{"--status", QStringLiteral("/list=%1").arg(status), "--status",
                                QStringLiteral("/download=%1").arg(status)}

@@ -113,7 +113,7 @@ QByteArray receivedOn(int fd, int waitMs)
     return text;
 }
 
-} // namespace
+}   // namespace
 
 class TestUpdateServer : public QObject {
     Q_OBJECT
@@ -186,7 +186,10 @@ private slots:
         QVERIFY(server.setCatalogue(catalogue));
         QString err;
         QCOMPARE(UpdateServerProcess::runToEnd(QStringList{"--folder", server.folder(), "--listen",
-                                                           "127.0.0.1:0"} + arguments, &err), 2);
+                                                           "127.0.0.1:0"}
+                                                   + arguments,
+                                               &err),
+                 2);
         QVERIFY2(err.startsWith("updateserver: "), qPrintable(err));
     }
 
@@ -281,7 +284,7 @@ private slots:
         const QByteArray list = R"({"UUID":"u","DevID":"3450014010010131800","DevType":"IPC","CurVersion":"2012-06-21","Expect":"Latest","Language":"SimpChinese","Manual":"False"})";
         auto request = [](const char *path, const QByteArray &body, const char *extra) {
             return QByteArray("POST ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\n" + extra
-                   + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                 + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         };
         // Everything the server sends on one connection, how it ended and when.
         struct Exchange {
@@ -294,8 +297,7 @@ private slots:
             QElapsedTimer timer;
             timer.start();
             const proto::Socket socket = proto::tcpConnect(proto::Endpoint{0x7f000001, server.port()}, 5000);
-            if (!socket.valid() || proto::sendAll(socket, requests.constData(), size_t(requests.size()),
-                                                  proto::Deadline(5000)) != proto::IoStatus::Ok)
+            if (!socket.valid() || proto::sendAll(socket, requests.constData(), size_t(requests.size()), proto::Deadline(5000)) != proto::IoStatus::Ok)
                 return e;
             char buffer[65536];
             for (;;) {

@@ -26,7 +26,7 @@ QString addressText(quint32 v)
     return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 255).arg((v >> 8) & 255).arg(v & 255);
 }
 
-} // namespace
+}   // namespace
 
 DeviceSimProcess::DeviceSimProcess()
 {

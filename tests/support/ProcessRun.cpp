@@ -47,7 +47,7 @@ std::vector<char *> pointersTo(std::vector<QByteArray> &texts)
     return pointers;
 }
 
-} // namespace
+}   // namespace
 
 QString findProgram(const QString &name)
 {

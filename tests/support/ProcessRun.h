@@ -12,17 +12,17 @@ struct ProcessRun {
     bool finished = false;   // started, and ended by itself within the time-out
     int exitCode = -1;       // its exit status; -1 when it did not finish or a signal ended it
     QByteArray out;
-    QByteArray err;          // its standard error, or why it could not be run
+    QByteArray err;   // its standard error, or why it could not be run
 
     bool succeeded() const { return finished && exitCode == 0; }
 };
 
 struct ProcessOptions {
-    QByteArray input;            // standard input (empty: an empty one)
-    QString workingDirectory;    // empty: the test's own
+    QByteArray input;           // standard input (empty: an empty one)
+    QString workingDirectory;   // empty: the test's own
     bool inheritEnvironment = true;
-    QStringList environment;     // "NAME=value" sets NAME; "NAME" alone removes it
-    int timeoutMs = 60000;       // then the process is killed
+    QStringList environment;   // "NAME=value" sets NAME; "NAME" alone removes it
+    int timeoutMs = 60000;     // then the process is killed
 };
 
 // program: a path, or a name looked up by findProgram.

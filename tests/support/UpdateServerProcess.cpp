@@ -16,7 +16,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-} // namespace
+}   // namespace
 
 QString CapturedRequest::header(const QString &name) const
 {

@@ -35,7 +35,7 @@ QModelIndex viewRowOf(const LeftWidget &panel, const QString &address)
     return {};
 }
 
-} // namespace
+}   // namespace
 
 class TestDeviceTable : public QObject {
     Q_OBJECT
@@ -64,13 +64,13 @@ private slots:
         a100 = p + ".1.100";
         a20 = p + ".1.20";
         const QByteArray fleet = QStringLiteral(
-            "{\"devices\":[{\"address\":\"%1\",\"mac\":\"00:12:34:56:00:0a\",\"serialNo\":\"AAA\",\"buildTime\":\"2018-11-30\"},"
-            "{\"address\":\"%2\",\"mac\":\"00:12:34:56:00:09\",\"serialNo\":\"BBB\",\"buildTime\":\"2012-06-21\"},"
-            "{\"address\":\"%3\",\"mac\":\"00:12:34:56:00:64\",\"serialNo\":\"CCC\",\"buildTime\":\"2020-02-29\"},"
-            "{\"address\":\"%4\",\"mac\":\"00:12:34:56:00:14\",\"serialNo\":\"DDD\",\"buildTime\":\"2015-03-07\"}],"
-            "\"password\":\"%5\"}")
-                                   .arg(a10, a9, a100, a20, QLatin1String(ADMIN_PASSWORD))
-                                   .toUtf8();
+                                     "{\"devices\":[{\"address\":\"%1\",\"mac\":\"00:12:34:56:00:0a\",\"serialNo\":\"AAA\",\"buildTime\":\"2018-11-30\"},"
+                                     "{\"address\":\"%2\",\"mac\":\"00:12:34:56:00:09\",\"serialNo\":\"BBB\",\"buildTime\":\"2012-06-21\"},"
+                                     "{\"address\":\"%3\",\"mac\":\"00:12:34:56:00:64\",\"serialNo\":\"CCC\",\"buildTime\":\"2020-02-29\"},"
+                                     "{\"address\":\"%4\",\"mac\":\"00:12:34:56:00:14\",\"serialNo\":\"DDD\",\"buildTime\":\"2015-03-07\"}],"
+                                     "\"password\":\"%5\"}")
+                                     .arg(a10, a9, a100, a20, QLatin1String(ADMIN_PASSWORD))
+                                     .toUtf8();
         QVERIFY2(sim.startWithFleet(fleet), qPrintable(sim.errorString()));
     }
     void cleanupTestCase() { QVERIFY(sim.stop()); }

@@ -57,7 +57,7 @@ bool search(LeftWidget &panel, int expectedRows)
     if (!panel.isSearching() || !button->text().startsWith(QLatin1String("Stop (")))
         return false;   // a search in progress turns the button into its Stop button
     return QTest::qWaitFor([&] { return panel.model()->rowCount() == expectedRows
-                                        && !panel.isSearching(); }, 15000)
+                                     && !panel.isSearching(); }, 15000)
         && panel.cursor().shape() == Qt::ArrowCursor && button->text() == QLatin1String("Search");
 }
 
@@ -145,7 +145,7 @@ public:
     void SdkEndUpgrade(int) override {}
 };
 
-} // namespace
+}   // namespace
 
 class TestLeftWidget : public QObject {
     Q_OBJECT
@@ -234,9 +234,15 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("status");
         QTest::newRow("success") << 1 << "admin" << ADMIN_PASSWORD << "Login Success";
-        QTest::newRow("wrong password") << 1 << "admin" << "nope" << "Password is error";
-        QTest::newRow("unknown user") << 1 << "nobody" << "x" << "The user is not existed";
-        QTest::newRow("blacklisted") << 1 << "default" << "tluafed" << "The user is in blacklist";
+        QTest::newRow("wrong password") << 1 << "admin"
+                                        << "nope"
+                                        << "Password is error";
+        QTest::newRow("unknown user") << 1 << "nobody"
+                                      << "x"
+                                      << "The user is not existed";
+        QTest::newRow("blacklisted") << 1 << "default"
+                                     << "tluafed"
+                                     << "The user is in blacklist";
         QTest::newRow("busy device") << 5 << "admin" << ADMIN_PASSWORD << "System is busying";
     }
     void doubleClickLogin()
@@ -339,7 +345,7 @@ private slots:
         QCOMPARE(cell(*panel, 0, 3), QString());
         QCOMPARE(cell(*panel, 0, 4), QStringLiteral("00:12:34:56:00:04"));   // read after log-in
         QVERIFY(!cell(*panel, 0, 5).isEmpty());
-        QCOMPARE(cell(*panel, 0, 6), QString());    // this device reports no version
+        QCOMPARE(cell(*panel, 0, 6), QString());   // this device reports no version
         QCOMPARE(cell(*panel, 0, 7), QString());
         QCOMPARE(loggedIn.count(), 1);
         QVERIFY(loginIdOf(*panel, 0) > 0);
@@ -391,7 +397,8 @@ private slots:
             if (cell(*panel, row, COL_IP) == rogue.deviceAddress(0)) {
                 const QString tip = panel->model()->item(row, COL_TYPE)->toolTip();
                 QVERIFY2(tip.contains("last logged in to at " + sim.deviceAddress(1) + "; this answer came from "
-                                      + rogue.deviceAddress(0)), qPrintable(tip));
+                                      + rogue.deviceAddress(0)),
+                         qPrintable(tip));
             }
         }
         press(*panel, "selectAllButton");
@@ -525,15 +532,15 @@ private slots:
             press(*panel, "RebootButton");
             // One question naming the devices, then one box with every outcome.
             QCOMPARE(boxes.seen, (QStringList{
-                "Prompt|Reboot 3 devices?\n\n" + deviceName(*panel, 0) + "\n" + deviceName(*panel, 1) + "\n"
-                    + deviceName(*panel, 2),
-                "Prompt|" + deviceName(*panel, 0) + ": No Login\n" + deviceName(*panel, 1) + ": Reboot Success\n"
-                    + deviceName(*panel, 2) + ": Reboot Failed"}));
+                                     "Prompt|Reboot 3 devices?\n\n" + deviceName(*panel, 0) + "\n" + deviceName(*panel, 1) + "\n"
+                                         + deviceName(*panel, 2),
+                                     "Prompt|" + deviceName(*panel, 0) + ": No Login\n" + deviceName(*panel, 1) + ": Reboot Success\n"
+                                         + deviceName(*panel, 2) + ": Reboot Failed"}));
         }
         QCOMPARE(columnTexts(*panel, 3).mid(0, 3), (QStringList{"No Login", "Reboot Success", "Reboot Failed"}));
-        QCOMPARE(loginIdOf(*panel, 0), 0);        // no log-in was tried
-        QCOMPARE(loginIdOf(*panel, 1), 0);        // rebooted and logged out
-        QVERIFY(loginIdOf(*panel, 2) > 0);       // failed: stays as it was
+        QCOMPARE(loginIdOf(*panel, 0), 0);   // no log-in was tried
+        QCOMPARE(loginIdOf(*panel, 1), 0);   // rebooted and logged out
+        QVERIFY(loginIdOf(*panel, 2) > 0);   // failed: stays as it was
         tickRows(*panel, {});
         MessageBoxCollector none;
         press(*panel, "RebootButton");
@@ -551,8 +558,13 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("reboot") << "RebootButton" << "Reboot 2 devices?" << "Reboot" << " REBOOT";
-        QTest::newRow("reset") << "ResetButton" << "Reset 2 devices to factory settings?" << "Reset"
+        QTest::newRow("reboot") << "RebootButton"
+                                << "Reboot 2 devices?"
+                                << "Reboot"
+                                << " REBOOT";
+        QTest::newRow("reset") << "ResetButton"
+                               << "Reset 2 devices to factory settings?"
+                               << "Reset"
                                << " CONFIG_SET command=33";
     }
 
@@ -626,7 +638,8 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([&] {
             return columnTexts(*panel, 3).mid(0, 4) == QStringList(4, "Reset Config Success");
-        }, 15000));
+        },
+                                15000));
         for (int row : {0, 1, 2, 3}) {
             QCOMPARE(loginIdOf(*panel, row), 0);
             QVERIFY(sim.waitForRestart(row, mark));
@@ -665,7 +678,7 @@ private slots:
             QCOMPARE(boxes.seen.size(), 1);
             QVERIFY(boxes.seen[0].startsWith("Prompt|Devices in the list are still being"));
         }
-        QCOMPARE(panel->model()->rowCount(), 6);          // nothing was cleared or logged out
+        QCOMPARE(panel->model()->rowCount(), 6);   // nothing was cleared or logged out
         QVERIFY(loginIdOf(*panel, 2) > 0);
         panel->records().endJob();
         QVERIFY(search(*panel, 6));
@@ -687,11 +700,11 @@ private slots:
         auto *menu = panel->findChild<QMenu *>();
         const QPoint onRow = view->visualRect(panel->model()->index(1, 1)).center();
         panel->slotCustomContextMenu(QPoint(onRow.x(), view->viewport()->height() - 2));
-        QVERIFY(!menu->isVisible());                       // below the last row: no menu
+        QVERIFY(!menu->isVisible());   // below the last row: no menu
         panel->slotCustomContextMenu(onRow);
         QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
-        QCOMPARE(menu->actions().size(), 3);               // Select All, UnSelect All, Copy
-        menu->actions().at(1)->trigger();                  // "UnSelect All"
+        QCOMPARE(menu->actions().size(), 3);   // Select All, UnSelect All, Copy
+        menu->actions().at(1)->trigger();      // "UnSelect All"
         menu->hide();
         for (int row = 0; row < 6; ++row)
             QVERIFY(!panel->isRowChecked(row));
@@ -918,7 +931,8 @@ private slots:
             QCOMPARE(line->isVisible(), warned);
             QCOMPARE(line->text(), warned ? QStringLiteral("The search reached its limit: %1 devices "
                                                            "are listed, and more devices may have "
-                                                           "answered than the list shows.").arg(devices)
+                                                           "answered than the list shows.")
+                                                .arg(devices)
                                           : QString());
             // A search that finds everything clears the warning.
             fleet->devices = 2;

@@ -79,7 +79,7 @@ bool rowsConsistent(LeftWidget &panel)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 class TestLiveSearch : public QObject {
     Q_OBJECT
@@ -118,7 +118,8 @@ private slots:
             const int rows = panel.model()->rowCount();
             partialTables += panel.isSearching() && rows > 0 && rows < 1000;
             return !panel.isSearching();
-        }, 30000));
+        },
+                                30000));
         QCOMPARE(panel.model()->rowCount(), 1000);
         QVERIFY(partialTables > 0);
         QCOMPARE(searchButton(panel)->text(), QStringLiteral("Search"));

@@ -46,7 +46,7 @@ protected:
         return false;
     }
 };
-} // namespace
+}   // namespace
 
 // As the program does before its application object: the web engine is loaded later, with the
 // web title bar's library, and needs what is set up at the application's start.

@@ -102,7 +102,7 @@ void click(QWidget *widget)
 }
 
 
-} // namespace
+}   // namespace
 
 class TestOnvifWindow : public QObject {
     Q_OBJECT
@@ -121,13 +121,14 @@ private slots:
         secure = prefix + ".1.51";
         const QString discovery = prefix + ".0.1:3702";
         const QByteArray fleet = QStringLiteral(
-            "{\"onvif\": true, \"password\": \"%1\", \"searchSpreadMs\": 0, \"discovery\": \"%2\","
-            " \"defaults\": {\"httpPort\": 8080, \"rebootMs\": 400, \"burnMs\": 300, \"statusLingerMs\": 100},"
-            " \"devices\": [{\"address\": \"%3\"},"
-            " {\"address\": \"%4\", \"hostName\": \"Cam-Lobby\", \"onvif\": {\"only\": true}, \"mac\": \"00:12:34:77:00:50\"},"
-            " {\"address\": \"%5\", \"hostName\": \"Cam-Yard\", \"onvif\": {\"only\": true, \"httpsPort\": 8443},"
-            " \"mac\": \"00:12:34:77:00:51\"}]}")
-                                    .arg(kPassword, discovery, ours, plain, secure).toUtf8();
+                                     "{\"onvif\": true, \"password\": \"%1\", \"searchSpreadMs\": 0, \"discovery\": \"%2\","
+                                     " \"defaults\": {\"httpPort\": 8080, \"rebootMs\": 400, \"burnMs\": 300, \"statusLingerMs\": 100},"
+                                     " \"devices\": [{\"address\": \"%3\"},"
+                                     " {\"address\": \"%4\", \"hostName\": \"Cam-Lobby\", \"onvif\": {\"only\": true}, \"mac\": \"00:12:34:77:00:50\"},"
+                                     " {\"address\": \"%5\", \"hostName\": \"Cam-Yard\", \"onvif\": {\"only\": true, \"httpsPort\": 8443},"
+                                     " \"mac\": \"00:12:34:77:00:51\"}]}")
+                                     .arg(kPassword, discovery, ours, plain, secure)
+                                     .toUtf8();
         QVERIFY2(sim.startWithFleet(fleet), qPrintable(sim.errorString()));
         searchDestinations = std::make_unique<ScopedEnvironment>("QUILLMARK_SEARCHDESTINATIONS",
                                                                  sim.searchDestination().toLatin1());
@@ -309,7 +310,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rowOfAddress(panel, prefix + ".2.10") >= 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(rowOfAddress(panel, newPlain) >= 0 && rowOfAddress(panel, newSecure) >= 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(checkable(panel, rowOfAddress(panel, newPlain))
-                                     && checkable(panel, rowOfAddress(panel, newSecure)), 10000);
+                                     && checkable(panel, rowOfAddress(panel, newSecure)),
+                                 10000);
         QCOMPARE(cell(panel, rowOfAddress(panel, newPlain), COL_MAC), QStringLiteral("00:12:34:77:00:50"));
 
         // Modify in the network panel moves one ONVIF device on its own; its row follows.

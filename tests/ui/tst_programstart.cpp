@@ -59,11 +59,13 @@ private slots:
         QTemporaryDir home;
         ProcessOptions options;
         options.environment = environment
-                              << "QUILLMARK_EXIT_AFTER_START=1" << "QT_QPA_PLATFORM=offscreen"
-                              << "QUILLMARK_SEARCHDESTINATIONS=127.0.0.1:9" << "HOME=" + home.path()
-                              << "XDG_CONFIG_HOME=" + home.path() + "/config"
-                              << "XDG_CACHE_HOME=" + home.path() + "/cache"
-                              << "XDG_DATA_HOME=" + home.path() + "/data";
+                           << "QUILLMARK_EXIT_AFTER_START=1"
+                           << "QT_QPA_PLATFORM=offscreen"
+                           << "QUILLMARK_SEARCHDESTINATIONS=127.0.0.1:9"
+                           << "HOME=" + home.path()
+                           << "XDG_CONFIG_HOME=" + home.path() + "/config"
+                           << "XDG_CACHE_HOME=" + home.path() + "/cache"
+                           << "XDG_DATA_HOME=" + home.path() + "/data";
         // The engine's own allocations are recognised (and suppressed) by its library in the
         // stack, which the fast unwinder cannot see through the engine's frames.
         options.environment << "LSAN_OPTIONS=" + qEnvironmentVariable("LSAN_OPTIONS") + ":fast_unwind_on_malloc=0";

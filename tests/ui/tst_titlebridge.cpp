@@ -44,7 +44,9 @@ class TestTitleBridge : public QObject {
     {
         const QVariantList box = js(QString("(function(){var r=document.getElementById('%1')"
                                             ".getBoundingClientRect();return [r.left+r.width/2,"
-                                            "r.top+r.height/2];})()").arg(id)).toList();
+                                            "r.top+r.height/2];})()")
+                                        .arg(id))
+                                     .toList();
         return box.size() == 2 ? QPoint(box[0].toInt(), box[1].toInt()) : QPoint(-1, -1);
     }
 

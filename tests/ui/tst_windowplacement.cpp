@@ -136,7 +136,7 @@ struct OwnerWindow {
 
 const QRect kScreen(0, 0, 1280, 800);
 
-} // namespace
+}   // namespace
 
 class TestWindowPlacement : public QObject {
     Q_OBJECT
@@ -264,10 +264,14 @@ private slots:
     {
         QTest::addColumn<QString>("solution");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("English") << "" << "screenshot-main.png";
-        QTest::newRow("Simplified Chinese") << "SimpChinese" << "screenshot-main-zh_CN.png";
-        QTest::newRow("Russian") << "Russian" << "screenshot-main-ru.png";
-        QTest::newRow("Traditional Chinese") << "TradChinese" << "screenshot-main-zh_TW.png";
+        QTest::newRow("English") << ""
+                                 << "screenshot-main.png";
+        QTest::newRow("Simplified Chinese") << "SimpChinese"
+                                            << "screenshot-main-zh_CN.png";
+        QTest::newRow("Russian") << "Russian"
+                                 << "screenshot-main-ru.png";
+        QTest::newRow("Traditional Chinese") << "TradChinese"
+                                             << "screenshot-main-zh_TW.png";
     }
 
     void screenshotsInEveryLanguage()
@@ -299,8 +303,7 @@ private slots:
             emit view->clicked(view->model()->index(0, 1));
             QTest::qWait(500);
             QVERIFY2(kScreen.contains(window.frameGeometry()),
-                     qPrintable(QString("%1x%2 at %3,%4").arg(window.frameGeometry().width())
-                                    .arg(window.frameGeometry().height()).arg(window.x()).arg(window.y())));
+                     qPrintable(QString("%1x%2 at %3,%4").arg(window.frameGeometry().width()).arg(window.frameGeometry().height()).arg(window.x()).arg(window.y())));
 
             const QImage shot = window.grab().toImage();
             QCOMPARE(shot.size(), window.size() * window.devicePixelRatio());

@@ -28,7 +28,7 @@ inline ToolRun runTool(const QString &name, const QStringList &arguments, const 
     options.inheritEnvironment = false;
     options.environment = QStringList{"TZ=" + QString::fromLatin1(timeZone), "LC_ALL=C",
                                       "PATH=/usr/sbin:/usr/bin:/sbin:/bin"}
-                          + environment;
+                        + environment;
     return runProcess(name, arguments, options);
 }
 

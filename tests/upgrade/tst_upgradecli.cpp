@@ -37,7 +37,7 @@ QStringList linesOf(const QByteArray &out, const QString &address)
     return texts;
 }
 
-} // namespace
+}   // namespace
 
 class TestUpgradeCli : public QObject {
     Q_OBJECT

@@ -117,7 +117,7 @@ void sendInPieces(proto::Socket &socket, const QList<QByteArray> &pieces)
     }
 }
 
-} // namespace
+}   // namespace
 
 class TestUpgradeJobs : public QObject {
     Q_OBJECT
@@ -206,7 +206,7 @@ private slots:
     {
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<bool>("listening");
-        QTest::addColumn<bool>("patch");     // the device was sent the patch firmware
+        QTest::addColumn<bool>("patch");   // the device was sent the patch firmware
         QTest::addColumn<QStringList>("texts");
         // The channel is plain: its final status shows nothing and decides nothing, so the
         // row's session and record stay as they were for the SDK's final callback.
@@ -217,7 +217,7 @@ private slots:
         QTest::newRow("success of the patch firmware") << QList<QByteArray>{done} << true << true << QStringList{};
         QTest::newRow("garbage and lengths out of bounds")
             << QList<QByteArray>{QByteArray("\xfe\x01zz", 4) + QByteArray("\xff", 1) + QByteArray(15, '\0')
-                                     + QByteArray("\xf4\x01\xff\xff\xff\x7f", 6) + statusFrame(60) + statusFrame(514)}
+                                 + QByteArray("\xf4\x01\xff\xff\xff\x7f", 6) + statusFrame(60) + statusFrame(514)}
             << true << true << QStringList{"Upgrade Progress: 60"};
         QTest::newRow("the device closes the channel")
             << QList<QByteArray>{p20} << true << false
@@ -355,7 +355,7 @@ private slots:
         QCOMPARE(jobs.start(program, all), FileUpgradeDriver::Start::Busy);
         QVERIFY(!worker.tryBeginRun());
         jobs.waitForDriver();
-        QVERIFY(worker.busy());          // the devices still burn
+        QVERIFY(worker.busy());   // the devices still burn
         QVERIFY(!worker.tryBeginRun());
         QVERIFY(worker.waitUntilIdle(60000));
         QVERIFY(worker.tryBeginRun());

@@ -47,7 +47,7 @@ QString describe(const StatusScan &scan)
         .arg(scan.consumed);
 }
 
-} // namespace
+}   // namespace
 
 class TestUpgradeStatus : public QObject {
     Q_OBJECT
@@ -87,42 +87,42 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QByteArray two = status(40) + status(60);
         QTest::newRow("two messages in one block") << two
-            << QStringLiteral("progress [40,60] final 0 consumed %1").arg(two.size());
+                                                   << QStringLiteral("progress [40,60] final 0 consumed %1").arg(two.size());
         const QByteArray junk = QByteArray("\x01\x02\xfe garbage", 11) + status(30);
         QTest::newRow("bytes before the first 0xFF, a 0xFE among them") << junk
-            << QStringLiteral("progress [30] final 0 consumed %1").arg(junk.size());
+                                                                        << QStringLiteral("progress [30] final 0 consumed %1").arg(junk.size());
         QTest::newRow("success stops the scan") << status(90) + status(515) + status(20)
-            << QStringLiteral("progress [90] final 515 consumed %1").arg(status(90).size() + status(515).size());
+                                                << QStringLiteral("progress [90] final 515 consumed %1").arg(status(90).size() + status(515).size());
         QTest::newRow("failure") << status(514) << QStringLiteral("progress [] final 514 consumed %1").arg(status(514).size());
         QTest::newRow("ret 0 and 100 are progress") << status(0) + status(100)
-            << QStringLiteral("progress [0,100] final 0 consumed %1").arg(status(0).size() + status(100).size());
+                                                    << QStringLiteral("progress [0,100] final 0 consumed %1").arg(status(0).size() + status(100).size());
         QTest::newRow("ret 101 and -1 change nothing") << status(101) + status(-1)
-            << QStringLiteral("progress [] final 0 consumed %1").arg(status(101).size() + status(-1).size());
+                                                       << QStringLiteral("progress [] final 0 consumed %1").arg(status(101).size() + status(-1).size());
         QTest::newRow("another type") << status(40, "Other") + status(50)
-            << QStringLiteral("progress [50] final 0 consumed %1").arg(status(40, "Other").size() + status(50).size());
+                                      << QStringLiteral("progress [50] final 0 consumed %1").arg(status(40, "Other").size() + status(50).size());
         const QByteArray otherId = message(R"({"Name":"OPSystemUpgrade","Type":"UpgradeProcess","Ret":515})", 1525);
         QTest::newRow("another id is passed over") << otherId + status(70)
-            << QStringLiteral("progress [70] final 0 consumed %1").arg(otherId.size() + status(70).size());
+                                                   << QStringLiteral("progress [70] final 0 consumed %1").arg(otherId.size() + status(70).size());
         const QByteArray negative = header(kUpgradeStatusMessage, -10) + status(10);
         QTest::newRow("negative length is garbage") << negative
-            << QStringLiteral("progress [10] final 0 consumed %1").arg(negative.size());
+                                                    << QStringLiteral("progress [10] final 0 consumed %1").arg(negative.size());
         const QByteArray huge = header(kUpgradeStatusMessage, 0x7FFFFFFF) + status(11);
         const QByteArray lying = header(kUpgradeStatusMessage, 200) + status(12);
         QTest::newRow("length running past a whole message is garbage") << lying
-            << QStringLiteral("progress [12] final 0 consumed %1").arg(lying.size());
+                                                                        << QStringLiteral("progress [12] final 0 consumed %1").arg(lying.size());
         QTest::newRow("length beyond any message is garbage") << huge
-            << QStringLiteral("progress [11] final 0 consumed %1").arg(huge.size());
+                                                              << QStringLiteral("progress [11] final 0 consumed %1").arg(huge.size());
         QTest::newRow("header cut off") << status(5) + status(6).left(12)
-            << QStringLiteral("progress [5] final 0 consumed %1").arg(status(5).size());
+                                        << QStringLiteral("progress [5] final 0 consumed %1").arg(status(5).size());
         QTest::newRow("payload cut off") << status(5) + status(6).left(30)
-            << QStringLiteral("progress [5] final 0 consumed %1").arg(status(5).size());
+                                         << QStringLiteral("progress [5] final 0 consumed %1").arg(status(5).size());
         QTest::newRow("announced length runs past the bytes") << header(kUpgradeStatusMessage, 60000) + QByteArray(100, 'x')
-            << QStringLiteral("progress [] final 0 consumed 0");
+                                                              << QStringLiteral("progress [] final 0 consumed 0");
         QByteArray withNul = status(33);
         withNul.insert(withNul.size() - 1, QByteArray("}\0junk", 6));   // ...33}\0junk}
         withNul[16] = char(withNul.size() - kStatusHeaderSize);
         QTest::newRow("a NUL ends the payload's text") << withNul
-            << QStringLiteral("progress [33] final 0 consumed %1").arg(withNul.size());
+                                                       << QStringLiteral("progress [33] final 0 consumed %1").arg(withNul.size());
         QTest::newRow("nothing") << QByteArray() << QStringLiteral("progress [] final 0 consumed 0");
     }
 
@@ -226,9 +226,9 @@ private slots:
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("patch");
-        QTest::addColumn<QString>("text");       // empty: nothing shown
-        QTest::addColumn<bool>("stopped");       // the row's stop flag
-        QTest::addColumn<bool>("woken");         // the row's event
+        QTest::addColumn<QString>("text");   // empty: nothing shown
+        QTest::addColumn<bool>("stopped");   // the row's stop flag
+        QTest::addColumn<bool>("woken");     // the row's event
         QTest::newRow("send share") << 2000 << 500 << 0 << "Send Progress: 25" << false << false;
         QTest::newRow("send share without overflow") << 30000000 << 29000000 << 0 << "Send Progress: 96" << false << false;
         QTest::newRow("total 0 shows no share") << 0 << 10 << 0 << "" << false << false;

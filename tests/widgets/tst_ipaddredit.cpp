@@ -46,14 +46,22 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("address") << "192.168.1.10" << "192.168.1.10";
-        QTest::newRow("extremes") << "0.0.255.255" << "0.0.255.255";
-        QTest::newRow("three parts") << "192.168.1" << "...";
-        QTest::newRow("octet above 255") << "256.1.1.1" << "...";
-        QTest::newRow("empty") << "" << "...";
-        QTest::newRow("trailing dot") << "1.2.3.4." << "...";
-        QTest::newRow("trailing text") << "1.2.3.4x" << "...";
-        QTest::newRow("five parts") << "1.2.3.4.5" << "...";
+        QTest::newRow("address") << "192.168.1.10"
+                                 << "192.168.1.10";
+        QTest::newRow("extremes") << "0.0.255.255"
+                                  << "0.0.255.255";
+        QTest::newRow("three parts") << "192.168.1"
+                                     << "...";
+        QTest::newRow("octet above 255") << "256.1.1.1"
+                                         << "...";
+        QTest::newRow("empty") << ""
+                               << "...";
+        QTest::newRow("trailing dot") << "1.2.3.4."
+                                      << "...";
+        QTest::newRow("trailing text") << "1.2.3.4x"
+                                       << "...";
+        QTest::newRow("five parts") << "1.2.3.4.5"
+                                    << "...";
     }
 
     void setTextAndText()
@@ -117,9 +125,15 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("address");
-        QTest::newRow("loopback over a LAN address") << "192.168.0.15" << "127.0.0.150" << "127.0.0.150";
-        QTest::newRow("full fields and dots") << "10.20.30.40" << "192.168.100.200" << "192.168.100.200";
-        QTest::newRow("short fields") << "192.168.1.10" << "10.1.2.3" << "10.1.2.3";
+        QTest::newRow("loopback over a LAN address") << "192.168.0.15"
+                                                     << "127.0.0.150"
+                                                     << "127.0.0.150";
+        QTest::newRow("full fields and dots") << "10.20.30.40"
+                                              << "192.168.100.200"
+                                              << "192.168.100.200";
+        QTest::newRow("short fields") << "192.168.1.10"
+                                      << "10.1.2.3"
+                                      << "10.1.2.3";
     }
 
     void typingOverShownAddressKeepsTypedFields()

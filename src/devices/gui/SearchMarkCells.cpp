@@ -113,7 +113,7 @@ private:
     QHash<QString, QList<QPersistentModelIndex>> m_rows;
 };
 
-} // namespace
+}   // namespace
 
 void markSearchedRow(QStandardItemModel *model, int row, const SDK_CONFIG_NET_COMMON_V2 &answer)
 {

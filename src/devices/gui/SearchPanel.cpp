@@ -33,7 +33,7 @@ constexpr int SEARCH_CLOCK_MS = 100;
 // Data of an ONVIF-only row's first cell: its web address, and the mark itself.
 constexpr int kOnvifOnlyRole = Qt::UserRole + 2;
 
-} // namespace
+}   // namespace
 
 SearchPanel::SearchPanel(QStandardItemModel *model, DeviceRecordList &records, QWidget *panel,
                          QPushButton *searchButton)

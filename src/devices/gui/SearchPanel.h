@@ -92,5 +92,5 @@ private:
     int staleNumbersFrom = INT_MAX;   // the first row whose NO. cell is behind
     QTimer *searchClock = nullptr;
     QDeadlineTimer searchEndsAt;
-    QString searchIdleText;           // the Search button's own text
+    QString searchIdleText;   // the Search button's own text
 };

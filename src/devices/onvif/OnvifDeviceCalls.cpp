@@ -80,7 +80,7 @@ void writeHost(QXmlStreamWriter &xml, const QString &element, const QString &hos
     xml.writeEndElement();
 }
 
-} // namespace
+}   // namespace
 
 int OnvifSession::getSystemDateAndTime(OnvifDateTime *out)
 {
@@ -110,22 +110,24 @@ int OnvifSession::getSystemDateAndTime(OnvifDateTime *out)
 int OnvifSession::setSystemDateAndTime(const QDateTime &utcTime)
 {
     const QDateTime utc = utcTime.toUTC();
-    const int result = call(deviceAction("SetSystemDateAndTime"), [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(kDevice, QStringLiteral("DateTimeType"), QStringLiteral("Manual"));
-        xml.writeTextElement(kDevice, QStringLiteral("DaylightSavings"), QStringLiteral("false"));
-        xml.writeStartElement(kDevice, QStringLiteral("UTCDateTime"));
-        xml.writeStartElement(kSchema, QStringLiteral("Date"));
-        xml.writeTextElement(kSchema, QStringLiteral("Year"), QString::number(utc.date().year()));
-        xml.writeTextElement(kSchema, QStringLiteral("Month"), QString::number(utc.date().month()));
-        xml.writeTextElement(kSchema, QStringLiteral("Day"), QString::number(utc.date().day()));
-        xml.writeEndElement();
-        xml.writeStartElement(kSchema, QStringLiteral("Time"));
-        xml.writeTextElement(kSchema, QStringLiteral("Hour"), QString::number(utc.time().hour()));
-        xml.writeTextElement(kSchema, QStringLiteral("Minute"), QString::number(utc.time().minute()));
-        xml.writeTextElement(kSchema, QStringLiteral("Second"), QString::number(utc.time().second()));
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }, nullptr);
+    const int result = call(
+        deviceAction("SetSystemDateAndTime"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(kDevice, QStringLiteral("DateTimeType"), QStringLiteral("Manual"));
+            xml.writeTextElement(kDevice, QStringLiteral("DaylightSavings"), QStringLiteral("false"));
+            xml.writeStartElement(kDevice, QStringLiteral("UTCDateTime"));
+            xml.writeStartElement(kSchema, QStringLiteral("Date"));
+            xml.writeTextElement(kSchema, QStringLiteral("Year"), QString::number(utc.date().year()));
+            xml.writeTextElement(kSchema, QStringLiteral("Month"), QString::number(utc.date().month()));
+            xml.writeTextElement(kSchema, QStringLiteral("Day"), QString::number(utc.date().day()));
+            xml.writeEndElement();
+            xml.writeStartElement(kSchema, QStringLiteral("Time"));
+            xml.writeTextElement(kSchema, QStringLiteral("Hour"), QString::number(utc.time().hour()));
+            xml.writeTextElement(kSchema, QStringLiteral("Minute"), QString::number(utc.time().minute()));
+            xml.writeTextElement(kSchema, QStringLiteral("Second"), QString::number(utc.time().second()));
+            xml.writeEndElement();
+            xml.writeEndElement();
+        },
+        nullptr);
     if (result <= 0)
         return result;
     // Later tokens are dated by the new clock.
@@ -152,9 +154,11 @@ int OnvifSession::getDeviceInformation(OnvifDeviceInformation *out)
 int OnvifSession::getServices(std::vector<OnvifService> *out)
 {
     SoapNode answer;
-    const int result = call(deviceAction("GetServices"), [](QXmlStreamWriter &xml) {
-        xml.writeTextElement(kDevice, QStringLiteral("IncludeCapability"), QStringLiteral("false"));
-    }, &answer, false);
+    const int result = call(
+        deviceAction("GetServices"), [](QXmlStreamWriter &xml) {
+            xml.writeTextElement(kDevice, QStringLiteral("IncludeCapability"), QStringLiteral("false"));
+        },
+        &answer, false);
     if (result <= 0)
         return result;
     out->clear();
@@ -174,9 +178,11 @@ int OnvifSession::getServices(std::vector<OnvifService> *out)
 int OnvifSession::getCapabilities(std::vector<OnvifService> *out)
 {
     SoapNode answer;
-    const int result = call(deviceAction("GetCapabilities"), [](QXmlStreamWriter &xml) {
-        xml.writeTextElement(kDevice, QStringLiteral("Category"), QStringLiteral("All"));
-    }, &answer, false);
+    const int result = call(
+        deviceAction("GetCapabilities"), [](QXmlStreamWriter &xml) {
+            xml.writeTextElement(kDevice, QStringLiteral("Category"), QStringLiteral("All"));
+        },
+        &answer, false);
     if (result <= 0)
         return result;
     out->clear();
@@ -238,24 +244,27 @@ int OnvifSession::setNetworkInterface(const QString &token, const OnvifIpv4Setti
 {
     if (!setting.dhcp && (!isIpv4(setting.address) || setting.prefixLength < 1 || setting.prefixLength > 32))
         return fail(ONVIF_INVALID_VALUE, QStringLiteral("%1/%2 is no IPv4 address and prefix length")
-                                             .arg(setting.address).arg(setting.prefixLength));
+                                             .arg(setting.address)
+                                             .arg(setting.prefixLength));
     SoapNode answer;
-    const int result = call(deviceAction("SetNetworkInterfaces"), [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(kDevice, QStringLiteral("InterfaceToken"), token);
-        xml.writeStartElement(kDevice, QStringLiteral("NetworkInterface"));
-        xml.writeTextElement(kSchema, QStringLiteral("Enabled"), QStringLiteral("true"));
-        xml.writeStartElement(kSchema, QStringLiteral("IPv4"));
-        xml.writeTextElement(kSchema, QStringLiteral("Enabled"), QStringLiteral("true"));
-        if (!setting.dhcp) {
-            xml.writeStartElement(kSchema, QStringLiteral("Manual"));
-            xml.writeTextElement(kSchema, QStringLiteral("Address"), setting.address);
-            xml.writeTextElement(kSchema, QStringLiteral("PrefixLength"), QString::number(setting.prefixLength));
+    const int result = call(
+        deviceAction("SetNetworkInterfaces"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(kDevice, QStringLiteral("InterfaceToken"), token);
+            xml.writeStartElement(kDevice, QStringLiteral("NetworkInterface"));
+            xml.writeTextElement(kSchema, QStringLiteral("Enabled"), QStringLiteral("true"));
+            xml.writeStartElement(kSchema, QStringLiteral("IPv4"));
+            xml.writeTextElement(kSchema, QStringLiteral("Enabled"), QStringLiteral("true"));
+            if (!setting.dhcp) {
+                xml.writeStartElement(kSchema, QStringLiteral("Manual"));
+                xml.writeTextElement(kSchema, QStringLiteral("Address"), setting.address);
+                xml.writeTextElement(kSchema, QStringLiteral("PrefixLength"), QString::number(setting.prefixLength));
+                xml.writeEndElement();
+            }
+            xml.writeTextElement(kSchema, QStringLiteral("DHCP"), boolText(setting.dhcp));
             xml.writeEndElement();
-        }
-        xml.writeTextElement(kSchema, QStringLiteral("DHCP"), boolText(setting.dhcp));
-        xml.writeEndElement();
-        xml.writeEndElement();
-    }, &answer);
+            xml.writeEndElement();
+        },
+        &answer);
     if (result <= 0)
         return result;
     if (rebootNeeded)
@@ -282,10 +291,12 @@ int OnvifSession::setNetworkDefaultGateway(const QStringList &gateways)
     for (const QString &gateway : gateways)
         if (!isIpv4(gateway))
             return fail(ONVIF_INVALID_VALUE, QStringLiteral("%1 is no IPv4 address").arg(gateway));
-    return call(deviceAction("SetNetworkDefaultGateway"), [&](QXmlStreamWriter &xml) {
-        for (const QString &gateway : gateways)
-            xml.writeTextElement(kDevice, QStringLiteral("IPv4Address"), gateway);
-    }, nullptr);
+    return call(
+        deviceAction("SetNetworkDefaultGateway"), [&](QXmlStreamWriter &xml) {
+            for (const QString &gateway : gateways)
+                xml.writeTextElement(kDevice, QStringLiteral("IPv4Address"), gateway);
+        },
+        nullptr);
 }
 
 int OnvifSession::getDns(OnvifServerList *out)
@@ -308,11 +319,13 @@ int OnvifSession::setDns(const OnvifServerList &dns)
     for (const QString &server : dns.manual)
         if (!isIpv4(server))
             return fail(ONVIF_INVALID_VALUE, QStringLiteral("%1 is no IPv4 address").arg(server));
-    return call(deviceAction("SetDNS"), [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(kDevice, QStringLiteral("FromDHCP"), boolText(dns.fromDhcp));
-        for (const QString &server : dns.manual)
-            writeHost(xml, QStringLiteral("DNSManual"), server, false);
-    }, nullptr);
+    return call(
+        deviceAction("SetDNS"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(kDevice, QStringLiteral("FromDHCP"), boolText(dns.fromDhcp));
+            for (const QString &server : dns.manual)
+                writeHost(xml, QStringLiteral("DNSManual"), server, false);
+        },
+        nullptr);
 }
 
 int OnvifSession::getNtp(OnvifServerList *out)
@@ -335,11 +348,13 @@ int OnvifSession::setNtp(const OnvifServerList &ntp)
     for (const QString &server : ntp.manual)
         if (!isIpv4(server) && !isOnvifHostName(server))
             return fail(ONVIF_INVALID_VALUE, QStringLiteral("%1 is no IPv4 address or host name").arg(server));
-    return call(deviceAction("SetNTP"), [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(kDevice, QStringLiteral("FromDHCP"), boolText(ntp.fromDhcp));
-        for (const QString &server : ntp.manual)
-            writeHost(xml, QStringLiteral("NTPManual"), server, true);
-    }, nullptr);
+    return call(
+        deviceAction("SetNTP"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(kDevice, QStringLiteral("FromDHCP"), boolText(ntp.fromDhcp));
+            for (const QString &server : ntp.manual)
+                writeHost(xml, QStringLiteral("NTPManual"), server, true);
+        },
+        nullptr);
 }
 
 int OnvifSession::getHostname(OnvifHostname *out)
@@ -358,9 +373,11 @@ int OnvifSession::setHostname(const QString &name)
     // RFC 1123 labels, as the device's schema (xs:token) and every resolver take them.
     if (!isOnvifHostName(name))
         return fail(ONVIF_INVALID_VALUE, QStringLiteral("\"%1\" is no host name (letters, digits and '-', labels joined by '.')").arg(name));
-    return call(deviceAction("SetHostname"), [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(kDevice, QStringLiteral("Name"), name);
-    }, nullptr);
+    return call(
+        deviceAction("SetHostname"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(kDevice, QStringLiteral("Name"), name);
+        },
+        nullptr);
 }
 
 int OnvifSession::getNetworkProtocols(std::vector<OnvifProtocol> *out)
@@ -394,16 +411,18 @@ int OnvifSession::setNetworkProtocols(const std::vector<OnvifProtocol> &protocol
             if (port < 1 || port > 65535)
                 return fail(ONVIF_INVALID_VALUE, QStringLiteral("%1 is no port 1-65535").arg(port));
     }
-    return call(deviceAction("SetNetworkProtocols"), [&](QXmlStreamWriter &xml) {
-        for (const OnvifProtocol &p : protocols) {
-            xml.writeStartElement(kDevice, QStringLiteral("NetworkProtocols"));
-            xml.writeTextElement(kSchema, QStringLiteral("Name"), p.name);
-            xml.writeTextElement(kSchema, QStringLiteral("Enabled"), boolText(p.enabled));
-            for (int port : p.ports)
-                xml.writeTextElement(kSchema, QStringLiteral("Port"), QString::number(port));
-            xml.writeEndElement();
-        }
-    }, nullptr);
+    return call(
+        deviceAction("SetNetworkProtocols"), [&](QXmlStreamWriter &xml) {
+            for (const OnvifProtocol &p : protocols) {
+                xml.writeStartElement(kDevice, QStringLiteral("NetworkProtocols"));
+                xml.writeTextElement(kSchema, QStringLiteral("Name"), p.name);
+                xml.writeTextElement(kSchema, QStringLiteral("Enabled"), boolText(p.enabled));
+                for (int port : p.ports)
+                    xml.writeTextElement(kSchema, QStringLiteral("Port"), QString::number(port));
+                xml.writeEndElement();
+            }
+        },
+        nullptr);
 }
 
 int OnvifSession::systemReboot(QString *message)
@@ -417,10 +436,12 @@ int OnvifSession::systemReboot(QString *message)
 
 int OnvifSession::setSystemFactoryDefault(OnvifFactoryDefault mode)
 {
-    return call(deviceAction("SetSystemFactoryDefault"), [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(kDevice, QStringLiteral("FactoryDefault"),
-                             mode == OnvifFactoryDefault::Hard ? QStringLiteral("Hard") : QStringLiteral("Soft"));
-    }, nullptr);
+    return call(
+        deviceAction("SetSystemFactoryDefault"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(kDevice, QStringLiteral("FactoryDefault"),
+                                 mode == OnvifFactoryDefault::Hard ? QStringLiteral("Hard") : QStringLiteral("Soft"));
+        },
+        nullptr);
 }
 
 int OnvifSession::getUsers(std::vector<OnvifUser> *out)
@@ -448,13 +469,15 @@ int OnvifSession::setUserPassword(const QString &user, const QString &password)
     const auto found = std::find_if(users.begin(), users.end(), [&](const OnvifUser &u) { return u.name == user; });
     if (found == users.end())
         return fail(SDK_LOGIN_NO_USER, QStringLiteral("the device has no user %1").arg(user));
-    result = call(deviceAction("SetUser"), [&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(kDevice, QStringLiteral("User"));
-        xml.writeTextElement(kSchema, QStringLiteral("Username"), user);
-        xml.writeTextElement(kSchema, QStringLiteral("Password"), password);
-        xml.writeTextElement(kSchema, QStringLiteral("UserLevel"), found->level);
-        xml.writeEndElement();
-    }, nullptr);
+    result = call(
+        deviceAction("SetUser"), [&](QXmlStreamWriter &xml) {
+            xml.writeStartElement(kDevice, QStringLiteral("User"));
+            xml.writeTextElement(kSchema, QStringLiteral("Username"), user);
+            xml.writeTextElement(kSchema, QStringLiteral("Password"), password);
+            xml.writeTextElement(kSchema, QStringLiteral("UserLevel"), found->level);
+            xml.writeEndElement();
+        },
+        nullptr);
     if (result > 0 && user == m_user)
         m_password = password;   // the next messages prove the new one
     return result;

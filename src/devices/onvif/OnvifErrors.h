@@ -18,8 +18,8 @@ enum OnvifCode : int {
 };
 
 struct OnvifError {
-    int code = 1;                      // > 0: no failure
-    QString reason;                    // the device's reason text, or what went wrong
+    int code = 1;     // > 0: no failure
+    QString reason;   // the device's reason text, or what went wrong
 };
 
 // The result code for a fault the device sent: not authorised -> SDK_LOGIN_BAD_PASSWORD,

@@ -18,7 +18,9 @@ int OnvifSession::upgradeFirmware(const QString &path, QString *newVersion,
         return fail(ONVIF_INVALID_VALUE, QStringLiteral("cannot read %1").arg(path));
     if (file.size() <= 0 || file.size() > kMaxFirmwareBytes)
         return fail(ONVIF_INVALID_VALUE, QStringLiteral("%1 has %2 bytes; a firmware file has 1 to %3")
-                                             .arg(path).arg(file.size()).arg(kMaxFirmwareBytes));
+                                             .arg(path)
+                                             .arg(file.size())
+                                             .arg(kMaxFirmwareBytes));
     OnvifUploadTarget target;
     int result = startFirmwareUpgrade(&target);
     if (result <= 0)
@@ -45,7 +47,8 @@ int OnvifSession::upgradeFirmware(const QString &path, QString *newVersion,
                                                 .arg(QString::fromUtf8(answer.body.left(300)).trimmed()));
     if (answer.status < 200 || answer.status > 299)
         return fail(ONVIF_HTTP_ERROR, QStringLiteral("the upload was answered with HTTP status %1: %2")
-                                          .arg(answer.status).arg(QString::fromUtf8(answer.body.left(300)).trimmed()));
+                                          .arg(answer.status)
+                                          .arg(QString::fromUtf8(answer.body.left(300)).trimmed()));
     tell(QStringLiteral("the device installs the firmware"));
     return awaitComeback(target.downTimeMs, newVersion);
 }

@@ -51,7 +51,7 @@ size_t onHeader(char *data, size_t, size_t size, void *user)
     auto *t = static_cast<Transfer *>(user);
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (line.startsWith("HTTP/")) {
-        t->answer->body.clear();       // a new answer (after 100 Continue or a 401) begins
+        t->answer->body.clear();   // a new answer (after 100 Continue or a 401) begins
         t->answer->contentType.clear();
     } else if (line.toLower().startsWith("www-authenticate:")
                && line.mid(17).trimmed().toLower().startsWith("digest")) {
@@ -127,7 +127,7 @@ struct SlistDeleter {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
 
-} // namespace
+}   // namespace
 
 QString curlPinOf(const QString &fingerprint)
 {

@@ -15,33 +15,41 @@
 typedef void CURL;
 
 struct OnvifHttpRequest {
-    enum Kind { Soap, Upload, Get };
+    enum Kind { Soap,
+                Upload,
+                Get };
     Kind kind = Soap;
     QString url;
-    QByteArray body;                   // Soap: the envelope
-    QString soapAction;                // Soap: the action URI, sent in the Content-Type
-    QString uploadPath;                // Upload: the file sent as application/octet-stream
+    QByteArray body;      // Soap: the envelope
+    QString soapAction;   // Soap: the action URI, sent in the Content-Type
+    QString uploadPath;   // Upload: the file sent as application/octet-stream
     // HTTP Digest credentials, used only when the device answers 401 (never sent in clear).
     QString digestUser;
     QString digestPassword;
-    QString pinnedKey;                 // "SHA256:..." the https peer must show; empty: any
-    bool capturePeerKey = false;       // fill OnvifHttpAnswer::peerKey (https only)
+    QString pinnedKey;             // "SHA256:..." the https peer must show; empty: any
+    bool capturePeerKey = false;   // fill OnvifHttpAnswer::peerKey (https only)
     int connectMs = 4000;
-    int totalMs = 10000;               // the whole exchange; 0: no limit (uploads)
-    int silenceMs = 0;                 // the longest time without a byte either way (0: none)
+    int totalMs = 10000;   // the whole exchange; 0: no limit (uploads)
+    int silenceMs = 0;     // the longest time without a byte either way (0: none)
     qint64 maxAnswerBytes = 1024 * 1024;
     const std::atomic<bool> *cancel = nullptr;
 };
 
 struct OnvifHttpAnswer {
-    enum Outcome { Ok, Refused, Timeout, KeyMismatch, TooLarge, Cancelled, Failed };
+    enum Outcome { Ok,
+                   Refused,
+                   Timeout,
+                   KeyMismatch,
+                   TooLarge,
+                   Cancelled,
+                   Failed };
     Outcome outcome = Failed;
-    long status = 0;                   // the HTTP status of the final answer
+    long status = 0;   // the HTTP status of the final answer
     QByteArray body;
     QString contentType;
-    bool digestAsked = false;          // the device answered 401 with a Digest challenge
-    QString peerKey;                   // the https peer's key fingerprint, when captured
-    QString error;                     // libcurl's reason for Failed
+    bool digestAsked = false;   // the device answered 401 with a Digest challenge
+    QString peerKey;            // the https peer's key fingerprint, when captured
+    QString error;              // libcurl's reason for Failed
 };
 
 class OnvifHttp {

@@ -13,7 +13,7 @@ QString mediaAction(const char *name)
     return onvifns::kMedia + QLatin1Char('/') + QLatin1String(name);
 }
 
-} // namespace
+}   // namespace
 
 int OnvifSession::getProfiles(std::vector<OnvifProfile> *out)
 {
@@ -31,15 +31,17 @@ int OnvifSession::getProfiles(std::vector<OnvifProfile> *out)
 int OnvifSession::getStreamUri(const QString &profileToken, QString *uri)
 {
     SoapNode answer;
-    const int result = call(mediaAction("GetStreamUri"), [&](QXmlStreamWriter &xml) {
-        xml.writeStartElement(onvifns::kMedia, QStringLiteral("StreamSetup"));
-        xml.writeTextElement(onvifns::kSchema, QStringLiteral("Stream"), QStringLiteral("RTP-Unicast"));
-        xml.writeStartElement(onvifns::kSchema, QStringLiteral("Transport"));
-        xml.writeTextElement(onvifns::kSchema, QStringLiteral("Protocol"), QStringLiteral("RTSP"));
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeTextElement(onvifns::kMedia, QStringLiteral("ProfileToken"), profileToken);
-    }, &answer, true, mediaUrl());
+    const int result = call(
+        mediaAction("GetStreamUri"), [&](QXmlStreamWriter &xml) {
+            xml.writeStartElement(onvifns::kMedia, QStringLiteral("StreamSetup"));
+            xml.writeTextElement(onvifns::kSchema, QStringLiteral("Stream"), QStringLiteral("RTP-Unicast"));
+            xml.writeStartElement(onvifns::kSchema, QStringLiteral("Transport"));
+            xml.writeTextElement(onvifns::kSchema, QStringLiteral("Protocol"), QStringLiteral("RTSP"));
+            xml.writeEndElement();
+            xml.writeEndElement();
+            xml.writeTextElement(onvifns::kMedia, QStringLiteral("ProfileToken"), profileToken);
+        },
+        &answer, true, mediaUrl());
     if (result <= 0)
         return result;
     *uri = answer.textAt(QStringLiteral("MediaUri/Uri"));
@@ -51,9 +53,11 @@ int OnvifSession::getStreamUri(const QString &profileToken, QString *uri)
 int OnvifSession::getSnapshotUri(const QString &profileToken, QString *uri)
 {
     SoapNode answer;
-    const int result = call(mediaAction("GetSnapshotUri"), [&](QXmlStreamWriter &xml) {
-        xml.writeTextElement(onvifns::kMedia, QStringLiteral("ProfileToken"), profileToken);
-    }, &answer, true, mediaUrl());
+    const int result = call(
+        mediaAction("GetSnapshotUri"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(onvifns::kMedia, QStringLiteral("ProfileToken"), profileToken);
+        },
+        &answer, true, mediaUrl());
     if (result <= 0)
         return result;
     *uri = answer.textAt(QStringLiteral("MediaUri/Uri"));

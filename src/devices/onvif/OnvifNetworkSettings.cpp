@@ -13,7 +13,7 @@ int portOf(const std::vector<OnvifProtocol> &protocols, const QString &name)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int OnvifSession::readNetworkSettings(OnvifNetworkSettings *out)
 {
@@ -89,7 +89,8 @@ int OnvifSession::writeNetworkSettings(const OnvifNetworkSettings &wanted, const
     if (wanted.dhcp != current.dhcp || wanted.address != current.address || wanted.mask != current.mask) {
         bool reboot = false;
         if ((result = setNetworkInterface(current.interfaceToken,
-                                          OnvifIpv4Setting{wanted.dhcp, wanted.address, prefix}, &reboot)) <= 0)
+                                          OnvifIpv4Setting{wanted.dhcp, wanted.address, prefix}, &reboot))
+            <= 0)
             return result;
         *rebootNeeded = reboot;
         if (m_interface.token == current.interfaceToken) {

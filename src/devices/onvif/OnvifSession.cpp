@@ -19,7 +19,7 @@ QString actionUri(const QString &ns, const QString &action)
     return ns + QLatin1Char('/') + action;
 }
 
-} // namespace
+}   // namespace
 
 OnvifSession::OnvifSession(const OnvifAddress &address) : m_given(address), m_service(address) {}
 
@@ -293,7 +293,8 @@ int OnvifSession::exchangeUnlocked(const QString &url, const QString &action, bo
             return fail(SDK_LOGIN_KEY_CHANGED, QStringLiteral("%1 now shows another key than %2").arg(url, m_peerKey));
         case OnvifHttpAnswer::TooLarge:
             return fail(ONVIF_BAD_ANSWER, QStringLiteral("the answer to %1 is larger than %2 bytes")
-                                              .arg(name).arg(kMaxSoapAnswerBytes));
+                                              .arg(name)
+                                              .arg(kMaxSoapAnswerBytes));
         case OnvifHttpAnswer::Cancelled:
             return fail(ONVIF_CANCELLED, QStringLiteral("stopped"));
         case OnvifHttpAnswer::Failed:

@@ -35,11 +35,11 @@
 
 struct OnvifTimeouts {
     int connectMs = 4000;
-    int exchangeMs = 10000;            // one SOAP exchange, whole
-    int snapshotMs = 5000;             // the snapshot fetch, whole
-    int uploadSilenceMs = 30000;       // the upload: the longest time without progress
-    int comebackExtraMs = 120000;      // after an upgrade: how long past ExpectedDownTime to wait
-    int pollMs = 1000;                 // between tries while waiting for a device to come back
+    int exchangeMs = 10000;         // one SOAP exchange, whole
+    int snapshotMs = 5000;          // the snapshot fetch, whole
+    int uploadSilenceMs = 30000;    // the upload: the longest time without progress
+    int comebackExtraMs = 120000;   // after an upgrade: how long past ExpectedDownTime to wait
+    int pollMs = 1000;              // between tries while waiting for a device to come back
 };
 
 constexpr qint64 kMaxSnapshotBytes = 4 * 1024 * 1024;
@@ -158,14 +158,14 @@ private:
 
     mutable std::recursive_mutex m_mutex;
     OnvifHttp m_http;
-    OnvifAddress m_given;              // where the caller said the device is
-    OnvifAddress m_service;            // the device service in use
+    OnvifAddress m_given;     // where the caller said the device is
+    OnvifAddress m_service;   // the device service in use
     QString m_mediaXaddr;
     OnvifTimeouts m_timeouts;
     QString m_expectedMac;
     const std::atomic<bool> *m_cancel = nullptr;
     QString m_user, m_password;
-    bool m_httpDigest = false;         // the device asked for HTTP Digest
+    bool m_httpDigest = false;   // the device asked for HTTP Digest
     bool m_loggedIn = false;
     qint64 m_offsetMs = 0;
     QString m_mac;

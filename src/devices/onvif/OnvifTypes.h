@@ -15,26 +15,26 @@ struct OnvifDeviceInformation {
 };
 
 struct OnvifService {
-    QString ns;                        // the service's namespace, e.g. the device or media WSDL's
+    QString ns;   // the service's namespace, e.g. the device or media WSDL's
     QString xaddr;
-    QString version;                   // "major.minor", empty when not given
+    QString version;   // "major.minor", empty when not given
 };
 
 struct OnvifNetworkInterface {
     QString token;
     bool enabled = true;
     QString name;
-    QString mac;                       // HwAddress, lower case "00:11:22:33:44:55"
-    bool dhcp = false;                 // IPv4 from DHCP
-    QString address;                   // the manual IPv4 address ("" when none)
+    QString mac;         // HwAddress, lower case "00:11:22:33:44:55"
+    bool dhcp = false;   // IPv4 from DHCP
+    QString address;     // the manual IPv4 address ("" when none)
     int prefixLength = 0;
-    QString dhcpAddress;               // FromDHCP, when the device tells
+    QString dhcpAddress;   // FromDHCP, when the device tells
 };
 
 // What SetNetworkInterfaces changes: the IPv4 part of one interface.
 struct OnvifIpv4Setting {
     bool dhcp = false;
-    QString address;                   // used when !dhcp
+    QString address;   // used when !dhcp
     int prefixLength = 24;
 };
 
@@ -42,7 +42,7 @@ struct OnvifIpv4Setting {
 struct OnvifServerList {
     bool fromDhcp = false;
     QStringList manual;
-    QStringList fromDhcpServers;       // what DHCP gave, read only
+    QStringList fromDhcpServers;   // what DHCP gave, read only
 };
 
 struct OnvifHostname {
@@ -51,28 +51,29 @@ struct OnvifHostname {
 };
 
 struct OnvifProtocol {
-    QString name;                      // "HTTP", "HTTPS" or "RTSP"
+    QString name;   // "HTTP", "HTTPS" or "RTSP"
     bool enabled = false;
     std::vector<int> ports;
 };
 
-enum class OnvifFactoryDefault { Soft, Hard };
+enum class OnvifFactoryDefault { Soft,
+                                 Hard };
 
 struct OnvifDateTime {
-    QDateTime utc;                     // invalid when the device gave none
-    bool ntp = false;                  // DateTimeType NTP (else Manual)
-    QString timeZone;                  // the POSIX TZ text, may be empty
+    QDateTime utc;      // invalid when the device gave none
+    bool ntp = false;   // DateTimeType NTP (else Manual)
+    QString timeZone;   // the POSIX TZ text, may be empty
 };
 
 struct OnvifUser {
     QString name;
-    QString level;                     // "Administrator", "Operator", "User", "Anonymous", "Extended"
+    QString level;   // "Administrator", "Operator", "User", "Anonymous", "Extended"
 };
 
 struct OnvifUploadTarget {
-    QString uri;                       // where the file goes (the device's host)
-    int delayMs = 0;                   // wait this long before the upload
-    int downTimeMs = 0;                // the device is away this long after it
+    QString uri;          // where the file goes (the device's host)
+    int delayMs = 0;      // wait this long before the upload
+    int downTimeMs = 0;   // the device is away this long after it
 };
 
 struct OnvifProfile {
@@ -89,11 +90,11 @@ struct OnvifNetworkSettings {
     QString mac;
     bool dhcp = false;
     QString address;
-    QString mask;                      // "255.255.255.0", from the prefix length
-    QString gateway;                   // the first IPv4 default gateway
+    QString mask;                                    // "255.255.255.0", from the prefix length
+    QString gateway;                                 // the first IPv4 default gateway
     int httpPort = 0, httpsPort = 0, rtspPort = 0;   // 0: not offered or switched off
     QString hostname;
-    QStringList dns;                   // manual servers (or DHCP's when fromDhcp)
+    QStringList dns;   // manual servers (or DHCP's when fromDhcp)
     bool dnsFromDhcp = false;
 };
 

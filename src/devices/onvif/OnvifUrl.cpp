@@ -48,7 +48,7 @@ bool parseAuthorityAndPath(const QString &rest, uint16_t defaultPort, OnvifAddre
     return true;
 }
 
-} // namespace
+}   // namespace
 
 QString OnvifAddress::serviceUrl() const
 {

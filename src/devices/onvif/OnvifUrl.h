@@ -11,10 +11,10 @@ constexpr uint16_t kOnvifDefaultPort = 80;
 extern const char kOnvifDefaultPath[];   // "/onvif/device_service"
 
 struct OnvifAddress {
-    QString host;                      // "a.b.c.d"
+    QString host;   // "a.b.c.d"
     uint16_t port = kOnvifDefaultPort;
     QString path = QString::fromLatin1(kOnvifDefaultPath);
-    bool https = false;                // the device service is reached over TLS
+    bool https = false;   // the device service is reached over TLS
 
     // "http://a.b.c.d:port/path" (https:// when https).
     QString serviceUrl() const;

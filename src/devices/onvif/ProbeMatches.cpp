@@ -65,7 +65,7 @@ OnvifDevice deviceOf(const RawMatch &raw, uint32_t sender)
     return device;
 }
 
-} // namespace
+}   // namespace
 
 std::vector<OnvifDevice> parseProbeMatches(const QByteArray &datagram, const QString &probeMessageId,
                                            uint32_t sender)

@@ -14,12 +14,12 @@ constexpr int kMaxProbeMatchesBytes = 65507;
 constexpr int kMaxProbeMatchesPerAnswer = 64;
 
 struct OnvifDevice {
-    QString endpoint;     // the endpoint reference address ("urn:uuid:..."): who the device is
-    uint32_t address = 0; // IPv4, host order: the host of webAddress, else the answer's sender
-    QString webAddress;   // the first http(s) XAddr with an IPv4 host, empty when none
-    QString name;         // from the scopes onvif://www.onvif.org/name/..., percent-decoded
-    QString hardware;     // .../hardware/...
-    QString location;     // .../location/... (the rest of the path, decoded)
+    QString endpoint;       // the endpoint reference address ("urn:uuid:..."): who the device is
+    uint32_t address = 0;   // IPv4, host order: the host of webAddress, else the answer's sender
+    QString webAddress;     // the first http(s) XAddr with an IPv4 host, empty when none
+    QString name;           // from the scopes onvif://www.onvif.org/name/..., percent-decoded
+    QString hardware;       // .../hardware/...
+    QString location;       // .../location/... (the rest of the path, decoded)
 };
 
 // The devices of one datagram from `sender` (host order) that answers the probe whose MessageID

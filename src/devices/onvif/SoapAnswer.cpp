@@ -45,7 +45,7 @@ SoapFault faultOf(const SoapNode &node)
     return fault;
 }
 
-} // namespace
+}   // namespace
 
 const SoapNode *SoapNode::child(const QString &localName) const
 {
@@ -94,8 +94,8 @@ SoapAnswer readSoapAnswer(const QByteArray &bytes)
     if (bytes.size() > kMaxSoapAnswerBytes)
         return malformed(QStringLiteral("the answer is larger than %1 bytes").arg(kMaxSoapAnswerBytes));
     QXmlStreamReader xml(bytes);
-    std::vector<SoapNode *> open;      // the elements being read inside the body, innermost last
-    SoapNode body;                     // holds the body's elements
+    std::vector<SoapNode *> open;   // the elements being read inside the body, innermost last
+    SoapNode body;                  // holds the body's elements
     int depth = 0, elements = 0;
     bool inBody = false, sawBody = false, sawEnvelope = false;
     while (!xml.atEnd()) {

@@ -10,13 +10,13 @@
 
 constexpr int kMaxSoapAnswerBytes = 1024 * 1024;   // larger answers are refused unread
 constexpr int kMaxSoapElements = 20000;
-constexpr int kMaxSoapDepth = 40;                  // counted from the envelope
-constexpr int kMaxSoapTextLength = 8192;           // characters of one element's text
+constexpr int kMaxSoapDepth = 40;          // counted from the envelope
+constexpr int kMaxSoapTextLength = 8192;   // characters of one element's text
 
 struct SoapNode {
-    QString ns;                        // namespace URI
-    QString name;                      // local name
-    QString text;                      // the element's own character data, trimmed
+    QString ns;     // namespace URI
+    QString name;   // local name
+    QString text;   // the element's own character data, trimmed
     std::vector<SoapNode> children;
     std::vector<std::pair<QString, QString>> attributes;   // local name, value
 
@@ -31,19 +31,21 @@ struct SoapNode {
 };
 
 struct SoapFault {
-    QString code;                      // local part of Code/Value: "Sender", "Receiver", ...
-    QStringList subcodes;              // local parts of the Subcode values, outermost first
-    QString reason;                    // the first Reason text, trimmed and bounded
+    QString code;           // local part of Code/Value: "Sender", "Receiver", ...
+    QStringList subcodes;   // local parts of the Subcode values, outermost first
+    QString reason;         // the first Reason text, trimmed and bounded
 
     bool hasSubcode(const QString &localName) const { return subcodes.contains(localName); }
 };
 
 struct SoapAnswer {
-    enum Kind { Malformed, Body, Fault };
+    enum Kind { Malformed,
+                Body,
+                Fault };
     Kind kind = Malformed;
-    QString problem;                   // Malformed: what was wrong, in English
-    SoapNode body;                     // Body: the body's first element
-    SoapFault fault;                   // Fault
+    QString problem;   // Malformed: what was wrong, in English
+    SoapNode body;     // Body: the body's first element
+    SoapFault fault;   // Fault
 };
 
 // Reads a SOAP 1.2 (or 1.1) envelope. Malformed for anything that is not well-formed XML, has a

@@ -142,4 +142,4 @@ private:
     bool m_ok = true;
 };
 
-} // namespace proto
+}   // namespace proto

@@ -76,12 +76,13 @@ size_t FrameBuffer::feed(const void *data, size_t size)
     while (taken < size) {
         const size_t n = std::min(wanted(), size - taken);
         if (n == 0)
-            break;  // a whole frame waits for next()
+            break;   // a whole frame waits for next()
         m_bytes.append(p + taken, qsizetype(n));
         taken += n;
         if (!m_haveHeader && m_bytes.size() == kHeaderSize) {
             if (decodeHeader(reinterpret_cast<const uint8_t *>(m_bytes.constData()), m_maxPayload,
-                             &m_header) != HeaderStatus::Ok) {
+                             &m_header)
+                != HeaderStatus::Ok) {
                 m_broken = true;
                 break;
             }
@@ -104,4 +105,4 @@ FrameBuffer::Status FrameBuffer::next(Frame *out)
     return Status::Frame;
 }
 
-} // namespace proto
+}   // namespace proto

@@ -44,7 +44,7 @@ enum MessageId : uint16_t {
     MSG_UPGRADE_RESULT = 1058,
     MSG_KEEPALIVE = 1060,
     MSG_KEEPALIVE_REPLY = 1061,
-    MSG_UPGRADE_STATUS = 1524,     // status channel (port 34560), JSON payload
+    MSG_UPGRADE_STATUS = 1524,   // status channel (port 34560), JSON payload
 };
 
 struct FrameHeader {
@@ -59,7 +59,9 @@ struct Frame {
     QByteArray payload;
 };
 
-enum class HeaderStatus { Ok, BadMarker, BadLength };
+enum class HeaderStatus { Ok,
+                          BadMarker,
+                          BadLength };
 
 // Writes the 20 header bytes (payloadLength as given).
 void encodeHeader(const FrameHeader &header, uint8_t out[kHeaderSize]);
@@ -77,7 +79,9 @@ bool decodeDatagram(const void *data, size_t size, Frame *out);
 // multiplex connections). Holds at most one frame's bytes.
 class FrameBuffer {
 public:
-    enum class Status { Frame, NeedMore, Malformed };
+    enum class Status { Frame,
+                        NeedMore,
+                        Malformed };
     explicit FrameBuffer(int32_t maxPayload = kMaxTcpPayload) : m_maxPayload(maxPayload) {}
 
     // Takes bytes up to the end of the frame being assembled; returns how many it took. The
@@ -99,4 +103,4 @@ private:
     bool m_broken = false;
 };
 
-} // namespace proto
+}   // namespace proto

@@ -30,7 +30,7 @@ QByteArray exclusiveOr(const QByteArray &a, const QByteArray &b)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 bool KdfParams::acceptable() const
 {
@@ -69,7 +69,8 @@ QByteArray saltedPassword(const QByteArray &password, const KdfParams &params)
                       password.constData(), size_t(password.size()),
                       reinterpret_cast<const unsigned char *>(params.salt.constData()),
                       params.opsLimit, size_t(params.memoryKiB) * 1024,
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+                      crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
         return QByteArray();
     return salted;
 }
@@ -173,4 +174,4 @@ bool proofsEqual(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
-} // namespace proto
+}   // namespace proto

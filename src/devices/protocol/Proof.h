@@ -17,7 +17,7 @@ constexpr int kSignatureSize = 32;
 constexpr int kSaltSize = 16;
 constexpr int kKeySize = 32;
 constexpr int kBindingSize = 32;
-constexpr int kNameFieldSize = 32;   // UserName and Mac fields of the protocol
+constexpr int kNameFieldSize = 32;              // UserName and Mac fields of the protocol
 constexpr int kKdfFieldsSize = kSaltSize + 8;   // salt, opsLimit uint32, memory KiB uint32
 // The TLS exporter label of a log-in's binding (RFC 8446, section 7.5, no context).
 constexpr char kBindingLabel[] = "EXPORTER-device-login";
@@ -30,7 +30,7 @@ struct KdfParams {
     static constexpr uint32_t kMinOps = 2, kMaxOps = 16;
     static constexpr uint32_t kMinMemoryKiB = 19456, kMaxMemoryKiB = 1024 * 1024;
 
-    QByteArray salt;           // kSaltSize bytes
+    QByteArray salt;   // kSaltSize bytes
     uint32_t opsLimit = kMinOps;
     uint32_t memoryKiB = kMinMemoryKiB;
 
@@ -88,4 +88,4 @@ bool proofsEqual(const QByteArray &a, const QByteArray &b);
 // A text as a fixed 32-byte protocol field: cut to 31 bytes, NUL-filled.
 QByteArray nameField(const char *text);
 
-} // namespace proto
+}   // namespace proto

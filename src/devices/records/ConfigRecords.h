@@ -24,9 +24,9 @@ enum SdkCommand : int {
     CMD_WIFI_SCAN = 67,
 };
 
-struct CONFIG_ABILITY {                     // what the device supports, command 9, 198 bytes
+struct CONFIG_ABILITY {   // what the device supports, command 9, 198 bytes
     uint8_t reserved0[40];
-    uint8_t bDDNS;                          // non-zero = supported
+    uint8_t bDDNS;   // non-zero = supported
     uint8_t reserved41[4];
     uint8_t bDNS;
     uint8_t reserved46[2];
@@ -38,34 +38,34 @@ struct CONFIG_ABILITY {                     // what the device supports, command
 
 constexpr int DDNS_TYPE_MAX = 5;
 
-struct CONFIG_DDNS_TYPES {                  // DDNS providers offered, command 15, 324 bytes
-    int32_t nCount;                         // names in use, at most DDNS_TYPE_MAX
+struct CONFIG_DDNS_TYPES {   // DDNS providers offered, command 15, 324 bytes
+    int32_t nCount;          // names in use, at most DDNS_TYPE_MAX
     char szTypeName[DDNS_TYPE_MAX][64];
 };
 
 constexpr int FACTORY_RESET_FLAGS = 10;
 
-struct CONFIG_FACTORY_RESET {               // factory reset request, command 33, 11 bytes
-    uint8_t bFlags[FACTORY_RESET_FLAGS];    // one per configuration part; 1 = restore it
+struct CONFIG_FACTORY_RESET {              // factory reset request, command 33, 11 bytes
+    uint8_t bFlags[FACTORY_RESET_FLAGS];   // one per configuration part; 1 = restore it
     uint8_t reserved10;
 };
 
 constexpr int DHCP_INTERFACE_MAX = 5;
-constexpr int DHCP_WIRELESS_INDEX = 2;      // the wireless interface's entry (byte 66)
+constexpr int DHCP_WIRELESS_INDEX = 2;   // the wireless interface's entry (byte 66)
 
-struct CONFIG_DHCP_ENTRY {                  // one interface, 33 bytes
+struct CONFIG_DHCP_ENTRY {   // one interface, 33 bytes
     uint8_t bEnable;
     char szInterface[32];
 };
 
-struct CONFIG_DHCP {                        // DHCP switch per interface, command 37, 165 bytes
+struct CONFIG_DHCP {   // DHCP switch per interface, command 37, 165 bytes
     CONFIG_DHCP_ENTRY Interfaces[DHCP_INTERFACE_MAX];
 };
 
-struct CONFIG_DDNS_ENTRY {                  // one DDNS provider's settings, 336 bytes
+struct CONFIG_DDNS_ENTRY {   // one DDNS provider's settings, 336 bytes
     uint8_t bEnable;
-    uint8_t bOnline;                        // reported by the device, never written
-    char szTypeName[64];                    // matches a name of CONFIG_DDNS_TYPES
+    uint8_t bOnline;       // reported by the device, never written
+    char szTypeName[64];   // matches a name of CONFIG_DDNS_TYPES
     char szDomain[64];
     uint8_t reserved130[2];
     char szServerName[64];
@@ -78,40 +78,40 @@ struct CONFIG_DDNS_ENTRY {                  // one DDNS provider's settings, 336
 
 constexpr int DDNS_ENTRY_MAX = 5;
 
-struct CONFIG_DDNS {                        // DDNS client settings, command 38, 1680 bytes
+struct CONFIG_DDNS {   // DDNS client settings, command 38, 1680 bytes
     CONFIG_DDNS_ENTRY Entries[DDNS_ENTRY_MAX];
 };
 
-struct CONFIG_DNS {                         // DNS servers, command 43, 8 bytes
+struct CONFIG_DNS {   // DNS servers, command 43, 8 bytes
     uint8_t PrimaryDNS[4];
     uint8_t SecondaryDNS[4];
 };
 
-struct CONFIG_MOBILE_PORT {                 // mobile-phone access port, command 60, 208 bytes
+struct CONFIG_MOBILE_PORT {   // mobile-phone access port, command 60, 208 bytes
     uint8_t bEnable;
     uint8_t reserved1[71];
     int32_t nPort;
     uint8_t reserved76[132];
 };
 
-struct CONFIG_WIFI {                        // WiFi client settings, command 66, 284 bytes
+struct CONFIG_WIFI {   // WiFi client settings, command 66, 284 bytes
     uint8_t bEnable;
     char szSSID[36];
     uint8_t reserved37[3];
-    int32_t nChannel;                       // 0 when an access point is taken from a scan
-    char szNetType[32];                     // copied unchanged from the scan entry
-    char szEncrypType[32];                  // "WEP", "AES", ...
+    int32_t nChannel;        // 0 when an access point is taken from a scan
+    char szNetType[32];      // copied unchanged from the scan entry
+    char szEncrypType[32];   // "WEP", "AES", ...
     char szAuth[32];
-    int32_t nKeyType;                       // 0 hex, 1 ASCII
+    int32_t nKeyType;   // 0 hex, 1 ASCII
     char szKey[128];
     uint8_t HostIP[4];
     uint8_t Submask[4];
     uint8_t Gateway[4];
 };
 
-struct CONFIG_WIFI_AP {                     // one access point of a scan, 140 bytes
+struct CONFIG_WIFI_AP {   // one access point of a scan, 140 bytes
     char szSSID[36];
-    int32_t nSignal;                        // 0 (none) to 5 (excellent)
+    int32_t nSignal;   // 0 (none) to 5 (excellent)
     int32_t nChannel;
     char szNetType[32];
     char szEncrypType[32];
@@ -120,8 +120,8 @@ struct CONFIG_WIFI_AP {                     // one access point of a scan, 140 b
 
 constexpr int WIFI_SCAN_MAX = 32;
 
-struct CONFIG_WIFI_SCAN {                   // access points in reach, command 67, 4484 bytes
-    int32_t nCount;                         // entries in use, at most WIFI_SCAN_MAX
+struct CONFIG_WIFI_SCAN {   // access points in reach, command 67, 4484 bytes
+    int32_t nCount;         // entries in use, at most WIFI_SCAN_MAX
     CONFIG_WIFI_AP AccessPoints[WIFI_SCAN_MAX];
 };
 
@@ -162,7 +162,8 @@ static_assert(sizeof(CONFIG_FACTORY_RESET) == 11);
 static_assert(sizeof(CONFIG_DHCP_ENTRY) == 33);
 static_assert(sizeof(CONFIG_DHCP) == 165);
 static_assert(offsetof(CONFIG_DHCP, Interfaces) + DHCP_WIRELESS_INDEX * sizeof(CONFIG_DHCP_ENTRY)
-                  == 66, "wireless DHCP switch at byte 66");
+                  == 66,
+              "wireless DHCP switch at byte 66");
 
 static_assert(sizeof(CONFIG_DDNS_ENTRY) == 336);
 QM_CHECK_OFFSET(CONFIG_DDNS_ENTRY, bOnline, 1);

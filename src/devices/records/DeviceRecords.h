@@ -12,9 +12,9 @@
 #include <cstring>
 #include <type_traits>
 
-struct SDK_CONFIG_NET_COMMON_V2 {           // one LAN search answer, 560 bytes
+struct SDK_CONFIG_NET_COMMON_V2 {   // one LAN search answer, 560 bytes
     char HostName[64];
-    uint8_t HostIP[4];                      // a.b.c.d, first octet first
+    uint8_t HostIP[4];   // a.b.c.d, first octet first
     uint8_t Submask[4];
     uint8_t Gateway[4];
     uint8_t reserved76[160];
@@ -27,12 +27,12 @@ struct SDK_CONFIG_NET_COMMON_V2 {           // one LAN search answer, 560 bytes
     uint8_t reserved333[11];
     char SoftwareVersion[64];
     uint8_t reserved408[64];
-    int32_t BuildTime[8];                   // year, month, day, -, hour, minute, second, -
-    uint8_t SourceIP[4];                    // set by the SDK: the answer's UDP source, 0 unknown
+    int32_t BuildTime[8];   // year, month, day, -, hour, minute, second, -
+    uint8_t SourceIP[4];    // set by the SDK: the answer's UDP source, 0 unknown
     uint8_t reserved508[52];
 };
 
-struct NET_COMMON_CONFIG {                  // network configuration, command 20, 400 bytes
+struct NET_COMMON_CONFIG {   // network configuration, command 20, 400 bytes
     char HostName[64];
     uint8_t HostIP[4];
     uint8_t Submask[4];
@@ -42,17 +42,17 @@ struct NET_COMMON_CONFIG {                  // network configuration, command 20
     int32_t ExtraParams[6];
     uint8_t ExtraFlag;
     char Mac[32];
-    char UserName[32];                      // only in a write without log-in
+    char UserName[32];   // only in a write without log-in
     uint8_t reserved173[32];
-    char Password[32];                      // only in a write without log-in
+    char Password[32];   // only in a write without log-in
     uint8_t reserved237[32];
-    char ClientMac[32];                     // the PC's interface MAC, network panel writes only
+    char ClientMac[32];   // the PC's interface MAC, network panel writes only
     uint8_t reserved301[3];
-    int32_t WriteFlag;                      // 1 in every write without log-in
+    int32_t WriteFlag;   // 1 in every write without log-in
     uint8_t reserved308[92];
 };
 
-struct DEVICE_INFO_BLOCK {                  // filled by a log-in, 832 bytes
+struct DEVICE_INFO_BLOCK {   // filled by a log-in, 832 bytes
     char SoftwareVersion[64];
     uint8_t reserved64[128];
     int32_t BuildTime[8];
@@ -61,10 +61,10 @@ struct DEVICE_INFO_BLOCK {                  // filled by a log-in, 832 bytes
     char ModelName[496];
 };
 
-struct DEV_INFO {                           // the per-device record, 1620 bytes
-    int32_t nIndex;                         // row in the device table
-    int32_t lLoginID;                       // > 0 while logged in
-    int32_t nPort;                          // log-in port (low 16 bits used)
+struct DEV_INFO {       // the per-device record, 1620 bytes
+    int32_t nIndex;     // row in the device table
+    int32_t lLoginID;   // > 0 while logged in
+    int32_t nPort;      // log-in port (low 16 bits used)
     char szIP[16];
     char szUserName[12];
     char szPassword[12];
@@ -76,11 +76,11 @@ struct DEV_INFO {                           // the per-device record, 1620 bytes
     uint8_t reserved1605[15];
 };
 
-struct UPGRADE_INFO {                       // upgrade information, command 61, 264 bytes
+struct UPGRADE_INFO {   // upgrade information, command 61, 264 bytes
     uint8_t reserved0[64];
-    char szHardware[64];                    // board hardware name
+    char szHardware[64];   // board hardware name
     char szVendor[64];
-    uint32_t dwLogoStart;                   // logo partition in flash; 0 = not given
+    uint32_t dwLogoStart;   // logo partition in flash; 0 = not given
     uint32_t dwLogoEnd;
     uint8_t reserved200[64];
 };

@@ -12,7 +12,7 @@ std::shared_ptr<DeviceSdk> g_sdk;
 // Replaced SDKs stay alive: callers may still hold the reference deviceSdk() gave them.
 std::vector<std::shared_ptr<DeviceSdk>> g_replaced;
 
-} // namespace
+}   // namespace
 
 DeviceSdk &deviceSdk()
 {

@@ -51,7 +51,7 @@ int connectTls(const Endpoint &device, const ConnectPolicy &policy, TlsClient *t
     return shaken == IoStatus::Ok ? 0 : handshakeError(shaken);
 }
 
-} // namespace
+}   // namespace
 
 bool DeviceSession::identify(const Endpoint &device, int waitMs, DeviceIdentity *identity, int *error)
 {

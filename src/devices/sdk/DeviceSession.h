@@ -21,9 +21,11 @@ struct ConnectPolicy {
 
 // How one request ended on the wire.
 struct Reply {
-    enum Transport { Ok, Timeout, Broken } transport = Broken;
-    int32_t result = 0;      // the reply's result, when transport is Ok
-    QByteArray body;         // the payload after the result
+    enum Transport { Ok,
+                     Timeout,
+                     Broken } transport = Broken;
+    int32_t result = 0;   // the reply's result, when transport is Ok
+    QByteArray body;      // the payload after the result
 };
 
 // Who answered a TLS handshake: the MAC its certificate names (canonical) and its key's
@@ -31,10 +33,10 @@ struct Reply {
 struct DeviceIdentity {
     QString mac;
     QString fingerprint;
-    QString pinned;        // what the known-devices file holds for the MAC (empty: nothing)
-    QString expectedMac;   // the device the session was opened for, when another answered
+    QString pinned;                // what the known-devices file holds for the MAC (empty: nothing)
+    QString expectedMac;           // the device the session was opened for, when another answered
     QString expectedFingerprint;   // the key pinned for expectedMac (empty: nothing)
-    QString problem;       // why the known-devices file cannot be read (SDK_LOGIN_KEYS_UNREADABLE)
+    QString problem;               // why the known-devices file cannot be read (SDK_LOGIN_KEYS_UNREADABLE)
 };
 
 class DeviceSession {
@@ -111,10 +113,10 @@ private:
 
     TimedMutex m_io;
     proto::Endpoint m_device;
-    QString m_mac;                    // set once by open()
-    proto::TlsClient m_tls;           // closed when the session is destroyed, or kept
-    uint32_t m_sessionId = 0;         // guarded by m_io
-    uint32_t m_sequence = 0;          // guarded by m_io
+    QString m_mac;              // set once by open()
+    proto::TlsClient m_tls;     // closed when the session is destroyed, or kept
+    uint32_t m_sessionId = 0;   // guarded by m_io
+    uint32_t m_sequence = 0;    // guarded by m_io
     std::atomic<bool> m_broken{false};
     std::atomic<bool> m_loggedOut{false};
     std::atomic<bool> m_keepable{true};

@@ -56,7 +56,7 @@ ReadStatus readFrameFrom(Stream &stream, Frame *out, const Deadline &deadline, i
     return ReadStatus::Ok;
 }
 
-} // namespace
+}   // namespace
 
 ReadStatus readFrame(const Socket &socket, Frame *out, const Deadline &deadline,
                      int32_t maxPayload)
@@ -84,4 +84,4 @@ IoStatus writeFrame(TlsClient &tls, uint16_t messageId, uint32_t session, uint32
     return tls.sendAll(frame.constData(), size_t(frame.size()), deadline);
 }
 
-} // namespace proto
+}   // namespace proto

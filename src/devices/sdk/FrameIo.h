@@ -10,7 +10,12 @@ class TlsClient;
 
 // Timeout: nothing of a frame arrived. Stalled: the deadline passed inside a frame, so the
 // stream is out of step (close it).
-enum class ReadStatus { Ok, Timeout, Stalled, Closed, Malformed, Error };
+enum class ReadStatus { Ok,
+                        Timeout,
+                        Stalled,
+                        Closed,
+                        Malformed,
+                        Error };
 
 // Receives exactly one frame from a TCP socket before the deadline: the header first, then
 // exactly the payload it announces. Nothing beyond the frame is read.
@@ -25,4 +30,4 @@ ReadStatus readFrame(TlsClient &tls, Frame *out, const Deadline &deadline,
 IoStatus writeFrame(TlsClient &tls, uint16_t messageId, uint32_t session, uint32_t sequence,
                     const QByteArray &payload, const Deadline &deadline);
 
-} // namespace proto
+}   // namespace proto

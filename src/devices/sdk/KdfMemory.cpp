@@ -23,7 +23,7 @@ Memory &memory()
     return m;
 }
 
-} // namespace
+}   // namespace
 
 bool atLeastKnown(const QString &mac, const proto::KdfParams &kdf)
 {
@@ -51,4 +51,4 @@ void remember(const QString &mac, const proto::KdfParams &kdf)
     it->second.memoryKiB = std::max(it->second.memoryKiB, kdf.memoryKiB);
 }
 
-} // namespace KdfMemory
+}   // namespace KdfMemory

@@ -16,4 +16,4 @@ bool atLeastKnown(const QString &mac, const proto::KdfParams &kdf);
 // Remembers kdf for the device, as the least it may ask for from now on.
 void remember(const QString &mac, const proto::KdfParams &kdf);
 
-} // namespace KdfMemory
+}   // namespace KdfMemory

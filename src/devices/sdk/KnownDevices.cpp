@@ -127,7 +127,7 @@ Store::Pin pinOf(const QString &mac)
     return it == s.pins.end() ? Store::Pin{} : it->second;
 }
 
-} // namespace
+}   // namespace
 
 QString filePath()
 {
@@ -135,7 +135,7 @@ QString filePath()
     if (!configured.isEmpty())
         return configured;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/quillmark/known-devices");
+         + QStringLiteral("/quillmark/known-devices");
 }
 
 QString problem()
@@ -221,4 +221,4 @@ QString macPinnedAt(const QString &address)
     return QString();
 }
 
-} // namespace KnownDevices
+}   // namespace KnownDevices

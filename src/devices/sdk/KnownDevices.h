@@ -51,4 +51,4 @@ QString pinnedAddress(const QString &mac);
 // recorded: a session opened by address expects that device.
 QString macPinnedAt(const QString &address);
 
-} // namespace KnownDevices
+}   // namespace KnownDevices

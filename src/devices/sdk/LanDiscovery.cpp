@@ -70,7 +70,7 @@ QByteArray answerKey(const SDK_CONFIG_NET_COMMON_V2 &reply)
     return key;
 }
 
-} // namespace
+}   // namespace
 
 bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
                       SDK_CONFIG_NET_COMMON_V2 *out)
@@ -83,7 +83,7 @@ bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
     SDK_CONFIG_NET_COMMON_V2 record;
     memcpy(&record, frame.payload.constData(), sizeof record);
     if (record.Mac[0] == '\0')
-        return false;   // nothing to tell the device by: the table could not list it
+        return false;                                     // nothing to tell the device by: the table could not list it
     memset(record.SourceIP, 0, sizeof record.SourceIP);   // the SDK's to fill, not the device's
     *out = record;
     return true;
@@ -117,8 +117,7 @@ SearchOutcome searchLan(const std::vector<Endpoint> &destinations,
     auto nextSendAt = Clock::now();
     Deadline deadline(timeoutMs);
     if (watch.onWaitSet)
-        watch.onWaitSet(timeoutMs + int(std::min<int64_t>(INT32_MAX / 2, int64_t(ranges.addresses.size())
-                                                                         * interval.count() / 1000)));
+        watch.onWaitSet(timeoutMs + int(std::min<int64_t>(INT32_MAX / 2, int64_t(ranges.addresses.size()) * interval.count() / 1000)));
     auto sendDueRanges = [&] {
         if (nextRange >= ranges.addresses.size() || Clock::now() < nextSendAt)
             return;

@@ -13,10 +13,10 @@ bool parseSearchReply(const void *datagram, size_t size, uint32_t sequence,
                       SDK_CONFIG_NET_COMMON_V2 *out);
 
 struct SearchOutcome {
-    int result = 0;           // 0 when the search ran, else an SDK error code
-    int count = 0;            // records gathered, one per MAC
-    bool overflowed = false;  // another device answered when all maxRecords places were taken
-    std::vector<uint32_t> cutSources;  // sources whose further devices were dropped (host order)
+    int result = 0;                     // 0 when the search ran, else an SDK error code
+    int count = 0;                      // records gathered, one per MAC
+    bool overflowed = false;            // another device answered when all maxRecords places were taken
+    std::vector<uint32_t> cutSources;   // sources whose further devices were dropped (host order)
 };
 
 // Addresses the search is also sent to one by one, at most ratePerSecond datagrams a second.

@@ -41,7 +41,7 @@ int transportError(const Reply &reply)
     return reply.transport == Reply::Timeout ? SDK_TIMEOUT : SDK_ERR_GENERIC;
 }
 
-} // namespace
+}   // namespace
 
 NetworkDeviceSdk::NetworkDeviceSdk()
     : m_settingsFromConfig(true), m_settings(SdkSettings::fromConfig()),
@@ -244,8 +244,8 @@ int NetworkDeviceSdk::SdkWriteConfigWithoutLogin(int command, int flag, const vo
         return fail(SDK_LOGIN_KEYS_UNREADABLE);
     m_kept.forgetDevice(mac);
     const int result = KnownDevices::pinnedFingerprint(mac).isEmpty()
-        ? writeWithoutLogin(settings().searchDestinations, command, flag, record, timeoutMs, at.source)
-        : writeInSession(record, mac, at, timeoutMs);
+                         ? writeWithoutLogin(settings().searchDestinations, command, flag, record, timeoutMs, at.source)
+                         : writeInSession(record, mac, at, timeoutMs);
     if (result == 0 || result == 1) {
         // In effect: the device answers at its new place from now on.
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -389,7 +389,7 @@ int NetworkDeviceSdk::SdkBeginUpgrade(int handle, const char *filePath, int,
 
     const int upgradeHandle = m_nextHandle++;
     auto job = std::make_unique<UpgradeTransfer>(upgradeHandle, s, std::move(file), callback, user,
-                                            settings().upgradeIdleTimeoutMs);
+                                                 settings().upgradeIdleTimeoutMs);
     UpgradeTransfer *started = job.get();
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -18,7 +18,7 @@ class UpgradeTransfer;
 
 class NetworkDeviceSdk : public DeviceSdk {
 public:
-    NetworkDeviceSdk();                                  // settings from Config.ini
+    NetworkDeviceSdk();   // settings from Config.ini
     explicit NetworkDeviceSdk(const SdkSettings &settings);
     ~NetworkDeviceSdk() override;
 
@@ -70,11 +70,11 @@ private:
     std::atomic<int> m_connectTries{1};
     std::atomic<int> m_nextHandle{1};
 
-    std::mutex m_mutex;                                        // guards the members below
+    std::mutex m_mutex;   // guards the members below
     SdkSettings m_settings;
-    std::map<int, std::shared_ptr<DeviceSession>> m_sessions;  // log-in handle -> session
+    std::map<int, std::shared_ptr<DeviceSession>> m_sessions;       // log-in handle -> session
     std::map<int, std::unique_ptr<UpgradeTransfer>> m_jobs;         // upgrade handle -> job
     std::vector<std::unique_ptr<UpgradeTransfer>> m_finishedJobs;   // ended from their own thread
-    std::map<QString, Sighting> m_sightings;                   // by canonical MAC
-    KeptConnections m_kept;   // connections left by log-outs, for the next log-in (locks itself)
+    std::map<QString, Sighting> m_sightings;                        // by canonical MAC
+    KeptConnections m_kept;                                         // connections left by log-outs, for the next log-in (locks itself)
 };

@@ -62,7 +62,7 @@ Remembered &remembered()
     return r;
 }
 
-} // namespace
+}   // namespace
 
 int parallelism()
 {
@@ -101,4 +101,4 @@ proto::PasswordKeys keysFor(const QByteArray &password, const proto::KdfParams &
     return keys;
 }
 
-} // namespace PasswordDerivation
+}   // namespace PasswordDerivation

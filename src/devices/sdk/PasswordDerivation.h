@@ -19,4 +19,4 @@ proto::PasswordKeys keysFor(const QByteArray &password, const proto::KdfParams &
 // How many derivations may run at once (the machine's cores, 1 to 8).
 int parallelism();
 
-} // namespace PasswordDerivation
+}   // namespace PasswordDerivation

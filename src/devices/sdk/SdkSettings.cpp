@@ -18,7 +18,7 @@ QByteArray environmentName(const QString &key)
     return "QUILLMARK_" + key.toUpper().toLatin1();
 }
 
-} // namespace
+}   // namespace
 
 QString deviceSettingOrigin(const QString &key)
 {

@@ -85,7 +85,7 @@ bool readEntry(const QString &entry, uint32_t *first, uint32_t *last, QString *p
     return false;
 }
 
-} // namespace
+}   // namespace
 
 bool parseSearchRanges(const QString &spec, std::vector<uint32_t> *addresses, QString *problem)
 {

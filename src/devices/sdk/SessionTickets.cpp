@@ -26,7 +26,7 @@ std::pair<uint32_t, uint16_t> keyOf(const proto::Endpoint &device)
     return {device.address, device.port};
 }
 
-} // namespace
+}   // namespace
 
 proto::TlsTicket find(const proto::Endpoint &device)
 {
@@ -54,4 +54,4 @@ void forget(const proto::Endpoint &device)
     s.tickets.erase(keyOf(device));
 }
 
-} // namespace SessionTickets
+}   // namespace SessionTickets

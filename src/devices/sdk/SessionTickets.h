@@ -15,4 +15,4 @@ proto::TlsTicket find(const proto::Endpoint &device);
 void keep(const proto::Endpoint &device, const proto::TlsTicket &ticket);
 void forget(const proto::Endpoint &device);
 
-} // namespace SessionTickets
+}   // namespace SessionTickets

@@ -56,18 +56,19 @@ QByteArray exportBinding(SSL *ssl)
     if (!ssl
         || SSL_export_keying_material(ssl, reinterpret_cast<unsigned char *>(out.data()),
                                       size_t(out.size()), kBindingLabel, sizeof kBindingLabel - 1,
-                                      nullptr, 0, 0) != 1)
+                                      nullptr, 0, 0)
+               != 1)
         return QByteArray();
     return out;
 }
 
-} // namespace
+}   // namespace
 
 QString keyFingerprint(const QByteArray &publicKeyDer)
 {
     const QByteArray digest = QCryptographicHash::hash(publicKeyDer, QCryptographicHash::Sha256);
     return QStringLiteral("SHA256:")
-        + QString::fromLatin1(digest.toBase64(QByteArray::OmitTrailingEquals));
+         + QString::fromLatin1(digest.toBase64(QByteArray::OmitTrailingEquals));
 }
 
 // ---- the client's end ------------------------------------------------------------------
@@ -254,4 +255,4 @@ QByteArray TlsClient::binding() const
     return exportBinding(m_ssl);
 }
 
-} // namespace proto
+}   // namespace proto

@@ -65,4 +65,4 @@ private:
     SSL *m_ssl = nullptr;
 };
 
-} // namespace proto
+}   // namespace proto

@@ -8,8 +8,8 @@ using namespace proto;
 
 namespace {
 
-constexpr int kSendTimeoutMs = 30000;      // one data frame, or the device's check of the file
-constexpr int kSessionWaitMs = 10000;      // for another call on the same session to finish
+constexpr int kSendTimeoutMs = 30000;   // one data frame, or the device's check of the file
+constexpr int kSessionWaitMs = 10000;   // for another call on the same session to finish
 
 // The final position for a device's answer that is not plain success.
 int failurePosition(int32_t code)
@@ -17,7 +17,7 @@ int failurePosition(int32_t code)
     return code < -2 ? code : -2;
 }
 
-} // namespace
+}   // namespace
 
 UpgradeTransfer::UpgradeTransfer(int handle, std::shared_ptr<DeviceSession> session,
                                  std::unique_ptr<QFile> file, SdkUpgradeProgress callback,

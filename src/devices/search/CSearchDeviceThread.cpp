@@ -53,7 +53,7 @@ std::vector<SDK_CONFIG_NET_COMMON_V2> searchLan(int waitMs, bool *capReached,
     const bool full = result == SDK_SCAN_OVERFLOWED || records >= SDK_SCAN_MAX_DEVICES;
     if (full)
         qCDebug(searchLog).noquote() << QStringLiteral("search device: the limit of %1 devices was reached")
-                                  .arg(SDK_SCAN_MAX_DEVICES);
+                                            .arg(SDK_SCAN_MAX_DEVICES);
     for (const uint32_t source : cut)
         qDebug().noquote() << QStringLiteral("search device: %1 reached its share of the search")
                                   .arg(ipv4Text(source));

@@ -38,7 +38,7 @@ class CSearchDeviceThread : public QThread {
 public:
     CSearchDeviceThread();
 
-    int nSearchTime = 2000;   // how long the SDK waits for answers, in milliseconds
+    int nSearchTime = 2000;                 // how long the SDK waits for answers, in milliseconds
     std::vector<uint32_t> rangeAddresses;   // also searched by unicast; set before start()
     // Probes for ONVIF devices beside the search (Device/OnvifDestination) when true.
     bool probeOnvif = true;

@@ -9,9 +9,9 @@
 #include <vector>
 
 struct OnvifMerge {
-    std::vector<int> onvifOfNative;      // per searched device: the index of the ONVIF device at its
-                                         // address (the first one listed), -1 for none
-    std::vector<OnvifDevice> onvifOnly;  // the other ONVIF devices, in address order
+    std::vector<int> onvifOfNative;       // per searched device: the index of the ONVIF device at its
+                                          // address (the first one listed), -1 for none
+    std::vector<OnvifDevice> onvifOnly;   // the other ONVIF devices, in address order
 };
 
 OnvifMerge mergeOnvifDevices(const std::vector<SDK_CONFIG_NET_COMMON_V2> &searched,

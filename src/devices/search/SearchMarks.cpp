@@ -23,7 +23,7 @@ bool sameAddress(const uint8_t a[4], const uint8_t b[4])
     return memcmp(a, b, 4) == 0;
 }
 
-} // namespace
+}   // namespace
 
 SearchMarks answerMarks(const SDK_CONFIG_NET_COMMON_V2 &answer)
 {
@@ -50,7 +50,7 @@ bool macConflict(const SDK_CONFIG_NET_COMMON_V2 &a, const SDK_CONFIG_NET_COMMON_
 {
     const QString mac = macOf(a);
     return !mac.isEmpty() && mac == macOf(b)
-           && (!sameAddress(a.HostIP, b.HostIP) || !sameAddress(a.SourceIP, b.SourceIP));
+        && (!sameAddress(a.HostIP, b.HostIP) || !sameAddress(a.SourceIP, b.SourceIP));
 }
 
 std::vector<SearchMarks> searchMarks(const std::vector<SDK_CONFIG_NET_COMMON_V2> &answers)

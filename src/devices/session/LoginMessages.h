@@ -9,7 +9,8 @@
 inline const char *const kLoginSuccessText = QT_TRANSLATE_NOOP("LeftWidget", "Login Success");
 
 // The log-in dialog words two of its texts slightly differently from the table's status column.
-enum class LoginTextStyle { Table, Dialog };
+enum class LoginTextStyle { Table,
+                            Dialog };
 
 // Untranslated source text for code.
 const char *loginErrorSource(int code, LoginTextStyle style = LoginTextStyle::Table);

@@ -59,10 +59,12 @@ void OnvifRowLogins::start(const QList<int> &rows, const QString &user, const QS
                 }
                 const QString status = loggedIn ? QCoreApplication::translate("DeviceLogin", "Login Success")
                                                 : onvifResultText(job.device->state().lastError);
-                QMetaObject::invokeMethod(this, [this, generation, row = job.row, loggedIn, status] {
-                    if (generation == m_rows.records().generation())
-                        emit rowDone(row, loggedIn, status);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, generation, row = job.row, loggedIn, status] {
+                        if (generation == m_rows.records().generation())
+                            emit rowDone(row, loggedIn, status);
+                    },
+                    Qt::QueuedConnection);
             }
         };
         std::vector<std::thread> workers;
@@ -72,16 +74,18 @@ void OnvifRowLogins::start(const QList<int> &rows, const QString &user, const QS
         work();
         for (std::thread &worker : workers)
             worker.join();
-        QMetaObject::invokeMethod(this, [this] {
-            --m_running;
-            m_rows.records().endJob();
-            if (m_running == 0) {
-                // Every run has posted its last event: their threads are ending.
-                for (std::thread &run : m_runs)
-                    run.join();
-                m_runs.clear();
-            }
-            emit finished();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] {
+                --m_running;
+                m_rows.records().endJob();
+                if (m_running == 0) {
+                    // Every run has posted its last event: their threads are ending.
+                    for (std::thread &run : m_runs)
+                        run.join();
+                    m_runs.clear();
+                }
+                emit finished();
+            },
+            Qt::QueuedConnection);
     });
 }

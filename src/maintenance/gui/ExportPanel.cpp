@@ -21,8 +21,8 @@ void ExportPanel::exportTable()
     const QString csv = tr("CSV (*.csv)");
     QString chosenFilter;
     const QString path = QFileDialog::getSaveFileName(panel, tr("Save File"), defaultExportPath(),
-                                                         excel + QLatin1String(";;") + csv, &chosenFilter,
-                                                         QFileDialog::DontConfirmOverwrite);
+                                                      excel + QLatin1String(";;") + csv, &chosenFilter,
+                                                      QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return;
     if (chosenFilter == csv || path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
@@ -43,7 +43,8 @@ void ExportPanel::exportCsv(const QString &path)
     if (QFileInfo::exists(path)
         && CMessageBox::question(panel->window(), tr("Prompt"),
                                  tr("%1 already exists. Replace it?").arg(QDir::toNativeSeparators(path)),
-                                 tr("Replace"), tr("Cancel")) != 0)
+                                 tr("Replace"), tr("Cancel"))
+               != 0)
         return;
     const DeviceCsvResult result = exportDeviceTableCsv(path, rows);
     if (result.saved)

@@ -41,7 +41,7 @@ QString resolvedAddress(const QString &host)
     return host;
 }
 
-} // namespace
+}   // namespace
 
 LoginDlg::LoginDlg(QWidget *parent)
     : Dialog(parent, tr("Login"))
@@ -186,9 +186,7 @@ void LoginDlg::OnClickedOk()
 bool LoginDlg::acceptChangedKey()
 {
     QString acceptedMac;
-    if (!offerChangedKey(this, QStringLiteral("%1:%2")
-                                   .arg(QString::fromLocal8Bit(devInfoCopy.szIP))
-                                   .arg(devInfoCopy.nPort),
+    if (!offerChangedKey(this, QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(devInfoCopy.szIP)).arg(devInfoCopy.nPort),
                          &acceptedMac))
         return false;
     // Another device answered at the address and was accepted: from now on this is that device.

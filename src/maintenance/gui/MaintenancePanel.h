@@ -14,11 +14,11 @@ public:
     // panel: the device panel, whose window parents the message boxes.
     MaintenancePanel(DeviceTable &rows, QWidget *panel);
 
-    void reboot();          // asks, then one box with every ticked device's outcome
+    void reboot();   // asks, then one box with every ticked device's outcome
     // Asks first; ONVIF devices among the ticked ones are reset Soft or Hard, as the installer
     // chooses.
     void reset();
-    void openWebPages();    // in the desktop's browser, in row order
+    void openWebPages();   // in the desktop's browser, in row order
     DeviceMaintenance &work() { return maintenance; }
 
 private:

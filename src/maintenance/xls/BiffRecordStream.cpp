@@ -5,7 +5,7 @@
 namespace biff {
 
 namespace {
-constexpr int kMaxNesting = 4; // a sheet holding a chart is two deep
+constexpr int kMaxNesting = 4;   // a sheet holding a chart is two deep
 }
 
 bool RecordStream::parseSubstream(int offset, QString *error)
@@ -90,4 +90,4 @@ int RecordStream::substreamAt(quint32 offset) const
     return -1;
 }
 
-} // namespace biff
+}   // namespace biff

@@ -26,8 +26,8 @@ constexpr quint16 kDbCell = 0x00D7;
 constexpr quint16 kLabelSst = 0x00FD;
 constexpr quint16 kNumber = 0x0203;
 
-constexpr quint16 kBiff8 = 0x0600;           // BOF version
-constexpr quint16 kGlobalsSubstream = 0x0005; // BOF kinds
+constexpr quint16 kBiff8 = 0x0600;              // BOF version
+constexpr quint16 kGlobalsSubstream = 0x0005;   // BOF kinds
 constexpr quint16 kWorksheetSubstream = 0x0010;
 
 constexpr int kMaxRecordData = 8224;
@@ -37,16 +37,16 @@ inline quint32 get32(const char *p) { return qFromLittleEndian<quint32>(p); }
 
 struct Record {
     quint16 type;
-    int offset; // stream position of the record's 4-byte header
-    int length; // of the data after the header
-    int depth;  // 1 inside its substream; more inside a substream nested in it (an embedded chart)
+    int offset;   // stream position of the record's 4-byte header
+    int length;   // of the data after the header
+    int depth;    // 1 inside its substream; more inside a substream nested in it (an embedded chart)
     int dataOffset() const { return offset + 4; }
     int end() const { return offset + 4 + length; }
 };
 
 struct Substream {
-    int first = -1; // record index of the BOF
-    int last = -1;  // record index of the matching EOF
+    int first = -1;   // record index of the BOF
+    int last = -1;    // record index of the matching EOF
     quint16 version = 0;
     quint16 kind = 0;
 };
@@ -65,7 +65,7 @@ public:
     const std::vector<Record> &records() const { return recordList; }
     const char *data(int index) const { return stream.constData() + recordList[size_t(index)].dataOffset(); }
     const Substream &globals() const { return substreamList.front(); }
-    const std::vector<Substream> &substreams() const { return substreamList; } // globals first
+    const std::vector<Substream> &substreams() const { return substreamList; }   // globals first
     // The stream positions of the sheets, in the order of the sheet records.
     const std::vector<quint32> &sheetPositions() const { return sheetPositionList; }
     // The substream whose BOF is at stream position offset, or -1.
@@ -82,4 +82,4 @@ private:
     bool parseSubstream(int offset, QString *error);
 };
 
-} // namespace biff
+}   // namespace biff

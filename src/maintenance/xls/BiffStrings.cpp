@@ -8,9 +8,19 @@
 namespace biff {
 
 namespace {
-void put16(QByteArray &out, quint16 v) { char x[2]; qToLittleEndian(v, x); out.append(x, 2); }
-void put32(QByteArray &out, quint32 v) { char x[4]; qToLittleEndian(v, x); out.append(x, 4); }
-} // namespace
+void put16(QByteArray &out, quint16 v)
+{
+    char x[2];
+    qToLittleEndian(v, x);
+    out.append(x, 2);
+}
+void put32(QByteArray &out, quint32 v)
+{
+    char x[4];
+    qToLittleEndian(v, x);
+    out.append(x, 4);
+}
+}   // namespace
 
 bool fitsInOneByte(const QString &text)
 {
@@ -62,7 +72,7 @@ SstPlace SstChain::append(const QString &s)
             --count;
         if (count <= 0) {
             chain.emplace_back();
-            chain.back().append(char(compressed ? 0 : 1)); // a continued string repeats its option flags
+            chain.back().append(char(compressed ? 0 : 1));   // a continued string repeats its option flags
             continue;
         }
         appendCharacters(data, s, done, count, compressed);
@@ -91,7 +101,7 @@ QByteArray extSstData(int perBucket, const std::vector<std::pair<quint32, quint1
     return data;
 }
 
-} // namespace biff
+}   // namespace biff
 
 namespace biff {
 
@@ -146,7 +156,7 @@ public:
             const int charSize = wide ? 2 : 1;
             const int available = (records[record].size() - pos) / charSize;
             if (available == 0)
-                return false; // half a character at the end of a record
+                return false;   // half a character at the end of a record
             const int take = std::min(count - done, available);
             const char *p = records[record].constData() + pos;
             for (int i = 0; i < take; ++i)
@@ -171,7 +181,7 @@ private:
     }
 };
 
-} // namespace
+}   // namespace
 
 bool parseSst(const std::vector<QByteArray> &records, SstContents *contents, QString *error)
 {
@@ -184,7 +194,7 @@ bool parseSst(const std::vector<QByteArray> &records, SstContents *contents, QSt
     qint64 bytes = 0;
     for (const QByteArray &r : records)
         bytes += r.size();
-    if (qint64(contents->uniqueCount) * 3 > bytes) { // every string takes 3 bytes at least
+    if (qint64(contents->uniqueCount) * 3 > bytes) {   // every string takes 3 bytes at least
         *error = QStringLiteral("the shared string table counts %1 strings, more than it holds").arg(contents->uniqueCount);
         return false;
     }
@@ -222,4 +232,4 @@ bool parseSst(const std::vector<QByteArray> &records, SstContents *contents, QSt
     return true;
 }
 
-} // namespace biff
+}   // namespace biff

@@ -49,7 +49,7 @@ int extSstStringsPerBucket(size_t strings);
 // string's offset from the start of its record (the 4-byte record header included).
 QByteArray extSstData(int perBucket, const std::vector<std::pair<quint32, quint16>> &buckets);
 
-} // namespace biff
+}   // namespace biff
 
 #include <QHash>
 
@@ -59,9 +59,9 @@ namespace biff {
 struct SstContents {
     quint32 totalUses = 0;
     quint32 uniqueCount = 0;
-    std::vector<SstPlace> places;       // where each string starts
-    QHash<QString, quint32> plainIndex; // plain strings (no formatting runs or phonetic data),
-                                        // by text, first occurrence
+    std::vector<SstPlace> places;         // where each string starts
+    QHash<QString, quint32> plainIndex;   // plain strings (no formatting runs or phonetic data),
+                                          // by text, first occurrence
 };
 
 // Reads every string of a shared string table from the data of its records (SST, then its
@@ -69,4 +69,4 @@ struct SstContents {
 // count does not match what the records hold, or bytes follow the last string.
 bool parseSst(const std::vector<QByteArray> &records, SstContents *contents, QString *error);
 
-} // namespace biff
+}   // namespace biff

@@ -32,9 +32,24 @@ class Bytes {
 public:
     explicit Bytes(QByteArray &target) : b(target) {}
     void u8(quint8 v) { b.append(char(v)); }
-    void u16(quint16 v) { char x[2]; qToLittleEndian(v, x); b.append(x, 2); }
-    void u32(quint32 v) { char x[4]; qToLittleEndian(v, x); b.append(x, 4); }
-    void f64(double v) { char x[8]; qToLittleEndian(v, x); b.append(x, 8); }
+    void u16(quint16 v)
+    {
+        char x[2];
+        qToLittleEndian(v, x);
+        b.append(x, 2);
+    }
+    void u32(quint32 v)
+    {
+        char x[4];
+        qToLittleEndian(v, x);
+        b.append(x, 4);
+    }
+    void f64(double v)
+    {
+        char x[8];
+        qToLittleEndian(v, x);
+        b.append(x, 8);
+    }
 private:
     QByteArray &b;
 };
@@ -67,10 +82,10 @@ public:
         Bytes w(d);
         w.u16(kBiff8);
         w.u16(kind);
-        w.u16(0x0DBB); // build
-        w.u16(0x07CC); // year
-        w.u32(0);      // history flags
-        w.u32(0x0006); // lowest version that reads every record
+        w.u16(0x0DBB);   // build
+        w.u16(0x07CC);   // year
+        w.u32(0);        // history flags
+        w.u32(0x0006);   // lowest version that reads every record
         record(kBof, d);
     }
 
@@ -131,14 +146,14 @@ void writeFonts(RecordWriter &out)
     for (int i = 0; i < 4; ++i) {
         QByteArray d;
         Bytes w(d);
-        w.u16(200);    // 10 points in twips
-        w.u16(0);      // attributes
-        w.u16(0x7FFF); // automatic colour
-        w.u16(400);    // normal weight
-        w.u16(0);      // no super- or subscript
-        w.u8(0);       // no underline
-        w.u8(0);       // family
-        w.u8(0);       // character set
+        w.u16(200);      // 10 points in twips
+        w.u16(0);        // attributes
+        w.u16(0x7FFF);   // automatic colour
+        w.u16(400);      // normal weight
+        w.u16(0);        // no super- or subscript
+        w.u8(0);         // no underline
+        w.u8(0);         // family
+        w.u8(0);         // character set
         w.u8(0);
         appendShortString(d, QStringLiteral("Arial"));
         out.record(kFont, d);
@@ -151,14 +166,14 @@ QByteArray xf(quint16 font, quint16 format, bool style, quint8 usedAttributes)
     Bytes w(d);
     w.u16(font);
     w.u16(format);
-    w.u16(style ? 0xFFF5 : 0x0001); // locked; a style has no parent, a cell's parent is style 0
-    w.u8(0x20);                     // bottom aligned
-    w.u8(0);                        // no rotation
-    w.u8(0);                        // no indent
+    w.u16(style ? 0xFFF5 : 0x0001);   // locked; a style has no parent, a cell's parent is style 0
+    w.u8(0x20);                       // bottom aligned
+    w.u8(0);                          // no rotation
+    w.u8(0);                          // no indent
     w.u8(usedAttributes);
-    w.u32(0);                       // no borders
+    w.u32(0);   // no borders
     w.u32(0);
-    w.u16(0x20C0);                  // automatic pattern colours
+    w.u16(0x20C0);   // automatic pattern colours
     return d;
 }
 
@@ -174,7 +189,7 @@ void writeNumberFormat(RecordWriter &out, quint16 index, const QString &pattern)
     Bytes w(d);
     w.u16(index);
     w.u16(quint16(pattern.size()));
-    w.u8(0); // one byte per character
+    w.u8(0);   // one byte per character
     appendCharacters(d, pattern, 0, int(pattern.size()), true);
     out.record(kFormat, d);
 }
@@ -189,15 +204,15 @@ void writeFormats(RecordWriter &out)
     out.record(kXf, xf(0, 0, true, 0));
     for (int i = 1; i < 15; ++i)
         out.record(kXf, xf(i <= 4 ? quint16(i <= 2 ? 1 : 2) : 0, 0, true, 0xF4));
-    out.record(kXf, xf(0, 0, false, 0));     // 15 general
-    out.record(kXf, xf(0, kFormatDate, false, 0x04));     // 16 date
-    out.record(kXf, xf(0, kFormatDateTime, false, 0x04)); // 17 date and time
-    out.record(kXf, xf(0, kFormatTime, false, 0x04));     // 18 time
+    out.record(kXf, xf(0, 0, false, 0));                    // 15 general
+    out.record(kXf, xf(0, kFormatDate, false, 0x04));       // 16 date
+    out.record(kXf, xf(0, kFormatDateTime, false, 0x04));   // 17 date and time
+    out.record(kXf, xf(0, kFormatTime, false, 0x04));       // 18 time
 
     QByteArray normal;
     Bytes w(normal);
-    w.u16(0x8000); // built-in style on XF 0
-    w.u8(0);       // "Normal"
+    w.u16(0x8000);   // built-in style on XF 0
+    w.u8(0);         // "Normal"
     w.u8(0xFF);
     out.record(kStyle, normal);
 }
@@ -236,10 +251,10 @@ QByteArray sheetStream(const XlsSheet &sheet, bool selected, StringTable &string
 
     QByteArray window;
     Bytes w(window);
-    w.u16(selected ? 0x06B6 : 0x00B6); // grid, headers, zeros, outline; first sheet selected
-    w.u16(0);                          // top row
-    w.u16(0);                          // left column
-    w.u32(0x40);                       // automatic grid colour
+    w.u16(selected ? 0x06B6 : 0x00B6);   // grid, headers, zeros, outline; first sheet selected
+    w.u16(0);                            // top row
+    w.u16(0);                            // left column
+    w.u32(0x40);                         // automatic grid colour
     w.u16(0);
     w.u16(0);
     w.u32(0);
@@ -265,7 +280,7 @@ QByteArray sheetStream(const XlsSheet &sheet, bool selected, StringTable &string
     return out.stream;
 }
 
-} // namespace
+}   // namespace
 
 int biff8TextBytes(const QString &text)
 {
@@ -284,24 +299,24 @@ QByteArray buildBiff8Workbook(const XlsBook &book)
     RecordWriter globals;
     globals.bof(0x0005);
     QByteArray codePage;
-    Bytes(codePage).u16(1200); // UTF-16
+    Bytes(codePage).u16(1200);   // UTF-16
     globals.record(kCodePage, codePage);
 
     QByteArray window;
     Bytes w(window);
-    w.u16(0);      // position
+    w.u16(0);   // position
     w.u16(0);
-    w.u16(0x3A98); // size
+    w.u16(0x3A98);   // size
     w.u16(0x2328);
-    w.u16(0x0038); // horizontal and vertical scroll bars, sheet tabs
-    w.u16(0);      // active sheet
-    w.u16(0);      // first visible tab
-    w.u16(1);      // selected sheets
-    w.u16(600);    // tab bar width ratio
+    w.u16(0x0038);   // horizontal and vertical scroll bars, sheet tabs
+    w.u16(0);        // active sheet
+    w.u16(0);        // first visible tab
+    w.u16(1);        // selected sheets
+    w.u16(600);      // tab bar width ratio
     globals.record(kWindow1, window);
 
     QByteArray dateMode;
-    Bytes(dateMode).u16(0); // dates count from 1900
+    Bytes(dateMode).u16(0);   // dates count from 1900
     globals.record(kDateMode, dateMode);
 
     writeFonts(globals);
@@ -311,8 +326,8 @@ QByteArray buildBiff8Workbook(const XlsBook &book)
     for (int i = 0; i < book.sheetCount(); ++i) {
         QByteArray d;
         Bytes b(d);
-        b.u32(0); // stream position of the sheet, filled in below
-        b.u16(0); // visible worksheet
+        b.u32(0);   // stream position of the sheet, filled in below
+        b.u16(0);   // visible worksheet
         appendShortString(d, book.sheet(i)->name());
         sheetPositionAt.push_back(int(globals.stream.size()) + 4);
         globals.record(kBoundSheet, d);

@@ -15,7 +15,7 @@ void put32(QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at)
 
 int sectorsFor(qint64 bytes, int size) { return int((bytes + size - 1) / size); }
 
-} // namespace
+}   // namespace
 
 CompoundEntry CompoundEntry::unused()
 {
@@ -53,9 +53,9 @@ CompoundEntry CompoundEntry::make(const QString &name, Type type, quint32 child)
     const QString n = name.left(31);
     for (int i = 0; i < n.size(); ++i)
         put16(e.raw, i * 2, n.at(i).unicode());
-    put16(e.raw, kEntryNameLength, quint16((n.size() + 1) * 2)); // in bytes with the closing NUL
+    put16(e.raw, kEntryNameLength, quint16((n.size() + 1) * 2));   // in bytes with the closing NUL
     e.raw[kEntryType] = char(type);
-    e.raw[kEntryColour] = 1; // black: a tree of one node is a valid red-black tree
+    e.raw[kEntryColour] = 1;   // black: a tree of one node is a valid red-black tree
     put32(e.raw, kEntryChild, child);
     return e;
 }
@@ -72,7 +72,7 @@ QByteArray writeCompoundFile(const CompoundDocument &document)
     QByteArray miniStream;
     std::vector<quint32> miniFat;
     std::vector<quint32> start(entries.size(), kEndOfChain);
-    std::vector<const QByteArray *> big; // in entry order
+    std::vector<const QByteArray *> big;   // in entry order
     std::vector<size_t> bigEntry;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].type() != CompoundEntry::Stream || entries[i].data.isEmpty())
@@ -93,7 +93,7 @@ QByteArray writeCompoundFile(const CompoundDocument &document)
 
     // Sector order: big streams, the mini stream, the mini FAT, directory, FAT, DIFAT.
     quint32 next = 0;
-    std::vector<std::pair<quint32, int>> runs; // first sector and sector count of each chain
+    std::vector<std::pair<quint32, int>> runs;   // first sector and sector count of each chain
     auto allocate = [&](qint64 bytes) {
         const int count = sectorsFor(bytes, kSectorSize);
         runs.emplace_back(next, count);
@@ -140,11 +140,11 @@ QByteArray writeCompoundFile(const CompoundDocument &document)
 
     // Header.
     memcpy(file.data(), kSignature, sizeof kSignature);
-    put16(file, 24, 0x003E); // minor version
-    put16(file, 26, 0x0003); // major version 3
-    put16(file, 28, 0xFFFE); // little-endian
-    put16(file, 30, 9);      // sector size 2^9
-    put16(file, 32, 6);      // mini sector size 2^6
+    put16(file, 24, 0x003E);   // minor version
+    put16(file, 26, 0x0003);   // major version 3
+    put16(file, 28, 0xFFFE);   // little-endian
+    put16(file, 30, 9);        // sector size 2^9
+    put16(file, 32, 6);        // mini sector size 2^6
     put32(file, kHeaderFatSectors, quint32(fatSectors));
     put32(file, kHeaderDirectoryStart, directoryStart);
     put32(file, 56, kMiniStreamCutoff);

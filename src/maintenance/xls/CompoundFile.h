@@ -8,7 +8,10 @@
 // One directory entry: the 128 bytes as stored (name, type, tree links, class id, state bits,
 // times) and, for a stream, its bytes. The writer sets the start sector and size itself.
 struct CompoundEntry {
-    enum Type : quint8 { Unused = 0, Storage = 1, Stream = 2, Root = 5 };
+    enum Type : quint8 { Unused = 0,
+                         Storage = 1,
+                         Stream = 2,
+                         Root = 5 };
     QByteArray raw;
     QByteArray data;
 

@@ -4,7 +4,7 @@
 
 namespace cfb {
 
-constexpr int kSectorSize = 512; // what the writer uses; version 4 files read with 4096
+constexpr int kSectorSize = 512;   // what the writer uses; version 4 files read with 4096
 constexpr int kIdsPerSector = kSectorSize / 4;
 constexpr int kHeaderDifatSlots = 109;
 constexpr int kMiniSectorSize = 64;
@@ -45,4 +45,4 @@ constexpr int kEntryStart = 116;
 constexpr int kEntrySizeLow = 120;
 constexpr int kEntrySizeHigh = 124;
 
-} // namespace cfb
+}   // namespace cfb

@@ -23,7 +23,7 @@ public:
     bool read(CompoundDocument *document)
     {
         return header() && loadFat() && loadDirectory() && loadMiniStream() && loadTree()
-               && loadStreams(document);
+            && loadStreams(document);
     }
 
 private:
@@ -252,7 +252,7 @@ private:
     }
 };
 
-} // namespace
+}   // namespace
 
 bool readCompoundFile(const QByteArray &file, CompoundDocument *document, QString *error)
 {

@@ -54,7 +54,7 @@ bool layOutCells(int firstRow, const QVector<QStringList> &rows, const SstConten
     return true;
 }
 
-} // namespace
+}   // namespace
 
 XlsAppendResult appendRowsToWorkbook(const QByteArray &file, const QStringList &header,
                                      const QVector<QStringList> &rows, QByteArray *out)
@@ -102,7 +102,8 @@ XlsAppendResult appendRowsToWorkbook(const QByteArray &file, const QStringList &
     const quint8 sheetType = quint8(records.data(firstSheetRecord)[5]);
     if (sheetType != 0 || sheet.kind != kWorksheetSubstream)
         return refusal(S::NotAWorksheet, QStringLiteral("the first sheet is of type %1, part kind 0x%2")
-                                             .arg(sheetType).arg(sheet.kind, 4, 16, QLatin1Char('0')));
+                                             .arg(sheetType)
+                                             .arg(sheet.kind, 4, 16, QLatin1Char('0')));
     if (sheet.version != kBiff8)
         return refusal(S::Damaged, QStringLiteral("the first sheet is not in BIFF8"));
     SheetFacts facts;
@@ -127,7 +128,8 @@ XlsAppendResult appendRowsToWorkbook(const QByteArray &file, const QStringList &
     const int firstRow = facts.lastUsedRow + 1;
     if (firstRow + newRows.size() > XlsSheet::kMaxRows)
         return refusal(S::SheetFull, QStringLiteral("rows %1 to %2 are beyond the sheet's last row")
-                                         .arg(firstRow + 1).arg(firstRow + newRows.size()));
+                                         .arg(firstRow + 1)
+                                         .arg(firstRow + newRows.size()));
     NewCells cells;
     int badRow = -1;
     if (!layOutCells(firstRow, newRows, sst, &cells, &badRow)) {
@@ -139,7 +141,7 @@ XlsAppendResult appendRowsToWorkbook(const QByteArray &file, const QStringList &
     XlsAppendResult result;
     result.status = S::Appended;
     result.firstRow = firstRow + (needsHeader ? 1 : 0);
-    if (cells.rows.empty()) { // nothing but empty texts: the file stays as it is
+    if (cells.rows.empty()) {   // nothing but empty texts: the file stays as it is
         *out = file;
         return result;
     }

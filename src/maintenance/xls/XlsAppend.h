@@ -12,19 +12,19 @@
 
 struct XlsAppendResult {
     enum Status {
-        Appended,      // the new file is ready
-        Damaged,       // not a workbook, or one whose structure cannot be read completely
-        Encrypted,     // protected with a password (or with rights management)
-        OlderFormat,   // an Excel 5.0/95 workbook or older (not BIFF8)
-        NotAWorksheet, // the first sheet is a chart, a macro sheet or another kind without cells
-        Signed,        // digitally signed: any change would break the signature
-        SheetFull,     // the rows would go past the sheet's last row
-        TextTooLong,   // a text longer than a cell may hold (XlsSheet::textFits)
+        Appended,        // the new file is ready
+        Damaged,         // not a workbook, or one whose structure cannot be read completely
+        Encrypted,       // protected with a password (or with rights management)
+        OlderFormat,     // an Excel 5.0/95 workbook or older (not BIFF8)
+        NotAWorksheet,   // the first sheet is a chart, a macro sheet or another kind without cells
+        Signed,          // digitally signed: any change would break the signature
+        SheetFull,       // the rows would go past the sheet's last row
+        TextTooLong,     // a text longer than a cell may hold (XlsSheet::textFits)
     };
     Status status = Damaged;
-    int firstRow = -1; // sheet row of the first of the rows (Appended)
-    int badRow = -1;   // index of the row holding the text (TextTooLong)
-    QString detail;    // why, for diagnostics (not translated)
+    int firstRow = -1;   // sheet row of the first of the rows (Appended)
+    int badRow = -1;     // index of the row holding the text (TextTooLong)
+    QString detail;      // why, for diagnostics (not translated)
 };
 
 // Appends rows to the first sheet of the workbook file `file` (its whole contents), after the

@@ -10,8 +10,18 @@ namespace {
 
 void set16(QByteArray &b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 void set32(QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
-void add16(QByteArray &b, quint16 v) { char x[2]; qToLittleEndian(v, x); b.append(x, 2); }
-void add32(QByteArray &b, quint32 v) { char x[4]; qToLittleEndian(v, x); b.append(x, 4); }
+void add16(QByteArray &b, quint16 v)
+{
+    char x[2];
+    qToLittleEndian(v, x);
+    b.append(x, 2);
+}
+void add32(QByteArray &b, quint32 v)
+{
+    char x[4];
+    qToLittleEndian(v, x);
+    b.append(x, 4);
+}
 
 constexpr int kRowRecordSize = 20;
 constexpr int kLabelSstRecordSize = 14;
@@ -69,13 +79,13 @@ private:
     const NewCells &cells;
 
     QByteArray out;
-    std::vector<int> newOffset; // of every record of the old stream
+    std::vector<int> newOffset;   // of every record of the old stream
     int newTail = 0;
-    std::vector<QByteArray> chain;  // the shared string table's records, new strings added
+    std::vector<QByteArray> chain;   // the shared string table's records, new strings added
     std::vector<SstPlace> newPlaces;
     std::vector<int> chainOffset;   // where each of chain went
     int extSstOffset = -1;
-    std::vector<int> dbCellOffsets; // of the new row blocks
+    std::vector<int> dbCellOffsets;   // of the new row blocks
 
     int put(quint16 type, const QByteArray &data)
     {
@@ -130,7 +140,7 @@ private:
             if (globals.sst >= 0 && globals.sst + int(j) <= globals.sstLast)
                 newOffset[size_t(globals.sst) + j] = chainOffset.back();
         }
-        if (globals.sst < 0) // a new table gets its index too
+        if (globals.sst < 0)   // a new table gets its index too
             extSstOffset = put(kExtSst, QByteArray(extSstSize(), '\0'));
     }
 
@@ -185,9 +195,9 @@ private:
                 add16(d, row.cells.front().first);
                 add16(d, quint16(row.cells.back().first + 1));
                 add16(d, sheet.rowHeight);
-                add16(d, 0);      // reserved
-                add16(d, 0);      // unused
-                add16(d, 0x0100); // no outline, height not set by hand, no row format
+                add16(d, 0);        // reserved
+                add16(d, 0);        // unused
+                add16(d, 0x0100);   // no outline, height not set by hand, no row format
                 add16(d, 0x000F);
                 put(kRow, d);
             }
@@ -222,7 +232,7 @@ private:
         const auto &records = in.records();
         auto after = std::upper_bound(records.begin(), records.end(), old,
                                       [](quint32 p, const Record &r) { return p < quint32(r.offset); });
-        const size_t i = size_t(after - records.begin()) - 1; // the first record is at 0
+        const size_t i = size_t(after - records.begin()) - 1;   // the first record is at 0
         return quint32(newOffset[i]) + (old - quint32(records[i].offset));
     }
 
@@ -261,7 +271,7 @@ private:
     }
 };
 
-} // namespace
+}   // namespace
 
 QByteArray editWorkbookStream(const RecordStream &stream, const GlobalsFacts &globals, const SheetFacts &sheet,
                               const SstContents &sst, const NewCells &cells)
@@ -269,4 +279,4 @@ QByteArray editWorkbookStream(const RecordStream &stream, const GlobalsFacts &gl
     return Editor(stream, globals, sheet, sst, cells).run();
 }
 
-} // namespace biff
+}   // namespace biff

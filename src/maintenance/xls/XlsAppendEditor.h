@@ -13,14 +13,14 @@ namespace biff {
 // The new rows as cells pointing into the shared string table.
 struct NewRow {
     int row;
-    std::vector<std::pair<quint16, quint32>> cells; // column, string index
+    std::vector<std::pair<quint16, quint32>> cells;   // column, string index
 };
 
 struct NewCells {
-    std::vector<NewRow> rows;     // rows holding at least one cell, in order
-    std::vector<QString> strings; // strings the table does not hold yet, in table order
+    std::vector<NewRow> rows;       // rows holding at least one cell, in order
+    std::vector<QString> strings;   // strings the table does not hold yet, in table order
     quint32 cellCount = 0;
-    int firstColumn = 256; // the format's column count: no cell yet
+    int firstColumn = 256;   // the format's column count: no cell yet
     int lastColumn = -1;
 };
 
@@ -28,4 +28,4 @@ struct NewCells {
 QByteArray editWorkbookStream(const RecordStream &stream, const GlobalsFacts &globals, const SheetFacts &sheet,
                               const SstContents &sst, const NewCells &cells);
 
-} // namespace biff
+}   // namespace biff

@@ -9,10 +9,14 @@
 #include <map>
 
 struct XlsCell {
-    enum Kind { Text, Number, Date, DateTime, Time };
+    enum Kind { Text,
+                Number,
+                Date,
+                DateTime,
+                Time };
     Kind kind = Text;
-    QString text;       // Text
-    double number = 0;  // Number; for Date, DateTime and Time the serial day (1900 system)
+    QString text;        // Text
+    double number = 0;   // Number; for Date, DateTime and Time the serial day (1900 system)
 };
 
 class XlsSheet {
@@ -40,12 +44,12 @@ public:
 
     const XlsCell *cell(int row, int column) const;
 
-    using Row = std::map<int, XlsCell>; // by column
+    using Row = std::map<int, XlsCell>;   // by column
     const std::map<int, Row> &rows() const { return cells; }
 
 private:
     QString sheetName;
-    std::map<int, Row> cells; // by row
+    std::map<int, Row> cells;   // by row
 };
 
 class XlsBook {
@@ -64,5 +68,5 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:
-    std::deque<XlsSheet> sheets; // a deque: adding a sheet keeps pointers to the others valid
+    std::deque<XlsSheet> sheets;   // a deque: adding a sheet keeps pointers to the others valid
 };

@@ -10,16 +10,16 @@ namespace {
 bool isCell(quint16 type)
 {
     switch (type) {
-    case 0x0006: // FORMULA
-    case 0x0201: // BLANK: formatting without a value still marks the cell as used
-    case 0x00BE: // MULBLANK
-    case 0x027E: // RK
-    case 0x00BD: // MULRK
-    case 0x0205: // BOOLERR
+    case 0x0006:   // FORMULA
+    case 0x0201:   // BLANK: formatting without a value still marks the cell as used
+    case 0x00BE:   // MULBLANK
+    case 0x027E:   // RK
+    case 0x00BD:   // MULRK
+    case 0x0205:   // BOOLERR
     case kNumber:
     case kLabelSst:
-    case 0x0204: // LABEL
-    case 0x00D6: // RSTRING
+    case 0x0204:   // LABEL
+    case 0x00D6:   // RSTRING
     case kRow:
         return true;
     default:
@@ -42,7 +42,7 @@ constexpr quint16 kMergedCells = 0x00E5;
 constexpr quint16 kNote = 0x001C;
 constexpr quint16 kHyperlink = 0x01B8;
 
-} // namespace
+}   // namespace
 
 GlobalsFacts scanGlobals(const RecordStream &stream)
 {
@@ -65,7 +65,7 @@ GlobalsFacts scanGlobals(const RecordStream &stream)
             }
             break;
         case kExtSst:
-            if (facts.sst >= 0) // an index without a table indexes nothing
+            if (facts.sst >= 0)   // an index without a table indexes nothing
                 facts.extSst = i;
             break;
         case kXf: {
@@ -96,7 +96,7 @@ bool scanSheet(const RecordStream &stream, const Substream &sheet, SheetFacts *f
     for (int i = sheet.first; i <= sheet.last; ++i) {
         const Record &r = stream.records()[size_t(i)];
         if (r.depth != 1)
-            continue; // an embedded chart's records (its cached values among them)
+            continue;   // an embedded chart's records (its cached values among them)
         const char *d = stream.data(i);
         if (isInCellTable(r.type))
             lastCellTableRecord = i;
@@ -143,4 +143,4 @@ bool scanSheet(const RecordStream &stream, const Substream &sheet, SheetFacts *f
     return true;
 }
 
-} // namespace biff
+}   // namespace biff

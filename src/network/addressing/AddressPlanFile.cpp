@@ -20,7 +20,13 @@ QString text(const char *source)
     return QCoreApplication::translate("AddressPlanFile", source);
 }
 
-enum Column { MacColumn, IpColumn, MaskColumn, GatewayColumn, HttpColumn, TcpColumn, ColumnCount };
+enum Column { MacColumn,
+              IpColumn,
+              MaskColumn,
+              GatewayColumn,
+              HttpColumn,
+              TcpColumn,
+              ColumnCount };
 
 int columnOfName(const QString &name)
 {
@@ -42,7 +48,7 @@ int columnOfName(const QString &name)
     return -1;
 }
 
-} // namespace
+}   // namespace
 
 QString planProblemLine(const PlanProblem &problem)
 {

@@ -14,18 +14,18 @@
 #include <QString>
 
 struct PlanEntry {
-    int line = 0;          // line in the file, counted from 1
-    QString mac;           // lower case, colons: "00:12:34:56:0a:ff"
+    int line = 0;   // line in the file, counted from 1
+    QString mac;    // lower case, colons: "00:12:34:56:0a:ff"
     Ipv4Word address = 0;
     Ipv4Word mask = 0;
     Ipv4Word gateway = 0;
-    int httpPort = -1;     // -1: keep the device's
+    int httpPort = -1;   // -1: keep the device's
     int tcpPort = -1;
 };
 
 struct PlanProblem {
-    int line = 0;          // 0: the file as a whole
-    QString text;          // translated, context AddressPlanFile
+    int line = 0;   // 0: the file as a whole
+    QString text;   // translated, context AddressPlanFile
 };
 
 struct AddressPlanFile {

@@ -11,10 +11,10 @@
 
 struct AddressProposal {
     enum Status {
-        Proposed,       // address, netmask and gateway hold the proposal
-        NoInterface,    // the PC has no running interface with an IPv4 address
-        NoFreeAddress,  // every candidate answered
-        ProbeFailed,    // the probe could not run, so silence proves nothing
+        Proposed,        // address, netmask and gateway hold the proposal
+        NoInterface,     // the PC has no running interface with an IPv4 address
+        NoFreeAddress,   // every candidate answered
+        ProbeFailed,     // the probe could not run, so silence proves nothing
     };
     Status status = NoInterface;
     QString address;

@@ -20,9 +20,9 @@ struct BatchAssignment {
 
 struct BatchPlan {
     enum Status {
-        Ready,         // assignments holds one address per checked device, in row order
-        TooFewDevices, // fewer than two checked devices
-        Shortage,      // the addresses up to .254 do not suffice
+        Ready,           // assignments holds one address per checked device, in row order
+        TooFewDevices,   // fewer than two checked devices
+        Shortage,        // the addresses up to .254 do not suffice
     };
     Status status = TooFewDevices;
     std::vector<BatchAssignment> assignments;

@@ -121,7 +121,7 @@ void buildRequest(uint8_t request[kRequestSize])
     request[2] = request[3] = 0;
     request[4] = uint8_t(id & 0xFF);   // identifier, little-endian
     request[5] = uint8_t(id >> 8);
-    request[6] = request[7] = 0;       // sequence number 0
+    request[6] = request[7] = 0;   // sequence number 0
     const uint16_t sum = internetChecksum(request, kRequestSize);
     std::memcpy(request + 2, &sum, 2);
 }
@@ -133,7 +133,7 @@ void printStatistics(const char *address, bool answered)
         address, received, 1 - received, (1 - received) * 100);
 }
 
-} // namespace
+}   // namespace
 
 uint16_t internetChecksum(const uint8_t *data, size_t length)
 {
@@ -242,8 +242,8 @@ PingOutcome probeHost(const QString &host, int timeoutMs)
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t received = ready < 0 ? -1
-            : ::recvfrom(socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT,
-                         reinterpret_cast<sockaddr *>(&from), &fromLength);
+                                           : ::recvfrom(socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT,
+                                                        reinterpret_cast<sockaddr *>(&from), &fromLength);
         if (received < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 continue;

@@ -41,23 +41,23 @@ bool BatchAddressPanel::run(const QString &adminPassword)
 
     writeBatchAddresses(rows, plan, dialog->mask(), dialog->gateway(), password,
                         [this](BatchStep step) {
-        switch (step) {
-        case BatchStep::GatewayOutsideSubnet:
-            CMessageBox::information(panel, tr("Prompt"), tr("Set Gateway Failed"));
-            break;
-        case BatchStep::Writing:
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            break;
-        case BatchStep::Written:
-            QApplication::restoreOverrideCursor();
-            break;
-        case BatchStep::WriteRefused:
-            QApplication::restoreOverrideCursor();
-            CMessageBox::information(panel, tr("Prompt"),
-                                     tr("Please check the user name password is correct!"));
-            break;
-        }
-    });
+                            switch (step) {
+                            case BatchStep::GatewayOutsideSubnet:
+                                CMessageBox::information(panel, tr("Prompt"), tr("Set Gateway Failed"));
+                                break;
+                            case BatchStep::Writing:
+                                QApplication::setOverrideCursor(Qt::WaitCursor);
+                                break;
+                            case BatchStep::Written:
+                                QApplication::restoreOverrideCursor();
+                                break;
+                            case BatchStep::WriteRefused:
+                                QApplication::restoreOverrideCursor();
+                                CMessageBox::information(panel, tr("Prompt"),
+                                                         tr("Please check the user name password is correct!"));
+                                break;
+                            }
+                        });
     return true;
 }
 
@@ -69,6 +69,6 @@ bool BatchAddressPanel::confirmPlan(const BatchPlan &plan, Ipv4Word mask, Ipv4Wo
     const QString text = tr("Write these addresses to %1 devices (mask %2, gateway %3)?")
                              .arg(plan.assignments.size())
                              .arg(ipv4Text(mask), ipv4Text(gateway))
-        + QStringLiteral("\n\n") + boxListText(lines);
+                       + QStringLiteral("\n\n") + boxListText(lines);
     return CMessageBox::question(panel, tr("Prompt"), text, tr("Write"), tr("Cancel")) == 0;
 }

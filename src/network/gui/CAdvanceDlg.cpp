@@ -36,7 +36,7 @@ bool acceptable(QWidget *parent, QLineEdit *field, const QString &problem)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 CAdvanceDlg::CAdvanceDlg(QWidget *parent)
     : Dialog(parent, tr("Advance")),

@@ -25,7 +25,7 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-} // namespace
+}   // namespace
 
 CommissionDialog::CommissionDialog(QList<FoundDevice> listed, QList<int> devices, CommissionServices services,
                                    QByteArray password, QWidget *parent)
@@ -206,7 +206,8 @@ void CommissionDialog::applyPlan()
         return;
     if (CMessageBox::question(this, tr("Prompt"),
                               tr("Write the planned addresses to %1 devices?").arg(m_plan.rows().size()),
-                              tr("Write"), tr("Cancel")) != 0)
+                              tr("Write"), tr("Cancel"))
+        != 0)
         return;
     {
         WaitCursor wait;

@@ -24,8 +24,15 @@ struct CommissionServices {
 class CommissionDialog : public Dialog {
     Q_OBJECT
 public:
-    enum Column { MacColumn, PresentColumn, PlannedColumn, MaskColumn, GatewayColumn, CheckColumn,
-                  OutcomeColumn, VerifyColumn, ColumnCount };
+    enum Column { MacColumn,
+                  PresentColumn,
+                  PlannedColumn,
+                  MaskColumn,
+                  GatewayColumn,
+                  CheckColumn,
+                  OutcomeColumn,
+                  VerifyColumn,
+                  ColumnCount };
 
     // Plans the devices (indexes into listed) from the start address typed in the dialog.
     CommissionDialog(QList<FoundDevice> listed, QList<int> devices, CommissionServices services,

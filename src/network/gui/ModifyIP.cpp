@@ -23,7 +23,7 @@ Ipv4Word wordOf(const int parts[4])
     return ipv4FromBytes(bytes);
 }
 
-} // namespace
+}   // namespace
 
 ModifyIP::ModifyIP(QWidget *parent)
     : Dialog(parent, QCoreApplication::translate("ModifyIP", "ModifyIP"))

@@ -35,7 +35,7 @@ QString formText(const char *source)
     return QCoreApplication::translate("netParamWidget", source);
 }
 
-} // namespace
+}   // namespace
 
 NetParamWidget::NetParamWidget(QWidget *parent)
     : QWidget(parent), m_device(std::make_unique<DEV_INFO>())

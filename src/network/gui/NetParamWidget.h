@@ -64,7 +64,7 @@ private:
 
     std::unique_ptr<DEV_INFO> m_device;
     DeviceTable *m_rows = nullptr;
-    int m_ownLoginId = 0;             // the session Advance logged in with, while the panel holds it
+    int m_ownLoginId = 0;   // the session Advance logged in with, while the panel holds it
     QLineEdit *IpAddressLine;
     QLineEdit *SubMaskLine;
     QLineEdit *GatewayLine;

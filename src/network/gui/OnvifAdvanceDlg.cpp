@@ -21,7 +21,7 @@ QStringList listOf(const QString &text)
     return text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
 }
 
-} // namespace
+}   // namespace
 
 OnvifAdvanceDlg::OnvifAdvanceDlg(std::shared_ptr<OnvifRow> device, const OnvifAdvanced &current, QWidget *parent)
     : Dialog(parent, tr("Advanced settings")), m_device(std::move(device)), m_current(current)

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kSnapshotWidth = 280;
 
-} // namespace
+}   // namespace
 
 struct OnvifDeviceView::Media {
     OnvifMediaView read;

@@ -66,6 +66,6 @@ private:
     bool m_hasDhcpSwitch = false;
     uint8_t m_dhcpSwitch = 0;
     std::unique_ptr<CONFIG_WIFI_SCAN> m_scan;
-    int m_picked = -1;                // the entry of m_scan picked, or -1
+    int m_picked = -1;   // the entry of m_scan picked, or -1
     int m_keyTypeInForce = -1;
 };

@@ -29,7 +29,8 @@ constexpr unsigned kModeIndicator[4] = {0x1, 0x2, 0x4, 0x8};
 
 int groupOf(int version)
 {
-    return version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    return version <= 9 ? 0 : version <= 26 ? 1
+                                            : 2;
 }
 
 // Value of a byte in the 45-character alphanumeric set, or -1.
@@ -65,7 +66,7 @@ bool isKanjiPair(unsigned char b1, unsigned char b2)
 // Format information: level and mask with their BCH(15,5) check bits, masked.
 int formatBits(int level, int mask)
 {
-    static constexpr int kLevelBits[4] = {1, 0, 3, 2}; // L M Q H
+    static constexpr int kLevelBits[4] = {1, 0, 3, 2};   // L M Q H
     const int data = kLevelBits[level] << 3 | mask;
     int remainder = data;
     for (int i = 0; i < 10; ++i)
@@ -96,7 +97,7 @@ bool maskCovers(int mask, int x, int y)
     }
 }
 
-} // namespace
+}   // namespace
 
 CQrCodeEncoder::CQrCodeEncoder()
     : level(0), version(0), allowGrowth(0), maskNumber(0), symbolSize(0), dataBitCount(0),
@@ -200,7 +201,8 @@ int CQrCodeEncoder::segmentCost(int mode, int length, int group) const
     int bits = 4 + kCountWidth[mode][group];
     switch (mode) {
     case ModeNumeric:
-        bits += length / 3 * 10 + (length % 3 == 1 ? 4 : length % 3 == 2 ? 7 : 0);
+        bits += length / 3 * 10 + (length % 3 == 1 ? 4 : length % 3 == 2 ? 7
+                                                                         : 0);
         break;
     case ModeAlphanumeric:
         bits += length / 2 * 11 + length % 2 * 6;
@@ -238,7 +240,7 @@ void CQrCodeEncoder::joinNumericAndAlphanumeric(int group)
         const int first = segmentModes[p];
         const int second = segmentModes[p + 1];
         const bool mixed = (first == ModeNumeric && second == ModeAlphanumeric)
-            || (first == ModeAlphanumeric && second == ModeNumeric);
+                        || (first == ModeAlphanumeric && second == ModeNumeric);
         const int joined = segmentCost(ModeAlphanumeric,
                                        segmentLengths[p] + segmentLengths[p + 1], group);
         if (!mixed || segmentCost(p, group) + segmentCost(p + 1, group) <= joined) {
@@ -252,12 +254,12 @@ void CQrCodeEncoder::joinNumericAndAlphanumeric(int group)
         int behindCost = 0;
         if (p > 0 && segmentModes[p - 1] == ModeByte) {
             frontCost = segmentCost(ModeByte, segmentLengths[p - 1] + segmentLengths[p], group)
-                + segmentCost(p + 1, group);
+                      + segmentCost(p + 1, group);
             front = frontCost <= joined + segmentCost(p - 1, group);
         }
         if (p + 2 < segmentCount && segmentModes[p + 2] == ModeByte) {
             behindCost = segmentCost(p, group)
-                + segmentCost(ModeByte, segmentLengths[p + 1] + segmentLengths[p + 2], group);
+                       + segmentCost(ModeByte, segmentLengths[p + 1] + segmentLengths[p + 2], group);
             behind = behindCost <= joined + segmentCost(p + 2, group);
         }
         if (front && behind) {
@@ -491,7 +493,7 @@ void CQrCodeEncoder::drawFormatInformation()
         set(size - 1 - i, 8, bits >> i);
     for (int i = 8; i < 15; ++i)
         set(8, size - 15 + i, bits >> i);
-    set(8, size - 8, 1); // the module that is always dark
+    set(8, size - 8, 1);   // the module that is always dark
 }
 
 void CQrCodeEncoder::drawVersionInformation()

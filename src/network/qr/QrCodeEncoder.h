@@ -5,11 +5,14 @@
 
 class CQrCodeEncoder {
 public:
-    enum Mode { ModeNumeric = 0, ModeAlphanumeric = 1, ModeByte = 2, ModeKanji = 3 };
+    enum Mode { ModeNumeric = 0,
+                ModeAlphanumeric = 1,
+                ModeByte = 2,
+                ModeKanji = 3 };
 
-    static constexpr int kMaxModules = 177;        // version 40
-    static constexpr int kMaxDataCodewords = 2956; // version 40-L
-    static constexpr int kMaxCodewords = 3706;     // version 40, data plus correction
+    static constexpr int kMaxModules = 177;          // version 40
+    static constexpr int kMaxDataCodewords = 2956;   // version 40-L
+    static constexpr int kMaxCodewords = 3706;       // version 40, data plus correction
     static constexpr int kMaxBlockLength = 153;
     static constexpr int kMaxDataBits = kMaxDataCodewords * 8;
     static constexpr int kMaxSegments = kMaxDataCodewords;
@@ -32,14 +35,14 @@ public:
     int allowGrowth;
     int maskNumber;
     int symbolSize;
-    unsigned char modules[kMaxModules][kMaxModules]; // [x][y]; 1 dark, 0 light
+    unsigned char modules[kMaxModules][kMaxModules];   // [x][y]; 1 dark, 0 light
     int dataBitCount;
     unsigned char dataCodewords[kMaxDataCodewords];
     int segmentCount;
     unsigned char segmentModes[kMaxSegments];
-    int segmentLengths[kMaxSegments]; // in source bytes; a Kanji character counts 2
+    int segmentLengths[kMaxSegments];   // in source bytes; a Kanji character counts 2
     int allCodewordCount;
-    unsigned char allCodewords[kMaxCodewords]; // interleaved data and correction codewords
+    unsigned char allCodewords[kMaxCodewords];   // interleaved data and correction codewords
     unsigned char rsWork[kMaxBlockLength];
 
 private:

@@ -10,7 +10,7 @@ constexpr int kMarginModules = 4;
 constexpr QRgb kMarginColour = qRgb(220, 220, 220);
 constexpr QRgb kDarkColour = qRgb(0, 0, 0);
 constexpr QRgb kLightColour = qRgb(255, 255, 255);
-} // namespace
+}   // namespace
 
 QImage qrSymbolImage(const CQrCodeEncoder &encoder, int scale)
 {
@@ -43,5 +43,5 @@ QImage cloudIdQrImage(const QByteArray &cloudId)
     if (!encoder->encode(0, 0, 1, 0, cloudId.constData(), int(cloudId.size())))
         return QImage();
     return qrSymbolImage(*encoder).scaled(kQrPanelImageSize, kQrPanelImageSize,
-                                           Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                                          Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

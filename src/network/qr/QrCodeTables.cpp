@@ -71,7 +71,7 @@ struct Galois {
 
 constexpr Galois kGalois;
 
-} // namespace
+}   // namespace
 
 int totalCodewords(int version)
 {
@@ -128,4 +128,4 @@ void reedSolomonRemainder(const unsigned char *data, int dataCount, int eccCount
     }
 }
 
-} // namespace qrtables
+}   // namespace qrtables

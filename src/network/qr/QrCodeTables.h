@@ -8,7 +8,10 @@ constexpr int kMinVersion = 1;
 constexpr int kMaxVersion = 40;
 
 // Error-correction levels in the order the encoder numbers them.
-enum Level { LevelL = 0, LevelM = 1, LevelQ = 2, LevelH = 3 };
+enum Level { LevelL = 0,
+             LevelM = 1,
+             LevelQ = 2,
+             LevelH = 3 };
 
 // Modules per side of a version.
 constexpr int symbolSize(int version) { return version * 4 + 17; }
@@ -30,4 +33,4 @@ int alignmentPositions(int version, int positions[7]);
 void reedSolomonRemainder(const unsigned char *data, int dataCount, int eccCount,
                           unsigned char *remainder);
 
-} // namespace qrtables
+}   // namespace qrtables

@@ -35,7 +35,7 @@ bool isEliveType(const QByteArray &typeName);
 
 struct DdnsEntryValues {
     bool enabled = false;
-    bool online = false;             // reported by the device; never written back
+    bool online = false;   // reported by the device; never written back
     QByteArray domain;
     QByteArray userName;
     QByteArray password;

@@ -17,7 +17,7 @@ constexpr int kWifiReadTimeoutMs = 8000;
 constexpr int kWriteTimeoutMs = 8000;
 constexpr int kRebootTimeoutMs = 8000;
 
-} // namespace
+}   // namespace
 
 const char *loadFailureTitleSource(LoadFailure failure)
 {

@@ -29,10 +29,19 @@ enum AdvancedPart : int {
 };
 
 // The read that ended a load, or Done.
-enum class LoadFailure { Done, Abilities, Dns, MobilePort, DdnsTypes, Ddns };
+enum class LoadFailure { Done,
+                         Abilities,
+                         Dns,
+                         MobilePort,
+                         DdnsTypes,
+                         Ddns };
 
 // The writes of a save, in their order.
-enum class SaveStep { Dns, MobilePort, Ddns, Wifi, Dhcp };
+enum class SaveStep { Dns,
+                      MobilePort,
+                      Ddns,
+                      Wifi,
+                      Dhcp };
 
 // Texts for the dialog's boxes and the command line (sources; translated in context
 // "CAdvanceDlg").
@@ -45,9 +54,9 @@ const char *saveFailureTextSource(SaveStep step);
 bool isNewerFirmware(const int32_t (&buildTime)[8]);
 
 struct SaveOutcome {
-    QList<SaveStep> written;         // writes the device took (restart or not)
+    QList<SaveStep> written;   // writes the device took (restart or not)
     QList<SaveStep> failed;
-    bool restartNeeded = false;      // at least one write answered -11401
+    bool restartNeeded = false;   // at least one write answered -11401
 };
 
 class AdvancedSettings {

@@ -7,8 +7,8 @@
 
 QStringList ddnsRegistrationProviders()
 {
-    return {QStringLiteral("CN99"),    QStringLiteral("DynDns"),  QStringLiteral("Oray"),
-            QStringLiteral("NO-IP"),   QStringLiteral("MYQ-SEE"), QStringLiteral("CP Plus DDNS")};
+    return {QStringLiteral("CN99"), QStringLiteral("DynDns"), QStringLiteral("Oray"),
+            QStringLiteral("NO-IP"), QStringLiteral("MYQ-SEE"), QStringLiteral("CP Plus DDNS")};
 }
 
 bool isRegistrationHost(const QString &text)
@@ -48,8 +48,8 @@ DdnsRegistration ddnsRegistration(const QString &provider)
     const QVariant setting = configValue(registration.settingKey);
     // INI reads a value with commas as a list; join it back so it is refused as written.
     registration.value = setting.metaType().id() == QMetaType::QStringList
-                              ? setting.toStringList().join(QLatin1Char(','))
-                              : setting.toString().trimmed();
+                           ? setting.toStringList().join(QLatin1Char(','))
+                           : setting.toString().trimmed();
     if (registration.value.isEmpty()) {
         registration.status = DdnsRegistration::NotConfigured;
     } else if (!isRegistrationHost(registration.value)) {

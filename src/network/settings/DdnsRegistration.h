@@ -8,15 +8,15 @@
 
 struct DdnsRegistration {
     enum Status {
-        Ready,              // url is "http://host[:port]"
-        UnknownProvider,    // not one of the providers with a registration page
-        NotConfigured,      // a known provider whose key is missing or empty
-        Malformed,          // the key holds something other than host[:port]
+        Ready,             // url is "http://host[:port]"
+        UnknownProvider,   // not one of the providers with a registration page
+        NotConfigured,     // a known provider whose key is missing or empty
+        Malformed,         // the key holds something other than host[:port]
     };
     Status status = UnknownProvider;
     QString url;
-    QString settingKey;     // "DDNS/<provider>"
-    QString value;          // the setting as read (Malformed)
+    QString settingKey;   // "DDNS/<provider>"
+    QString value;        // the setting as read (Malformed)
 };
 
 // The providers that have a registration page.

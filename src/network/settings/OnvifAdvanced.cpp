@@ -20,7 +20,7 @@ QString refusedValue(const OnvifAdvanced &wanted)
     return QString();
 }
 
-} // namespace
+}   // namespace
 
 int readOnvifAdvanced(OnvifRow &device, OnvifAdvanced *out)
 {

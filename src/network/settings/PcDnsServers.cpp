@@ -31,7 +31,7 @@ bool isLoopback(Ipv4Word address)
     return address >> 24 == 127;
 }
 
-} // namespace
+}   // namespace
 
 ResolverFiles resolverFiles()
 {

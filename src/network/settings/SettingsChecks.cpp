@@ -9,7 +9,7 @@ QString text(const char *source)
     return QCoreApplication::translate("SettingsChecks", source);
 }
 
-} // namespace
+}   // namespace
 
 QString textFieldProblem(const QString &field, const QByteArray &bytes, int maxBytes)
 {

@@ -25,13 +25,16 @@ struct SettingsToCopy {
 
 // What happened to one device.
 struct CopyResult {
-    enum class Stage { NoRecord, Login, Load, Written };
+    enum class Stage { NoRecord,
+                       Login,
+                       Load,
+                       Written };
     int row = -1;
     Stage stage = Stage::NoRecord;
-    int loginError = 0;                         // Stage::Login: the SDK's reason
-    LoadFailure loadFailure = LoadFailure::Done; // Stage::Load: the read that failed
-    int unsupported = 0;                        // groups the device does not offer
-    SaveOutcome saved;                          // Stage::Written
+    int loginError = 0;                            // Stage::Login: the SDK's reason
+    LoadFailure loadFailure = LoadFailure::Done;   // Stage::Load: the read that failed
+    int unsupported = 0;                           // groups the device does not offer
+    SaveOutcome saved;                             // Stage::Written
 };
 
 class SettingsCopy {

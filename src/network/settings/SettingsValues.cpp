@@ -19,7 +19,7 @@ bool decimalDigits(const QString &text, int maxDigits, uint32_t *value)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool parseAddressField(const QString &text, Ipv4Word *address)
 {

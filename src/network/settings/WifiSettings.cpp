@@ -28,8 +28,8 @@ bool applyWifiValues(CONFIG_WIFI &record, const WifiValues &values, const CONFIG
     copyField(record.szSSID, values.ssid);
     const bool hexChosen = values.keyTypeIndex == WIFI_KEY_HEX;
     record.nKeyType = isWepEncryption(fieldText(record.szEncrypType)) && hexChosen && values.enabled
-                          ? WIFI_KEY_HEX
-                          : WIFI_KEY_ASCII;
+                        ? WIFI_KEY_HEX
+                        : WIFI_KEY_ASCII;
     copyField(record.szKey, values.key);
     ipv4ToBytes(values.address, record.HostIP);
     ipv4ToBytes(values.mask, record.Submask);

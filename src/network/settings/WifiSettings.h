@@ -10,7 +10,7 @@
 struct WifiValues {
     bool enabled = false;
     QByteArray ssid;
-    int keyTypeIndex = 1;            // the key-type choice: WIFI_KEY_HEX or WIFI_KEY_ASCII
+    int keyTypeIndex = 1;   // the key-type choice: WIFI_KEY_HEX or WIFI_KEY_ASCII
     QByteArray key;
     Ipv4Word address = 0;
     Ipv4Word mask = 0;

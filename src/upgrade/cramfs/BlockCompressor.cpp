@@ -13,7 +13,7 @@ void compressJob(BlockCompressor::Job &job, int level)
     job.targetLength = job.ok ? size_t(length) : 0;
 }
 
-} // namespace
+}   // namespace
 
 BlockCompressor::BlockCompressor(int threads, int level) : level(level)
 {

@@ -14,7 +14,7 @@ public:
         const uint8_t *source = nullptr;
         size_t sourceLength = 0;
         uint8_t *target = nullptr;
-        size_t targetLength = 0;    // in: room; out: compressed length
+        size_t targetLength = 0;   // in: room; out: compressed length
         bool ok = false;
     };
 
@@ -44,8 +44,8 @@ private:
     std::condition_variable done;
     Job *batch = nullptr;
     size_t batchSize = 0;
-    size_t nextJob = 0;         // guarded by mutex
-    size_t busyWorkers = 0;     // workers still in the current batch
+    size_t nextJob = 0;       // guarded by mutex
+    size_t busyWorkers = 0;   // workers still in the current batch
     uint64_t generation = 0;
     bool stopping = false;
 };

@@ -22,12 +22,12 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x28CD3D45;
-constexpr uint32_t kFlags = 3;                  // file-system id version 2, sorted directories
+constexpr uint32_t kFlags = 3;   // file-system id version 2, sorted directories
 constexpr uint32_t kSuperblockSize = 76;
 constexpr uint32_t kInodeSize = 12;
 constexpr uint32_t kMaxCompressedBlock = 8192;
 constexpr uint64_t kMaxOffset = uint64_t(1) << 28;   // offsets are stored as 26-bit words
-constexpr size_t kBatchBlocks = 256;            // blocks compressed together between layouts
+constexpr size_t kBatchBlocks = 256;                 // blocks compressed together between layouts
 
 struct FreeDeleter {
     void operator()(uint8_t *p) const { std::free(p); }
@@ -253,7 +253,7 @@ uint32_t ImageBuilder::finish()
     return length;
 }
 
-} // namespace
+}   // namespace
 
 int makeCramfs(const QString &sourceDir, const QString &imagePath, const CramfsOptions &options, QString *error)
 {

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 struct CramfsOptions {
-    FILE *listing = nullptr;    // when set, the entries are listed there while they are laid out
-    int threads = 0;            // threads compressing blocks; 0 = one per core; at most 64 are used
-    int level = 9;              // zlib level of the blocks; devices expect 9, benchmarks compare others
+    FILE *listing = nullptr;   // when set, the entries are listed there while they are laid out
+    int threads = 0;           // threads compressing blocks; 0 = one per core; at most 64 are used
+    int level = 9;             // zlib level of the blocks; devices expect 9, benchmarks compare others
 };
 
 // Builds the image of sourceDir in one memory buffer, then writes it to imagePath through a

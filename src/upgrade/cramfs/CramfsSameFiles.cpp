@@ -49,7 +49,7 @@ bool sameContents(const CramfsNode &a, const CramfsNode &b, bool &same)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool findSameCramfsFiles(std::vector<CramfsNode> &nodes, QString &error)
 {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kInodeSize = 12;
 constexpr uint32_t kSuperblockSize = 76;
-constexpr uint32_t kMaxListSize = 0xFFFFFF;    // a directory's size field has 24 bits
+constexpr uint32_t kMaxListSize = 0xFFFFFF;   // a directory's size field has 24 bits
 constexpr int kMaxSourceNameLength = 255;
 
 bool byteLess(const QByteArray &a, const QByteArray &b)
@@ -85,7 +85,8 @@ private:
             fail(systemErrorText(dirPath));
         else if (names.size() >= kCramfsMaxEntries)
             ok = fail(QStringLiteral("%1: more than %2 entries for one cramfs image")
-                          .arg(QFile::decodeName(dirPath)).arg(kCramfsMaxEntries - 1));
+                          .arg(QFile::decodeName(dirPath))
+                          .arg(kCramfsMaxEntries - 1));
         ::closedir(dir);
         std::sort(names.begin(), names.end(), byteLess);
         return ok;
@@ -114,14 +115,18 @@ private:
                 continue;   // only folders and regular files are stored
             if (storedNames.contains(name))
                 return fail(QStringLiteral("%1: two names in this folder are the same once cut to %2 bytes")
-                                .arg(QFile::decodeName(dirPath)).arg(kCramfsMaxNameLength));
+                                .arg(QFile::decodeName(dirPath))
+                                .arg(kCramfsMaxNameLength));
 
             if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kCramfsMaxFileSize)
                 return fail(QStringLiteral("%1: %2 bytes; a cramfs image holds files of at most %3 bytes")
-                                .arg(QFile::decodeName(path)).arg(qint64(st.st_size)).arg(kCramfsMaxFileSize));
+                                .arg(QFile::decodeName(path))
+                                .arg(qint64(st.st_size))
+                                .arg(kCramfsMaxFileSize));
             if (tree.nodes.size() >= kCramfsMaxEntries)
                 return fail(QStringLiteral("%1: more than %2 entries for one cramfs image")
-                                .arg(QFile::decodeName(path)).arg(kCramfsMaxEntries - 1));
+                                .arg(QFile::decodeName(path))
+                                .arg(kCramfsMaxEntries - 1));
 
             CramfsNode node;
             node.name = name;
@@ -164,7 +169,7 @@ private:
     uint64_t bound = kSuperblockSize;
 };
 
-} // namespace
+}   // namespace
 
 QString cramfsFileChangedText(const CramfsNode &node)
 {

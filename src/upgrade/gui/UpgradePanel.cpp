@@ -15,7 +15,7 @@ namespace {
 
 const char kBrowseStartFolder[] = "/home";
 
-} // namespace
+}   // namespace
 
 UpgradePanel::UpgradePanel(DeviceTable &rows, QWidget *panel, QLineEdit *fileLine, QTableView *table)
     : rows(rows), panel(panel), fileLine(fileLine), worker(rows), jobs(worker)
@@ -23,7 +23,8 @@ UpgradePanel::UpgradePanel(DeviceTable &rows, QWidget *panel, QLineEdit *fileLin
     table->setItemDelegateForColumn(COL_STATUS, new UpgradeProgressDelegate(table));
     // Threads of ended upgrades are joined on the user-interface thread, soon after they end.
     worker.setChangeHandler([this] {
-        QMetaObject::invokeMethod(this, [this] { worker.reapFinished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { worker.reapFinished(); }, Qt::QueuedConnection);
     });
 }
 

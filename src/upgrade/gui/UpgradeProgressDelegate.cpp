@@ -6,7 +6,7 @@
 
 namespace {
 
-const QColor kSendingColour(70, 130, 220, 90);    // translucent: the text stays readable
+const QColor kSendingColour(70, 130, 220, 90);   // translucent: the text stays readable
 const QColor kBurningColour(60, 170, 80, 90);
 
 // The number after "<prefix> " when text is exactly that, 0 to 100; -1 otherwise.
@@ -19,7 +19,7 @@ int percentAfter(const QString &text, const QString &prefix)
     return isNumber && percent >= 0 && percent <= 100 ? percent : -1;
 }
 
-} // namespace
+}   // namespace
 
 UpgradeProgressDelegate::Progress UpgradeProgressDelegate::progressOf(const QString &text)
 {

@@ -7,7 +7,9 @@
 class UpgradeProgressDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    enum class Phase { None, Sending, Burning };
+    enum class Phase { None,
+                       Sending,
+                       Burning };
     struct Progress {
         Phase phase = Phase::None;
         int percent = 0;

@@ -41,7 +41,7 @@ void fillHeader(uint8_t *header, uint32_t time, uint32_t dataSize, uint32_t load
     qToBigEndian(crc32Of(header, kBootImageHeaderSize), header + 4);   // over the header with this field 0
 }
 
-} // namespace
+}   // namespace
 
 int wrapBootImage(const QString &inputPath, const QString &outputPath, uint32_t loadAddress, uint32_t entryPoint,
                   QString *error)

@@ -57,7 +57,9 @@ bool readPicture(const QString &picturePath, QByteArray &bytes, QString &error)
     }
     if (picture.size() > qint64(kCramfsMaxFileSize)) {
         error = QStringLiteral("%1: %2 bytes; a logo picture has at most %3")
-                    .arg(picturePath).arg(picture.size()).arg(kCramfsMaxFileSize);
+                    .arg(picturePath)
+                    .arg(picture.size())
+                    .arg(kCramfsMaxFileSize);
         return false;
     }
     bytes = picture.read(qint64(kCramfsMaxFileSize) + 1);
@@ -68,7 +70,7 @@ bool readPicture(const QString &picturePath, QByteArray &bytes, QString &error)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool namesLogoPicture(const QString &path)
 {
@@ -89,7 +91,7 @@ bool pictureNotNamedAsLogo(const QString &path)
     const QByteArray head = file.read(8);
     // A bitmap's first two letters are common; its header also holds the file's size.
     const bool bitmap = head.size() >= 6 && head.startsWith("BM")
-        && qFromLittleEndian<quint32>(head.constData() + 2) == quint64(file.size());
+                     && qFromLittleEndian<quint32>(head.constData() + 2) == quint64(file.size());
     return bitmap || head.startsWith("\x89PNG\r\n\x1a\n") || head.startsWith("GIF87a")
         || head.startsWith("GIF89a") || head.startsWith("\xff\xd8\xff");
 }
@@ -108,9 +110,9 @@ QByteArray installDescText(const UPGRADE_INFO &info)
 {
     return "{\n\t\"UpgradeCommand\" : [\n\t{\n\t\t\"Command\" : \"Burn\",\n\t\t\"FileName\" : \"logo-x.cramfs.img\"\n"
            "\t}\n\t],\n\t\"Hardware\" : \""
-        + jsonEscaped(fixedText(info.szHardware, sizeof info.szHardware))
-        + "\",\n\t\"Vendor\" : \"" + jsonEscaped(fixedText(info.szVendor, sizeof info.szVendor))
-        + "\",\n\t\"CompatibleVersion\" : -1\n}\n";
+         + jsonEscaped(fixedText(info.szHardware, sizeof info.szHardware))
+         + "\",\n\t\"Vendor\" : \"" + jsonEscaped(fixedText(info.szVendor, sizeof info.szVendor))
+         + "\",\n\t\"CompatibleVersion\" : -1\n}\n";
 }
 
 bool writeInstallDesc(const QString &path, const UPGRADE_INFO &info, QString *error)
@@ -205,7 +207,8 @@ int buildLogoProgram(const QString &picturePath, const UPGRADE_INFO &info, QStri
     flash.close();
     if (length >= room)
         return failed(kLogoTooBig, QStringLiteral("the flash image (%1 bytes) does not fit the %2-byte logo partition")
-                                       .arg(length).arg(room));
+                                       .arg(length)
+                                       .arg(room));
     if (zipDirectory(imageDir, program, &reason) != 0)
         return failed(kLogoBuildFailed, reason);
     programPath = program;

@@ -7,8 +7,8 @@
 #include <QString>
 #include <cstdint>
 
-constexpr int kLogoBuildFailed = -1;    // a working file could not be made
-constexpr int kLogoTooBig = -2;         // the flash image does not fit the logo partition
+constexpr int kLogoBuildFailed = -1;   // a working file could not be made
+constexpr int kLogoTooBig = -2;        // the flash image does not fit the logo partition
 
 struct LogoPartition {
     uint32_t start;

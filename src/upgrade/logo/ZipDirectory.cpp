@@ -17,13 +17,13 @@
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
-constexpr uLong kUtf8NameFlag = 1 << 11;   // general-purpose bit 11: the name is UTF-8
-constexpr uLong kMadeByUnix = 3 << 8 | 20;  // "version made by": Unix, zip format 2.0
-constexpr int kMemLevel = 8;                // minizip's default for deflate
+constexpr uLong kUtf8NameFlag = 1 << 11;     // general-purpose bit 11: the name is UTF-8
+constexpr uLong kMadeByUnix = 3 << 8 | 20;   // "version made by": Unix, zip format 2.0
+constexpr int kMemLevel = 8;                 // minizip's default for deflate
 
 struct ZipSource {
-    QString path;       // the file on disk
-    QByteArray name;    // the entry's name: the bare file name, UTF-8
+    QString path;      // the file on disk
+    QByteArray name;   // the entry's name: the bare file name, UTF-8
 };
 
 bool isPlainAscii(const QByteArray &text)
@@ -43,7 +43,8 @@ public:
         if (!info.isReadable() || !info.isExecutable())
             return fail(QStringLiteral("%1: the folder cannot be read").arg(folder));
         QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
-                                                           | QDir::NoDotAndDotDot, QDir::Unsorted);
+                                                               | QDir::NoDotAndDotDot,
+                                                           QDir::Unsorted);
         std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
             return QFile::encodeName(a.fileName()) < QFile::encodeName(b.fileName());
         });
@@ -112,7 +113,7 @@ public:
             return fail(QStringLiteral("%1: not a regular file").arg(source.path));
 
         const uint64_t size = uint64_t(st.st_size);
-        zip_fileinfo info = {};   // DOS time 0, date 0x0020
+        zip_fileinfo info = {};        // DOS time 0, date 0x0020
         uLong flags = 0, madeBy = 0;   // plain names: made by MS-DOS, as minizip writes by default
         if (!isPlainAscii(source.name)) {
             // unzip reads the name of an entry made by MS-DOS in the DOS code page whatever the
@@ -176,7 +177,7 @@ private:
     zipFile zip = nullptr;
 };
 
-} // namespace
+}   // namespace
 
 int zipDirectory(const QString &folder, const QString &archivePath, QString *error)
 {

@@ -13,9 +13,11 @@ bool startOnvifFleet(DeviceSimProcess &sim, const QStringList &devices, const QS
         entries << entry;
     }
     const QByteArray fleet = QStringLiteral(
-        "{\"onvif\": true, \"password\": \"%1\", \"searchSpreadMs\": 0,"
-        " \"defaults\": {\"httpPort\": 8080, \"rebootMs\": 400, \"burnMs\": 300, \"statusLingerMs\": 100},"
-        " \"devices\": [%2]}").arg(QLatin1String(kOnvifTestPassword), entries.join(QStringLiteral(", "))).toUtf8();
+                                 "{\"onvif\": true, \"password\": \"%1\", \"searchSpreadMs\": 0,"
+                                 " \"defaults\": {\"httpPort\": 8080, \"rebootMs\": 400, \"burnMs\": 300, \"statusLingerMs\": 100},"
+                                 " \"devices\": [%2]}")
+                                 .arg(QLatin1String(kOnvifTestPassword), entries.join(QStringLiteral(", ")))
+                                 .toUtf8();
     return sim.startWithFleet(fleet, arguments);
 }
 

@@ -56,7 +56,7 @@ QStringList dnsOverOurProtocol(const DeviceSimProcess &sim, int index)
     return read > 0 ? QStringList{ipText(dns.PrimaryDNS), ipText(dns.SecondaryDNS)} : QStringList();
 }
 
-} // namespace
+}   // namespace
 
 class TestOnvifClient : public QObject {
     Q_OBJECT
@@ -114,7 +114,8 @@ private slots:
         QTest::newRow("wrong password") << plain << kAdmin << "wrong" << int(SDK_LOGIN_BAD_PASSWORD);
         QTest::newRow("wrong password, HTTP Digest") << digest << kAdmin << "wrong" << int(SDK_LOGIN_BAD_PASSWORD);
         QTest::newRow("unknown user") << plain << "nobody" << kPassword << int(SDK_LOGIN_BAD_PASSWORD);
-        QTest::newRow("blacklisted user") << plain << "default" << "tluafed" << int(SDK_LOGIN_BAD_PASSWORD);
+        QTest::newRow("blacklisted user") << plain << "default"
+                                          << "tluafed" << int(SDK_LOGIN_BAD_PASSWORD);
         QTest::newRow("the device digests wrongly") << R"({"faults": {"wrongDigest": true}})" << kAdmin << kPassword
                                                     << int(SDK_LOGIN_BAD_PASSWORD);
         QTest::newRow("too slow") << R"({"faults": {"slowMs": 3000}})" << kAdmin << kPassword << int(SDK_TIMEOUT);

@@ -32,10 +32,12 @@ QByteArray answer(const QByteArray &matches, const QByteArray &relatesTo = kProb
            " xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\""
            " xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\">"
            "<s:Header><a:MessageID>uuid:8e2b0f7a-1111-4222-8333-944455556666</a:MessageID>"
-           "<a:RelatesTo>" + relatesTo + "</a:RelatesTo>"
-           "<a:To>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</a:To>"
-           "<a:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</a:Action>"
-           "</s:Header><s:Body><d:ProbeMatches>" + matches + "</d:ProbeMatches></s:Body></s:Envelope>";
+           "<a:RelatesTo>"
+         + relatesTo + "</a:RelatesTo>"
+                       "<a:To>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</a:To>"
+                       "<a:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</a:Action>"
+                       "</s:Header><s:Body><d:ProbeMatches>"
+         + matches + "</d:ProbeMatches></s:Body></s:Envelope>";
 }
 
 const QByteArray kCamScopes = "onvif://www.onvif.org/type/video_encoder onvif://www.onvif.org/name/Gate "
@@ -51,7 +53,7 @@ QStringList rows(const std::vector<OnvifDevice> &devices)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 class TestProbeMatches : public QObject {
     Q_OBJECT
@@ -94,10 +96,11 @@ private slots:
             << QByteArray("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\""
                           " xmlns:w=\"http://www.w3.org/2005/08/addressing\""
                           " xmlns:d=\"http://docs.oasis-open.org/ws-dd/ns/discovery/2009/01\">"
-                          "<e:Header><w:RelatesTo> ") + kProbeId + " </w:RelatesTo></e:Header>"
-                          "<e:Body><d:ProbeMatches><d:ProbeMatch><w:EndpointReference><w:Address>urn:uuid:cam-7"
-                          "</w:Address></w:EndpointReference><d:XAddrs>http://10.2.0.15/</d:XAddrs>"
-                          "</d:ProbeMatch></d:ProbeMatches></e:Body></e:Envelope>"
+                          "<e:Header><w:RelatesTo> ")
+                   + kProbeId + " </w:RelatesTo></e:Header>"
+                                "<e:Body><d:ProbeMatches><d:ProbeMatch><w:EndpointReference><w:Address>urn:uuid:cam-7"
+                                "</w:Address></w:EndpointReference><d:XAddrs>http://10.2.0.15/</d:XAddrs>"
+                                "</d:ProbeMatch></d:ProbeMatches></e:Body></e:Envelope>"
             << QStringList{"urn:uuid:cam-7 | 10.2.0.15 | http://10.2.0.15/ |  |  | "};
 
         QTest::newRow("a reply to another probe's MessageID")
@@ -113,8 +116,7 @@ private slots:
             << QByteArray("<ProbeMatches><ProbeMatch/></ProbeMatches>") << QStringList();
         QTest::newRow("a Probe, not ProbeMatches")
             << probeMessage(QString::fromLatin1(kProbeId)) << QStringList();
-        QByteArray big = answer(match("urn:uuid:cam-1", "http://10.2.0.7/", kCamScopes
-                                      + " onvif://www.onvif.org/extra/" + QByteArray(1024 * 1024, 'x')));
+        QByteArray big = answer(match("urn:uuid:cam-1", "http://10.2.0.7/", kCamScopes + " onvif://www.onvif.org/extra/" + QByteArray(1024 * 1024, 'x')));
         QTest::newRow("an answer of 1 MB") << big << QStringList();
         QTest::newRow("entities declared in a DTD")
             << QByteArray("<!DOCTYPE s:Envelope [<!ENTITY x \"Gate\">]>")

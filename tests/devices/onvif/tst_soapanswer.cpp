@@ -13,8 +13,9 @@ namespace {
 QByteArray envelope(const QByteArray &body, const char *ns = "http://www.w3.org/2003/05/soap-envelope")
 {
     return "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"" + QByteArray(ns) + "\" xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\""
-           " xmlns:tt=\"http://www.onvif.org/ver10/schema\" xmlns:ter=\"http://www.onvif.org/ver10/error\">"
-           "<e:Header><x:Noise xmlns:x=\"urn:x\">ignored</x:Noise></e:Header><e:Body>" + body + "</e:Body></e:Envelope>";
+                                                                              " xmlns:tt=\"http://www.onvif.org/ver10/schema\" xmlns:ter=\"http://www.onvif.org/ver10/error\">"
+                                                                              "<e:Header><x:Noise xmlns:x=\"urn:x\">ignored</x:Noise></e:Header><e:Body>"
+         + body + "</e:Body></e:Envelope>";
 }
 
 QByteArray nested(int depth)
@@ -27,7 +28,7 @@ QByteArray nested(int depth)
     return open + close;
 }
 
-} // namespace
+}   // namespace
 
 class TestSoapAnswer : public QObject {
     Q_OBJECT
@@ -55,7 +56,9 @@ private slots:
         QCOMPARE(faultText(a.fault), QString("The requested hostname cannot be accepted (env:Sender ter:InvalidArgVal ter:InvalidHostname)"));
 
         a = readSoapAnswer(envelope("<s:Fault><faultcode>s:Client</faultcode><faultstring>old style</faultstring></s:Fault>",
-                                    "http://schemas.xmlsoap.org/soap/envelope/").replace("e:", "s:").replace("xmlns:e=", "xmlns:s="));
+                                    "http://schemas.xmlsoap.org/soap/envelope/")
+                               .replace("e:", "s:")
+                               .replace("xmlns:e=", "xmlns:s="));
         QCOMPARE(a.kind, SoapAnswer::Fault);
         QCOMPARE(a.fault.code, QString("Client"));
         QCOMPARE(a.fault.reason, QString("old style"));
@@ -110,18 +113,30 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("serviceUrl");   // empty: refused
-        QTest::newRow("host only") << "onvif://192.168.1.20" << "http://192.168.1.20:80/onvif/device_service";
-        QTest::newRow("host and port") << "ONVIF://10.0.0.5:8080" << "http://10.0.0.5:8080/onvif/device_service";
-        QTest::newRow("own path") << "onvif://10.0.0.5:8899/onvif/device" << "http://10.0.0.5:8899/onvif/device";
-        QTest::newRow("a bare slash") << "onvif://10.0.0.5/" << "http://10.0.0.5:80/onvif/device_service";
-        QTest::newRow("a name") << "onvif://camera.local" << "";
-        QTest::newRow("port 0") << "onvif://10.0.0.5:0" << "";
-        QTest::newRow("port too large") << "onvif://10.0.0.5:65536" << "";
-        QTest::newRow("user information") << "onvif://admin@10.0.0.5" << "";
-        QTest::newRow("a query") << "onvif://10.0.0.5/x?a=b" << "";
-        QTest::newRow("a space in the path") << "onvif://10.0.0.5/a b" << "";
-        QTest::newRow("leading zero") << "onvif://10.0.0.05" << "";
-        QTest::newRow("another scheme") << "http://10.0.0.5" << "";
+        QTest::newRow("host only") << "onvif://192.168.1.20"
+                                   << "http://192.168.1.20:80/onvif/device_service";
+        QTest::newRow("host and port") << "ONVIF://10.0.0.5:8080"
+                                       << "http://10.0.0.5:8080/onvif/device_service";
+        QTest::newRow("own path") << "onvif://10.0.0.5:8899/onvif/device"
+                                  << "http://10.0.0.5:8899/onvif/device";
+        QTest::newRow("a bare slash") << "onvif://10.0.0.5/"
+                                      << "http://10.0.0.5:80/onvif/device_service";
+        QTest::newRow("a name") << "onvif://camera.local"
+                                << "";
+        QTest::newRow("port 0") << "onvif://10.0.0.5:0"
+                                << "";
+        QTest::newRow("port too large") << "onvif://10.0.0.5:65536"
+                                        << "";
+        QTest::newRow("user information") << "onvif://admin@10.0.0.5"
+                                          << "";
+        QTest::newRow("a query") << "onvif://10.0.0.5/x?a=b"
+                                 << "";
+        QTest::newRow("a space in the path") << "onvif://10.0.0.5/a b"
+                                             << "";
+        QTest::newRow("leading zero") << "onvif://10.0.0.05"
+                                      << "";
+        QTest::newRow("another scheme") << "http://10.0.0.5"
+                                        << "";
     }
     void readsOnvifAddresses()
     {
@@ -142,8 +157,7 @@ private slots:
         const struct {
             const char *text;
             int cap, ms;
-        } durations[] = {{"PT30S", 60000, 30000}, {"PT0S", 60000, 0}, {"PT1M30.5S", 600000, 90500},
-                         {"P1DT2H", 100000000, 93600000}, {"PT100000H", 60000, 60000}};
+        } durations[] = {{"PT30S", 60000, 30000}, {"PT0S", 60000, 0}, {"PT1M30.5S", 600000, 90500}, {"P1DT2H", 100000000, 93600000}, {"PT100000H", 60000, 60000}};
         for (const auto &d : durations) {
             int got = -1;
             QVERIFY2(parseXsDuration(d.text, d.cap, &got) && got == d.ms, d.text);

@@ -40,8 +40,7 @@ struct TcpPair {
 // The device's end of a TLS session over a blocking socket, for a device played by a thread.
 class TlsDevice {
 public:
-    explicit TlsDevice(Socket &socket, const std::shared_ptr<sim::TlsIdentity> &identity
-                                           = sim::TlsIdentity::generate("02:00:00:00:00:01", nullptr))
+    explicit TlsDevice(Socket &socket, const std::shared_ptr<sim::TlsIdentity> &identity = sim::TlsIdentity::generate("02:00:00:00:00:01", nullptr))
         : m_socket(socket), m_tls(identity) {}
     // Handshakes as needed and reads one request frame.
     bool readFrame(Frame *frame, const Deadline &deadline)
@@ -93,9 +92,11 @@ void drainUntilClosed(const Socket &socket, const Deadline &deadline)
     }
 }
 
-enum class Stall { AfterConnect, InHandshakeRecord, InRecordAfterHandshake };
+enum class Stall { AfterConnect,
+                   InHandshakeRecord,
+                   InRecordAfterHandshake };
 
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(Stall)
 
@@ -105,13 +106,19 @@ private slots:
     void headerBytesAreAsDocumented()
     {
         // Written out by hand from the header table: marker, version, session, sequence, id, length.
-        const QByteArray expected = hexBytes("ff010000" "78563412" "0d000000" "0000" "f405" "03000000"
+        const QByteArray expected = hexBytes("ff010000"
+                                             "78563412"
+                                             "0d000000"
+                                             "0000"
+                                             "f405"
+                                             "03000000"
                                              "616263");
         QCOMPARE(encodeFrame(1524, 0x12345678, 13, "abc"), expected);
 
         FrameHeader h;
         QCOMPARE(decodeHeader(reinterpret_cast<const uint8_t *>(expected.constData()),
-                              kMaxTcpPayload, &h), HeaderStatus::Ok);
+                              kMaxTcpPayload, &h),
+                 HeaderStatus::Ok);
         QCOMPARE(h.session, 0x12345678u);
         QCOMPARE(h.sequence, 13u);
         QCOMPARE(h.messageId, uint16_t(1524));
@@ -440,7 +447,7 @@ private slots:
         size_t got = 0;
         Endpoint from;
         QCOMPARE(receiveFrom(b, buf, sizeof buf, &got, &from, Deadline(1000)), IoStatus::Ok);
-        QCOMPARE(got, size_t(3000));        // longer than the buffer: the caller sees it was cut
+        QCOMPARE(got, size_t(3000));   // longer than the buffer: the caller sees it was cut
         QCOMPARE(from, a.localEndpoint());
         QCOMPARE(receiveFrom(b, buf, sizeof buf, &got, &from, Deadline(30)), IoStatus::Timeout);
     }
@@ -537,7 +544,10 @@ private slots:
         QCOMPARE(decoded.salt, kdf.salt);
         QCOMPARE(decoded.opsLimit, 2u);
         QCOMPARE(decoded.memoryKiB, 19456u);
-        struct Case { uint32_t ops, memoryKiB; bool acceptable; };
+        struct Case {
+            uint32_t ops, memoryKiB;
+            bool acceptable;
+        };
         for (const Case c : {Case{1, 19456, false}, Case{2, 19455, false}, Case{1, 8, false}, Case{17, 19456, false},
                              Case{2, 1024 * 1024 + 1, false}, Case{2, 19456, true}, Case{16, 1024 * 1024, true}}) {
             KdfParams p = kdf;
@@ -558,7 +568,7 @@ private slots:
         int32_t v = 0;
         QVERIFY(r.i32(&v));
         QCOMPARE(v, 1);
-        QVERIFY(!r.i32(&v));           // two bytes left
+        QVERIFY(!r.i32(&v));   // two bytes left
         QVERIFY(!r.ok());
         QCOMPARE(v, 1);
         char text[4] = {'z', 'z', 'z', 'z'};

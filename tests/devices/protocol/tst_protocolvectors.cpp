@@ -62,7 +62,7 @@ QByteArray flipped(QByteArray bytes)
     return bytes;
 }
 
-} // namespace
+}   // namespace
 
 class TestProtocolVectors : public QObject {
     Q_OBJECT

@@ -30,7 +30,7 @@ private slots:
     void searchRecordBecomesDevInfo()
     {
         SDK_CONFIG_NET_COMMON_V2 r{};
-        memset(&r, 0x5A, sizeof r);           // the parts not copied must not leak through
+        memset(&r, 0x5A, sizeof r);   // the parts not copied must not leak through
         copyField(r.HostName, "NVR-lobby");
         const uint8_t ip[4] = {192, 168, 1, 10}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 1, 1};
         memcpy(r.HostIP, ip, 4);

@@ -88,9 +88,7 @@ private:
         Socket fleetSide = udpBind(Endpoint{m_udp.localEndpoint().address, 0});
         char buffer[65536];
         while (!m_stop) {
-            pollfd p[5] = {{m_listener.fd(), POLLIN, 0}, {m_udp.fd(), POLLIN, 0},
-                           {fleetSide.fd(), POLLIN, 0}, {client.fd(), POLLIN, 0},
-                           {device.fd(), POLLIN, 0}};
+            pollfd p[5] = {{m_listener.fd(), POLLIN, 0}, {m_udp.fd(), POLLIN, 0}, {fleetSide.fd(), POLLIN, 0}, {client.fd(), POLLIN, 0}, {device.fd(), POLLIN, 0}};
             if (::poll(p, 5, 50) <= 0)
                 continue;
             if (p[0].revents) {
@@ -139,7 +137,7 @@ private:
     QList<QByteArray> m_datagrams;
 };
 
-} // namespace
+}   // namespace
 
 class TestDeviceSessions : public QObject {
     Q_OBJECT

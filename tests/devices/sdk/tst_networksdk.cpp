@@ -68,7 +68,7 @@ void setAddress(uint8_t out[4], const QString &text)
         out[i] = uint8_t(parts.value(i).toUInt());
 }
 
-} // namespace
+}   // namespace
 
 class TestNetworkSdk : public QObject {
     Q_OBJECT
@@ -173,7 +173,7 @@ private slots:
         timer.start();
         QVERIFY(sdk.SdkScanLan(buffer.data(), int(buffer.size()), &bytes, 300));
         QCOMPARE(bytes, 0);
-        QVERIFY(timer.elapsed() >= 290 && timer.elapsed() < 800);   // the whole wait, no longer
+        QVERIFY(timer.elapsed() >= 290 && timer.elapsed() < 800);    // the whole wait, no longer
         QVERIFY(!sdk.SdkScanLan(buffer.data(), 100, &bytes, 200));   // no room for one record
     }
 
@@ -191,7 +191,13 @@ private slots:
         auto sdk = sdkFor(sim);
         sdk->SdkSetConnectPolicy(700, 1);
 
-        struct Case { const char *name; int device; const char *user; const char *password; int code; };
+        struct Case {
+            const char *name;
+            int device;
+            const char *user;
+            const char *password;
+            int code;
+        };
         const Case cases[] = {
             {"wrong password", 0, "admin", "nope", SDK_LOGIN_BAD_PASSWORD},
             {"unknown user", 0, "nobody", "x", SDK_LOGIN_NO_USER},
@@ -281,7 +287,11 @@ private slots:
         QCOMPARE(net.reserved173[0], uint8_t(0));   // beyond 144: untouched
 
         // Writes take effect and read back.
-        struct Change { int command; int offset; QByteArray bytes; };
+        struct Change {
+            int command;
+            int offset;
+            QByteArray bytes;
+        };
         const Change changes[] = {
             {CMD_DHCP, int(offsetof(CONFIG_DHCP_ENTRY, bEnable)) + 33, QByteArray("\x01", 1)},
             {CMD_DDNS, int(offsetof(CONFIG_DDNS_ENTRY, szDomain)), QByteArray("cam.example.test")},
@@ -408,8 +418,7 @@ private slots:
         // The device's keys as the reference tool derives them (the protocol's floor cost).
         ProcessOptions input;
         input.input = kPassword;
-        const ProcessRun argon2 = runProcess("argon2", {QByteArray(16, 's'), "-id", "-t", "2", "-k", "19456",
-                                                         "-p", "1", "-l", "32", "-r"}, input);
+        const ProcessRun argon2 = runProcess("argon2", {QByteArray(16, 's'), "-id", "-t", "2", "-k", "19456", "-p", "1", "-l", "32", "-r"}, input);
         QVERIFY2(argon2.succeeded(), argon2.err.constData());
         const QByteArray salted = QByteArray::fromHex(argon2.out.trimmed());
         QCOMPARE(salted.size(), 32);
@@ -458,9 +467,9 @@ private slots:
             proto::ByteWriter(cheap).i32(0).bytes(QByteArray(16, 'C')).bytes(mac).bytes(QByteArray(16, 'c')).u32(2).u32(19456);
             const QByteArray garbage("\xFF\x01garbage");
             proto::sendTo(device, garbage.constData(), size_t(garbage.size()), from);
-            send(elsewhere, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, cheap);    // another host
-            send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq + 1, ok);     // another request's
-            send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, otherMac);   // another device
+            send(elsewhere, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, cheap);      // another host
+            send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq + 1, ok);        // another request's
+            send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, otherMac);      // another device
             send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, ok.left(30));   // short
             send(device, proto::MSG_NOLOGIN_CHALLENGE_REPLY, seq, ok);
             if (proto::receiveFrom(device, buf, sizeof buf, &size, &from, proto::Deadline(3000)) != proto::IoStatus::Ok)

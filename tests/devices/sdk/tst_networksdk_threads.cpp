@@ -88,8 +88,7 @@ private slots:
                     NET_COMMON_CONFIG net{};
                     int returned = 0;
                     if (sdk->SdkReadConfig(handle, CMD_NET_COMMON, -1, &net, sizeof net, &returned, 5000) > 0
-                        && QStringLiteral("%1.%2.%3.%4").arg(net.HostIP[0]).arg(net.HostIP[1])
-                                   .arg(net.HostIP[2]).arg(net.HostIP[3]) == sim.deviceAddress(d))
+                        && QStringLiteral("%1.%2.%3.%4").arg(net.HostIP[0]).arg(net.HostIP[1]).arg(net.HostIP[2]).arg(net.HostIP[3]) == sim.deviceAddress(d))
                         ++rightDevice;
                     sdk->SdkLogout(handle);
                 }

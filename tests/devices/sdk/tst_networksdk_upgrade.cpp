@@ -22,7 +22,10 @@ namespace {
 const char *kPassword = "up-pw";
 constexpr uint16_t kStatusPort = 34560;
 
-struct Call { int total; int position; };
+struct Call {
+    int total;
+    int position;
+};
 
 // What one upgrade's callback saw.
 struct Progress {
@@ -148,7 +151,7 @@ QString orderProblem(const std::vector<Call> &calls, qint64 fileSize, bool expec
     return QString();
 }
 
-} // namespace
+}   // namespace
 
 class TestNetworkSdkUpgrade : public QObject {
     Q_OBJECT
@@ -171,7 +174,12 @@ private slots:
         QVERIFY(!good.isEmpty() && !foreign.isEmpty());
         const qint64 goodSize = QFileInfo(good).size();
 
-        struct Case { int device; const QString *file; int final; bool burns; };
+        struct Case {
+            int device;
+            const QString *file;
+            int final;
+            bool burns;
+        };
         const Case cases[] = {
             {0, &good, -1, true},
             {1, &foreign, -11807, false},   // hardware does not match
@@ -214,7 +222,7 @@ private slots:
         for (size_t i = 0; i + 1 < watchers[0].rets.size(); ++i)
             QVERIFY(watchers[0].rets[i] >= 0 && watchers[0].rets[i] <= 100);
         QCOMPARE(watchers[3].rets.empty() ? 0 : watchers[3].rets.back(), 514);
-        QCOMPARE(int(watchers[5].rets.size()), 1);     // dropped after its first message
+        QCOMPARE(int(watchers[5].rets.size()), 1);   // dropped after its first message
 
         // Ending an upgrade from outside stops its callbacks at once.
         progress[6].sdk = sdk.get();
@@ -225,7 +233,8 @@ private slots:
         QVERIFY(upgrade > 0);
         QVERIFY(progress[6].waitFor([&] {
             return !progress[6].calls.empty() && progress[6].calls.back().total == -1;
-        }, 10000));
+        },
+                                    10000));
         QElapsedTimer timer;
         timer.start();
         sdk->SdkEndUpgrade(upgrade);

@@ -39,7 +39,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(std::vector<Answer>)
 

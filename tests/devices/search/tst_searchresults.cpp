@@ -61,7 +61,7 @@ QStringList listed(const std::vector<SDK_CONFIG_NET_COMMON_V2> &buffer, int extr
     return out;
 }
 
-} // namespace
+}   // namespace
 
 class TestSearchResults : public QObject {
     Q_OBJECT
@@ -151,7 +151,7 @@ private slots:
     void macFillingItsWholeFieldStaysInBounds()
     {
         SDK_CONFIG_NET_COMMON_V2 r = answer("", 10, 0, 0, 1);
-        std::memset(r.Mac, 'f', sizeof r.Mac);          // no terminator inside the field
+        std::memset(r.Mac, 'f', sizeof r.Mac);   // no terminator inside the field
         std::memset(r.SerialNo, 'X', sizeof r.SerialNo);
         const auto out = uniqueDevicesInAddressOrder(&r, sizeof r);
         QCOMPARE(int(out.size()), 1);
@@ -161,7 +161,7 @@ private slots:
     void fullBufferAndPartialTail()
     {
         std::vector<SDK_CONFIG_NET_COMMON_V2> buffer;
-        for (int i = 255; i >= 0; --i)      // 256 answers, reverse address order
+        for (int i = 255; i >= 0; --i)   // 256 answers, reverse address order
             buffer.push_back(answer(QByteArray::number(i).constData(), 10, 1, uint8_t(i / 100), uint8_t(i % 100)));
         QCOMPARE(int(buffer.size() * sizeof buffer[0]), 143360);
         const QStringList all = listed(buffer);

@@ -22,7 +22,7 @@ public:
 
     std::mutex mutex;
     std::vector<SDK_CONFIG_NET_COMMON_V2> answers;
-    int reportedBytes = -1;      // -1: the size of answers
+    int reportedBytes = -1;   // -1: the size of answers
     uint8_t scanDone = SDK_SCAN_DONE;
     int lastScanWait = 0;
     int writeResult = 1;
@@ -79,7 +79,7 @@ QList<int> deliveredLastOctets(const QSignalSpy &spy)
     return octets;
 }
 
-} // namespace
+}   // namespace
 
 class TestSearchWorkers : public QObject {
     Q_OBJECT
@@ -160,11 +160,13 @@ private slots:
         sdk->scanDone = uint8_t(scanResult);
         CSearchDeviceThread thread;
         QStringList events;   // both signals come from the worker, one after the other
-        connect(&thread, &CSearchDeviceThread::deviceSearch, &thread,
-                [&events](SDK_CONFIG_NET_COMMON_V2) { events << "device"; }, Qt::DirectConnection);
-        connect(&thread, &CSearchDeviceThread::capReached, &thread,
-                [&events](int listed) { events << QStringLiteral("cap %1").arg(listed); },
-                Qt::DirectConnection);
+        connect(
+            &thread, &CSearchDeviceThread::deviceSearch, &thread,
+            [&events](SDK_CONFIG_NET_COMMON_V2) { events << "device"; }, Qt::DirectConnection);
+        connect(
+            &thread, &CSearchDeviceThread::capReached, &thread,
+            [&events](int listed) { events << QStringLiteral("cap %1").arg(listed); },
+            Qt::DirectConnection);
         thread.start();
         QVERIFY(thread.wait(10000));
         QCOMPARE(events.size(), devices + (capReached ? 1 : 0));
@@ -196,7 +198,7 @@ private slots:
         CResetConfigThread run;
         run.setTimeout(8000);
         run.setDevInfo(record);
-        record.lLoginID = 99;        // the caller's later changes do not reach the run
+        record.lLoginID = 99;   // the caller's later changes do not reach the run
         QSignalSpy stopped(&run, &CResetConfigThread::stop);
         run.start();
         QVERIFY(run.wait(5000));
@@ -219,7 +221,7 @@ private slots:
         list.append(record);
         DEV_INFO copy{};
         QVERIFY(list.copyRow(1, &copy));
-        QCOMPARE(copy.nIndex, 1);                    // nIndex is always the row
+        QCOMPARE(copy.nIndex, 1);   // nIndex is always the row
         DeviceRecordList::Record held = list.share(1);
         const uint64_t before = list.generation();
         QCOMPARE(int(list.takeAll().size()), 2);

@@ -18,13 +18,13 @@ const Shown SHOWN_BY[] = {{"LeftWidget", LoginTextStyle::Table},
                           {"NetParamWidget", LoginTextStyle::Table},
                           {"LoginDlg", LoginTextStyle::Dialog}};
 
-const int ALL_CODES[] = {SDK_NETWORK_ERROR,      SDK_SYSTEM_BUSY,       SDK_TIMEOUT,
-                         SDK_LOGIN_BAD_PASSWORD, SDK_LOGIN_NO_USER,     SDK_LOGIN_USER_LOCKED,
-                         SDK_LOGIN_BLACKLISTED,  SDK_LOGIN_ALREADY,     SDK_LOGIN_NO_DEVICE,
-                         SDK_LOGIN_KEY_CHANGED,  1,                     SDK_ERR_GENERIC,
+const int ALL_CODES[] = {SDK_NETWORK_ERROR, SDK_SYSTEM_BUSY, SDK_TIMEOUT,
+                         SDK_LOGIN_BAD_PASSWORD, SDK_LOGIN_NO_USER, SDK_LOGIN_USER_LOCKED,
+                         SDK_LOGIN_BLACKLISTED, SDK_LOGIN_ALREADY, SDK_LOGIN_NO_DEVICE,
+                         SDK_LOGIN_KEY_CHANGED, 1, SDK_ERR_GENERIC,
                          -11306};
 
-} // namespace
+}   // namespace
 
 class TestLoginMessages : public QObject {
     Q_OBJECT
@@ -34,21 +34,32 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("0") << 0 << "Network is error" << "Network is error";
-        QTest::newRow("7") << 7 << "System is busying" << "System is busying";
-        QTest::newRow("-10005") << -10005 << "Login timeout" << "Login timeout";
-        QTest::newRow("-11301") << -11301 << "Password is error" << "Password is error";
-        QTest::newRow("-11302") << -11302 << "The user is not existed" << "The user is not existed";
-        QTest::newRow("-11330") << -11330 << "The device's key has changed" << "The device's key has changed";
-        QTest::newRow("-11303") << -11303 << "The user is locked" << "The user is locked";
-        QTest::newRow("-11304") << -11304 << "The user is in blacklist" << "The user is in blacklist";
-        QTest::newRow("-11305") << -11305 << "The user has logined" << "The user has logined.";
-        QTest::newRow("-11307") << -11307 << "Cann't find the device" << "Cann't find the device.";
+        QTest::newRow("0") << 0 << "Network is error"
+                           << "Network is error";
+        QTest::newRow("7") << 7 << "System is busying"
+                           << "System is busying";
+        QTest::newRow("-10005") << -10005 << "Login timeout"
+                                << "Login timeout";
+        QTest::newRow("-11301") << -11301 << "Password is error"
+                                << "Password is error";
+        QTest::newRow("-11302") << -11302 << "The user is not existed"
+                                << "The user is not existed";
+        QTest::newRow("-11330") << -11330 << "The device's key has changed"
+                                << "The device's key has changed";
+        QTest::newRow("-11303") << -11303 << "The user is locked"
+                                << "The user is locked";
+        QTest::newRow("-11304") << -11304 << "The user is in blacklist"
+                                << "The user is in blacklist";
+        QTest::newRow("-11305") << -11305 << "The user has logined"
+                                << "The user has logined.";
+        QTest::newRow("-11307") << -11307 << "Cann't find the device"
+                                << "Cann't find the device.";
         // Any other code, neighbours of the known ones included.
         for (int other : {1, -1, -2, 6, 8, -10004, -10006, -11300, -11306, -11308, -11401,
                           INT_MAX, INT_MIN})
             QTest::newRow(qPrintable(QString::number(other)))
-                << other << "Unknow Error" << "Unknow Error";
+                << other << "Unknow Error"
+                << "Unknow Error";
     }
 
     void everyCodeHasItsText()

@@ -59,7 +59,7 @@ void answerFileDialog(const QString &path, FileDialogSeen *seen)
     timer->start();
 }
 
-} // namespace
+}   // namespace
 
 class TestExportButton : public QObject {
     Q_OBJECT
@@ -91,10 +91,10 @@ private slots:
         qputenv("HOME", work.filePath(QStringLiteral("home")).toUtf8());
         qunsetenv("XDG_CONFIG_HOME");
         qputenv("QUILLMARK_CONFIG", work.filePath(QStringLiteral("no-Config.ini")).toUtf8());
-        qputenv("QUILLMARK_SEARCHDESTINATIONS", "127.0.0.1:9"); // never searched here
+        qputenv("QUILLMARK_SEARCHDESTINATIONS", "127.0.0.1:9");   // never searched here
         panel = std::make_unique<LeftWidget>();
         panel->fillDeviceTable(searchRecord(10, "00:12:31:a0:0b:01", "V4.02.R11"));
-        panel->fillDeviceTable(searchRecord(11, "00:12:31:a0:0b:02", "")); // no version, no date
+        panel->fillDeviceTable(searchRecord(11, "00:12:31:a0:0b:02", ""));   // no version, no date
         panel->fillDeviceTable(searchRecord(12, "00:12:31:a0:0b:03", "V4.03.R11"));
         panel->model()->item(2, COL_CLOUDID)->setText(QString::fromUtf8("摄像机-Камера"));
         panel->model()->item(1, COL_STATUS)->setText(QStringLiteral("not exported"));
@@ -118,7 +118,7 @@ private slots:
         QVector<QStringList> expected{deviceExportHeaders()};
         expected += tableRows();
         QCOMPARE(book.value(0).rows, expected);
-        QCOMPARE(book.value(0).rows.value(2).size(), 4); // empty HW and date cells
+        QCOMPARE(book.value(0).rows.value(2).size(), 4);   // empty HW and date cells
 
         // writeToExcel appends one row to the same file.
         QVERIFY(panel->writeToExcel(2, file));

@@ -8,7 +8,10 @@ namespace {
 
 class FreexlHandle {
 public:
-    ~FreexlHandle() { if (h) freexl_close(h); }
+    ~FreexlHandle()
+    {
+        if (h) freexl_close(h);
+    }
     const void *h = nullptr;
 };
 
@@ -22,7 +25,7 @@ QString textOf(const FreeXL_CellValue &v)
     }
 }
 
-} // namespace
+}   // namespace
 
 QVector<ReadSheet> readWithFreexl(const QString &file, QString *error)
 {

@@ -71,7 +71,8 @@ bool runOffice(const QStringList &args, const QString &profileDir, QString *erro
     const ProcessRun p = runProcess(
         QStringLiteral("soffice"),
         QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
-                    QStringLiteral("--headless"), QStringLiteral("--norestore")} + args,
+                    QStringLiteral("--headless"), QStringLiteral("--norestore")}
+            + args,
         options);
     if (!p.finished || p.exitCode != 0) {
         *error = QStringLiteral("LibreOffice failed: ") + QString::fromUtf8(p.out + p.err);
@@ -80,7 +81,7 @@ bool runOffice(const QStringList &args, const QString &profileDir, QString *erro
     return true;
 }
 
-} // namespace
+}   // namespace
 
 QVector<ReadSheet> readWithXlrd(const QString &file, QString *error)
 {
@@ -107,7 +108,9 @@ QVector<ReadSheet> readWithXlrd(const QString &file, QString *error)
                 r.append(QString());
             const int type = c[2].toInt();
             r[column] = type == 1 ? c[3].toString()
-                      : QString(type == 2 ? u'#' : type == 3 ? u'@' : u'?') + QString::number(c[3].toDouble(), 'g', 15);
+                                  : QString(type == 2 ? u'#' : type == 3 ? u'@'
+                                                                         : u'?')
+                                        + QString::number(c[3].toDouble(), 'g', 15);
         }
         sheets.append(sheet);
     }
@@ -201,5 +204,5 @@ bool saveEncryptedWithLibreOffice(const QString &source, const QString &target, 
                      profileDir, error,
                      {QStringLiteral("QM_SOURCE=") + source, QStringLiteral("QM_TARGET=") + target,
                       QStringLiteral("QM_PASSWORD=") + password})
-           && QFile::exists(target);
+        && QFile::exists(target);
 }

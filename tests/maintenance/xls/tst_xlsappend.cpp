@@ -157,7 +157,7 @@ QByteArray withRowIndex(const XlsBook &book)
     for (size_t s = 1; s < records.substreams().size(); ++s) {
         const biff::Substream &sheet = records.substreams()[s];
         sheetStarts.push_back(int(out.size()));
-        std::map<int, std::vector<QByteArray>> cells; // by row
+        std::map<int, std::vector<QByteArray>> cells;   // by row
         QByteArray beforeCells, afterCells;
         for (int i = sheet.first + 1; i < sheet.last; ++i) {
             if (r[size_t(i)].type == biff::kLabelSst || r[size_t(i)].type == biff::kNumber)
@@ -175,7 +175,7 @@ QByteArray withRowIndex(const XlsBook &book)
         put32(index, 8, cells.empty() ? 0 : quint32(cells.rbegin()->first + 1));
         out += record(biff::kIndex, index);
         put32(out, indexAt + 4 + 12, quint32(out.size()));
-        out += record(0x0055, QByteArray::fromHex("0800")); // DEFCOLWIDTH
+        out += record(0x0055, QByteArray::fromHex("0800"));   // DEFCOLWIDTH
         out += beforeCells;
         auto row = cells.begin();
         for (int b = 0; b < blocks; ++b) {
@@ -242,7 +242,7 @@ QByteArray ownBookWith(quint16 type, const std::function<void(QByteArray &stream
     return stream;
 }
 
-} // namespace
+}   // namespace
 
 class TestXlsAppend : public QObject {
     Q_OBJECT
@@ -291,7 +291,8 @@ private slots:
 
         // The site list again, encrypted by LibreOffice with a password.
         QVERIFY2(saveEncryptedWithLibreOffice(fods.first(), fixture(QStringLiteral("encrypted")), QStringLiteral("secret"),
-                                              profileFolder, &error), qPrintable(error));
+                                              profileFolder, &error),
+                 qPrintable(error));
 
         XlsBook indexed;
         XlsSheet *first = indexed.addSheet(QStringLiteral("Indexed"));
@@ -305,7 +306,7 @@ private slots:
         QVERIFY(writeFile(fixture(QStringLiteral("indexed")), buildCompoundFile(QStringLiteral("Workbook"), stream)));
         const QJsonObject check = dumpWithXlrd(QStringLiteral("check"), fixture(QStringLiteral("indexed")), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(check.value("problems").toArray().size(), 0); // the fixture itself is sound
+        QCOMPARE(check.value("problems").toArray().size(), 0);   // the fixture itself is sound
     }
 
     void officeWorkbookKeepsFormulasAndFormatting()
@@ -331,16 +332,16 @@ private slots:
         QVERIFY(cellsAfter.size() > cellsBefore.size());
         for (int i = 0; i < cellsBefore.size(); ++i)
             QCOMPARE(cellsAfter[i], cellsBefore[i]);
-        QCOMPARE(cellsBefore[0].toArray()[4].toInt(), 700); // the header is bold
+        QCOMPARE(cellsBefore[0].toArray()[4].toInt(), 700);   // the header is bold
         QCOMPARE(cellsBefore[7].toArray()[5].toString(), QStringLiteral("0.00"));
-        QCOMPARE(cellsBefore[6].toArray()[3].toDouble(), 11.0); // the formula's cached value
+        QCOMPARE(cellsBefore[6].toArray()[3].toDouble(), 11.0);   // the formula's cached value
         QCOMPARE(sites.value("merged"), sheetsBefore[0].toObject().value("merged"));
         QCOMPARE(sites.value("merged").toArray().size(), 1);
         QCOMPARE(sites.value("widths"), sheetsBefore[0].toObject().value("widths"));
         QCOMPARE(sheetsAfter[1], sheetsBefore[1]);
         QJsonObject streamsBefore = before.value("streams").toObject();
         QJsonObject streamsAfter = after.value("streams").toObject();
-        QVERIFY(streamsBefore.size() >= 3); // LibreOffice adds summaries and an Ole stream
+        QVERIFY(streamsBefore.size() >= 3);   // LibreOffice adds summaries and an Ole stream
         QVERIFY(streamsAfter.value("Workbook") != streamsBefore.value("Workbook"));
         streamsBefore.remove(QStringLiteral("Workbook"));
         streamsAfter.remove(QStringLiteral("Workbook"));
@@ -409,7 +410,7 @@ private slots:
         const QJsonArray after = dumpWithXlrd(QStringLiteral("records"), file, &error).value("records").toArray();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         auto keyOf = [](const QJsonValue &r) { return QString::number(r.toArray()[0].toInt(), 16) + u':' + r.toArray()[1].toString(); };
-        QHash<QString, int> remaining; // records of the new stream by type and data, counted
+        QHash<QString, int> remaining;   // records of the new stream by type and data, counted
         for (const QJsonValue &r : after)
             ++remaining[keyOf(r)];
         const QSet<int> changeable = {biff::kSst, biff::kContinue, biff::kExtSst, biff::kDimensions, biff::kIndex, biff::kBoundSheet};
@@ -498,7 +499,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(book.value(0).rows.size(), firstRow + 2);
         QCOMPARE(book[0].rows[firstRow], columnsOf(twoDevices()[0]));
-        QCOMPARE(book[0].rows.value(0).value(0), QStringLiteral("a")); // no header above a used sheet
+        QCOMPARE(book[0].rows.value(0).value(0), QStringLiteral("a"));   // no header above a used sheet
     }
 
     void refusalsLeaveTheFileAlone_data()
@@ -521,21 +522,24 @@ private slots:
         QVERIFY2(readCompoundFile(sound, &signedBook, &error), qPrintable(error));
         CompoundEntry signature = CompoundEntry::make(QStringLiteral("_signatures"), CompoundEntry::Stream, 0xFFFFFFFF);
         signature.data = QByteArray(600, 's');
-        put32(signedBook.entries[1].raw, 72, quint32(signedBook.entries.size())); // right sibling
+        put32(signedBook.entries[1].raw, 72, quint32(signedBook.entries.size()));   // right sibling
         signedBook.entries.push_back(signature);
 
         QTest::newRow("encrypted by LibreOffice") << fileBytes(fixture(QStringLiteral("encrypted")))
                                                   << int(DeviceExportResult::Protected) << QStringLiteral("FILEPASS");
         QTest::newRow("encrypted (FILEPASS)") << own(biff::kBof, [](QByteArray &s, const biff::Record &r) {
             s.insert(r.end(), record(biff::kFilePass, QByteArray::fromHex("000034120000")));
-        }) << int(DeviceExportResult::Protected) << QStringLiteral("FILEPASS");
+        }) << int(DeviceExportResult::Protected)
+                                              << QStringLiteral("FILEPASS");
         QTest::newRow("FAT chain looping") << loopingFat << int(DeviceExportResult::NotAWorkbook) << QStringLiteral("looping");
         QTest::newRow("record past the end") << own(biff::kSst, [](QByteArray &s, const biff::Record &r) {
             put16(s, r.offset + 2, 0xFFFF);
-        }) << int(DeviceExportResult::NotAWorkbook) << QStringLiteral("past the end");
+        }) << int(DeviceExportResult::NotAWorkbook)
+                                             << QStringLiteral("past the end");
         QTest::newRow("sheet outside the stream") << own(biff::kBoundSheet, [](QByteArray &s, const biff::Record &r) {
             put32(s, r.dataOffset(), 0x7FFFFFF0);
-        }) << int(DeviceExportResult::NotAWorkbook) << QStringLiteral("sheet");
+        }) << int(DeviceExportResult::NotAWorkbook)
+                                                  << QStringLiteral("sheet");
         QTest::newRow("string count beyond the strings") << own(biff::kSst, [](QByteArray &s, const biff::Record &r) {
             put32(s, r.dataOffset() + 4, 1000);
         }) << int(DeviceExportResult::NotAWorkbook) << QStringLiteral("shared string table");
@@ -547,7 +551,8 @@ private slots:
         }) << int(DeviceExportResult::OlderFormat) << QStringLiteral("BIFF");
         QTest::newRow("first sheet a chart") << own(biff::kBoundSheet, [](QByteArray &s, const biff::Record &r) {
             s[r.dataOffset() + 5] = 2;
-        }) << int(DeviceExportResult::NotAWorksheet) << QStringLiteral("first sheet");
+        }) << int(DeviceExportResult::NotAWorksheet)
+                                             << QStringLiteral("first sheet");
         QTest::newRow("digitally signed") << writeCompoundFile(signedBook) << int(DeviceExportResult::Signed)
                                           << QStringLiteral("signed");
     }

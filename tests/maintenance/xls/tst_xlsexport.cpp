@@ -29,7 +29,7 @@ QVector<DeviceExportRow> sampleDevices()
 QVector<DeviceExportRow> longTable(int count)
 {
     QVector<DeviceExportRow> rows;
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB7").repeated(3999); // camera symbol
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB7").repeated(3999);   // camera symbol
     for (int i = 0; i < count; ++i) {
         DeviceExportRow r{QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256),
                           QString::number(34567 + i % 7), QStringLiteral("00:12:31:%1").arg(i, 6, 16, QLatin1Char('0')),
@@ -116,13 +116,13 @@ const char *const kOfficeSheets = R"(<?xml version="1.0" encoding="UTF-8"?>
  </office:spreadsheet></office:body></office:document>
 )";
 
-} // namespace
+}   // namespace
 
 class TestXlsExport : public QObject {
     Q_OBJECT
 
     QTemporaryDir work;
-    QString officeBook; // made by LibreOffice in initTestCase
+    QString officeBook;   // made by LibreOffice in initTestCase
 
     QString path(const QString &name) const { return work.filePath(name); }
 
@@ -155,7 +155,8 @@ private slots:
         QVERIFY(writeFile(fods, kOfficeSheets));
         QString error;
         QVERIFY2(convertWithLibreOffice(fods, QStringLiteral("xls"), path(QStringLiteral("office")),
-                                        path(QStringLiteral("office/profile")), &error), qPrintable(error));
+                                        path(QStringLiteral("office/profile")), &error),
+                 qPrintable(error));
         officeBook = path(QStringLiteral("office/Site list.xls"));
         QVERIFY(QFile::exists(officeBook));
     }
@@ -233,7 +234,7 @@ private slots:
         const QVector<ReadSheet> before = readWithXlrd(officeBook, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(before.size(), 2);
-        QCOMPARE(before[0].rows.value(1).value(2), QStringLiteral("@45351")); // read as a date
+        QCOMPARE(before[0].rows.value(1).value(2), QStringLiteral("@45351"));   // read as a date
 
         const QString file = appendToOfficeBook(QStringLiteral("office-appended.xls"));
         QVERIFY(!file.isEmpty());
@@ -256,7 +257,7 @@ private slots:
         const QString file = path(QStringLiteral("long.xls"));
         const QVector<DeviceExportRow> rows = longTable(2500);
         QCOMPARE(exportDevices(file, rows).status, DeviceExportResult::Saved);
-        QCOMPARE(exportDevices(file, rows).status, DeviceExportResult::Saved); // reads our own file back
+        QCOMPARE(exportDevices(file, rows).status, DeviceExportResult::Saved);   // reads our own file back
         QString error;
         const QVector<ReadSheet> book = readWithXlrd(file, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -335,7 +336,8 @@ private slots:
         QCOMPARE(deviceExportMessage(result),
                  QStringLiteral("Cannot export to %1: row 2 holds a text too long for a cell, which takes 16000 bytes "
                                 "(as many characters of Western European text, half as many of other scripts). The "
-                                "file was left unchanged.").arg(QDir::toNativeSeparators(file)));
+                                "file was left unchanged.")
+                     .arg(QDir::toNativeSeparators(file)));
     }
 
     void failuresLeaveFileUnchanged()

@@ -30,7 +30,7 @@ QStringList assignedTexts(const BatchPlan &plan)
     return texts;
 }
 
-} // namespace
+}   // namespace
 
 class TestAddressPlanning : public QObject {
     Q_OBJECT
@@ -158,11 +158,21 @@ void TestAddressPlanning::proposalGatewayIsTheFirstHost_data()
     QTest::addColumn<QString>("candidate");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("gateway");
-    QTest::newRow("/24") << "192.168.1.23" << "255.255.255.0" << "192.168.1.1";
-    QTest::newRow("/16") << "172.16.5.9" << "255.255.0.0" << "172.16.5.1";
-    QTest::newRow("/25 lower") << "10.1.2.20" << "255.255.255.128" << "10.1.2.1";
-    QTest::newRow("/25 upper") << "10.1.2.201" << "255.255.255.128" << "10.1.2.129";
-    QTest::newRow("/30") << "10.1.2.6" << "255.255.255.252" << "10.1.2.5";
+    QTest::newRow("/24") << "192.168.1.23"
+                         << "255.255.255.0"
+                         << "192.168.1.1";
+    QTest::newRow("/16") << "172.16.5.9"
+                         << "255.255.0.0"
+                         << "172.16.5.1";
+    QTest::newRow("/25 lower") << "10.1.2.20"
+                               << "255.255.255.128"
+                               << "10.1.2.1";
+    QTest::newRow("/25 upper") << "10.1.2.201"
+                               << "255.255.255.128"
+                               << "10.1.2.129";
+    QTest::newRow("/30") << "10.1.2.6"
+                         << "255.255.255.252"
+                         << "10.1.2.5";
 }
 
 void TestAddressPlanning::proposalGatewayIsTheFirstHost()
@@ -220,8 +230,7 @@ void TestAddressPlanning::pcInterfaceChoice()
     const InterfaceDescription loopback{"lo", "00:00:00:00:00:00", true, true, {E{"127.0.0.1", "255.0.0.0"}}};
     const InterfaceDescription down{"eth0", "02:00:00:00:00:01", false, false, {E{"10.0.0.5", "255.0.0.0"}}};
     const InterfaceDescription noIpv4{"eth1", "02:00:00:00:00:02", true, false, {}};
-    const InterfaceDescription good{"eth2", "02:00:00:00:00:03", true, false,
-                                    {E{"192.168.1.20", "255.255.255.0"}, E{"192.168.7.1", "255.255.255.0"}}};
+    const InterfaceDescription good{"eth2", "02:00:00:00:00:03", true, false, {E{"192.168.1.20", "255.255.255.0"}, E{"192.168.7.1", "255.255.255.0"}}};
     const InterfaceDescription later{"eth3", "02:00:00:00:00:04", true, false, {E{"172.16.0.2", "255.255.0.0"}}};
 
     std::optional<PcInterface> pc = choosePcInterface({loopback, down, noIpv4, good, later});
@@ -260,9 +269,9 @@ void TestAddressPlanning::dottedQuadReading()
 void TestAddressPlanning::givenAddressReading_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("address");      // readIpv4Address accepts it
-    QTest::addColumn<bool>("endpoint");     // readIpv4Endpoint accepts it
-    QTest::addColumn<QString>("read");      // what the endpoint reading gives, "a.b.c.d:port"
+    QTest::addColumn<bool>("address");    // readIpv4Address accepts it
+    QTest::addColumn<bool>("endpoint");   // readIpv4Endpoint accepts it
+    QTest::addColumn<QString>("read");    // what the endpoint reading gives, "a.b.c.d:port"
     QTest::newRow("address") << "192.168.1.10" << true << true << "192.168.1.10:34567";
     QTest::newRow("all zero") << "0.0.0.0" << true << true << "0.0.0.0:34567";
     QTest::newRow("broadcast") << "255.255.255.255" << true << true << "255.255.255.255:34567";

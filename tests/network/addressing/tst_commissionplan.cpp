@@ -68,7 +68,7 @@ QList<FoundDevice> fleet()
             device("00:00:00:00:00:03", "10.0.0.30"), device("00:00:00:00:00:04", "10.0.0.11")};
 }
 
-} // namespace
+}   // namespace
 
 class TestCommissionPlan : public QObject {
     Q_OBJECT
@@ -111,7 +111,11 @@ void TestCommissionPlan::fromStartSkipsHeldAnsweringAndGateway()
 
 void TestCommissionPlan::fromStartRefusals()
 {
-    const struct { const char *start, *mask, *gateway; bool probeFails; CommissionPlan::Status status; } cases[] = {
+    const struct {
+        const char *start, *mask, *gateway;
+        bool probeFails;
+        CommissionPlan::Status status;
+    } cases[] = {
         {"10.0.0.0", "255.255.255.0", "10.0.0.1", false, CommissionPlan::Status::BadStart},     // network address
         {"10.0.0.5", "255.0.255.0", "10.0.0.1", false, CommissionPlan::Status::BadStart},       // not a mask
         {"10.0.0.5", "255.255.255.0", "10.0.1.1", false, CommissionPlan::Status::BadStart},     // gateway outside
@@ -137,7 +141,11 @@ void TestCommissionPlan::editedAddressCheckedAsTyped()
              CommissionPlan::Status::Ready);
     // Row 0 plans .40, row 1 .41. Either row may not take the other's address, an earlier
     // row's as well as a later one's.
-    const struct { int row; const char *typed; const char *problem; } refused[] = {
+    const struct {
+        int row;
+        const char *typed;
+        const char *problem;
+    } refused[] = {
         {0, "10.0.0.12", "10.0.0.12 is held by the device 00:00:00:00:00:02"},
         {0, "10.0.0.41", "10.0.0.41 is planned for another device too"},
         {1, "10.0.0.40", "10.0.0.40 is planned for another device too"},
@@ -189,7 +197,7 @@ void TestCommissionPlan::applyOnlyWhenEveryRowIsFree()
     QCOMPARE(plan.probeRows(FakeProbe().probe()), CommissionPlan::Status::Ready);
     QVERIFY(plan.apply("pw", write));
     QCOMPARE(written, QList<QByteArray>({"00:00:00:00:00:02 10.0.0.40 255.255.0.0 pw 1",
-                                          "00:00:00:00:00:04 10.0.0.99 255.255.0.0 pw 1"}));
+                                         "00:00:00:00:00:04 10.0.0.99 255.255.0.0 pw 1"}));
     QCOMPARE(plan.rows()[0].outcome, CommissionRow::Outcome::Written);
     QCOMPARE(plan.rows()[1].outcome, CommissionRow::Outcome::RestartNeeded);
 }

@@ -33,7 +33,10 @@ public:
                                    int timeoutMs) override
     {
         calls << QStringLiteral("SdkWriteConfigWithoutLogin(%1,%2,%3,%4)")
-                     .arg(command).arg(flag).arg(size).arg(timeoutMs);
+                     .arg(command)
+                     .arg(flag)
+                     .arg(size)
+                     .arg(timeoutMs);
         lastWritten = QByteArray(static_cast<const char *>(buffer), size);
         return NetworkDeviceSdk::SdkWriteConfigWithoutLogin(command, flag, buffer, size,
                                                             qMin(timeoutMs, 1000));

@@ -36,20 +36,38 @@ const char kPassword[] = "secret";
 // (9, 43, 60, 15, 38); 8 the WiFi read fails; 9 built 2012-06-21; 10 DDNS entries in another
 // order than the types; 11 for the panel; 13 the DHCP read fails; 14 every write fails.
 const QStringList kFleet = {
-    "--count", "15", "--search-spread-ms", "0", "--reboot-ms", "300",
-    "--set", R"(*:{"abilities":{"ddns":true,"dns":true,"mobilePort":true,"wifi":true},"buildTime":"2012-06-22"})",
-    "--set", R"(0:{"abilities":{"dns":false,"mobilePort":false,"wifi":false}})",
-    "--set", R"(2:{"restartWrites":[43,38]})",
-    "--set", R"(3:{"faults":{"failReads":[9]}})",
-    "--set", R"(4:{"faults":{"failReads":[43]}})",
-    "--set", R"(5:{"faults":{"failReads":[60]}})",
-    "--set", R"(6:{"faults":{"failReads":[15]}})",
-    "--set", R"(7:{"faults":{"failReads":[38]}})",
-    "--set", R"(8:{"faults":{"failReads":[66]}})",
-    "--set", R"(9:{"buildTime":"2012-06-21 23:59:59"})",
-    "--set", R"(10:{"ddns":{"types":["CN99","Elive"],"entries":[{"type":"Elive","online":true,"server":"e.example","port":15000},{"type":"CN99","domain":"cn.example"}]}})",
-    "--set", R"(13:{"faults":{"failReads":[37]}})",
-    "--set", R"(14:{"faults":{"failWrites":[43,60,38,66,37]}})",
+    "--count",
+    "15",
+    "--search-spread-ms",
+    "0",
+    "--reboot-ms",
+    "300",
+    "--set",
+    R"(*:{"abilities":{"ddns":true,"dns":true,"mobilePort":true,"wifi":true},"buildTime":"2012-06-22"})",
+    "--set",
+    R"(0:{"abilities":{"dns":false,"mobilePort":false,"wifi":false}})",
+    "--set",
+    R"(2:{"restartWrites":[43,38]})",
+    "--set",
+    R"(3:{"faults":{"failReads":[9]}})",
+    "--set",
+    R"(4:{"faults":{"failReads":[43]}})",
+    "--set",
+    R"(5:{"faults":{"failReads":[60]}})",
+    "--set",
+    R"(6:{"faults":{"failReads":[15]}})",
+    "--set",
+    R"(7:{"faults":{"failReads":[38]}})",
+    "--set",
+    R"(8:{"faults":{"failReads":[66]}})",
+    "--set",
+    R"(9:{"buildTime":"2012-06-21 23:59:59"})",
+    "--set",
+    R"(10:{"ddns":{"types":["CN99","Elive"],"entries":[{"type":"Elive","online":true,"server":"e.example","port":15000},{"type":"CN99","domain":"cn.example"}]}})",
+    "--set",
+    R"(13:{"faults":{"failReads":[37]}})",
+    "--set",
+    R"(14:{"faults":{"failWrites":[43,60,38,66,37]}})",
 };
 
 class UrlCatcher : public QObject {
@@ -146,7 +164,7 @@ void writeFile(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
-} // namespace
+}   // namespace
 
 class TestAdvanceDlg : public QObject {
     Q_OBJECT
@@ -438,24 +456,35 @@ private slots:
         QTest::addColumn<QString>("box");
         const QString address = "Prompt|%1 must be an IPv4 address: four numbers from 0 to 255 joined by dots.";
         const QString port = "Prompt|%1 must be a port: a number from 0 to 65535.";
-        QTest::newRow("DNS1 1.2.3") << "DNS1Line" << "1.2.3" << 0 << address.arg("DNS1");
-        QTest::newRow("DNS2 256.1.1.1") << "DNS2Line" << "256.1.1.1" << 0 << address.arg("DNS2");
-        QTest::newRow("DNS1 empty") << "DNS1Line" << "" << 0 << address.arg("DNS1");
-        QTest::newRow("mobile port 70000") << "phonePortLine" << "70000" << 0 << port.arg("PhoneInfo Port");
-        QTest::newRow("mobile port -1") << "phonePortLine" << "-1" << 0 << port.arg("PhoneInfo Port");
-        QTest::newRow("server port 70000") << "ServerPortLine" << "70000" << 4 << port.arg("ServerPort");
+        QTest::newRow("DNS1 1.2.3") << "DNS1Line"
+                                    << "1.2.3" << 0 << address.arg("DNS1");
+        QTest::newRow("DNS2 256.1.1.1") << "DNS2Line"
+                                        << "256.1.1.1" << 0 << address.arg("DNS2");
+        QTest::newRow("DNS1 empty") << "DNS1Line"
+                                    << "" << 0 << address.arg("DNS1");
+        QTest::newRow("mobile port 70000") << "phonePortLine"
+                                           << "70000" << 0 << port.arg("PhoneInfo Port");
+        QTest::newRow("mobile port -1") << "phonePortLine"
+                                        << "-1" << 0 << port.arg("PhoneInfo Port");
+        QTest::newRow("server port 70000") << "ServerPortLine"
+                                           << "70000" << 4 << port.arg("ServerPort");
         // Values the device would store cut short or could not use.
-        QTest::newRow("DNS1 0.0.0.0") << "DNS1Line" << "0.0.0.0" << 0 << "Prompt|DNS1 must be a server's address, not 0.0.0.0";
-        QTest::newRow("DNS2 255.255.255.255") << "DNS2Line" << "255.255.255.255" << 0
+        QTest::newRow("DNS1 0.0.0.0") << "DNS1Line"
+                                      << "0.0.0.0" << 0 << "Prompt|DNS1 must be a server's address, not 0.0.0.0";
+        QTest::newRow("DNS2 255.255.255.255") << "DNS2Line"
+                                              << "255.255.255.255" << 0
                                               << "Prompt|DNS2 must be a server's address, not 255.255.255.255";
-        QTest::newRow("mobile port 0") << "phonePortLine" << "0" << 0
+        QTest::newRow("mobile port 0") << "phonePortLine"
+                                       << "0" << 0
                                        << "Prompt|PhoneInfo Port must be a port from 1 to 65535, not 0";
-        QTest::newRow("server port 0") << "ServerPortLine" << "0" << 4
+        QTest::newRow("server port 0") << "ServerPortLine"
+                                       << "0" << 4
                                        << "Prompt|ServerPort must be a port from 1 to 65535, not 0";
         // The field takes 63 characters; 40 letters of two bytes each are still 80 bytes.
         QTest::newRow("DDNS password of 80 bytes") << "PasswordLine" << QString(40, QChar(0xE9)) << 4
                                                    << "Prompt|Password may have at most 63 bytes";
-        QTest::newRow("domain with an escape") << "DomainLine" << "d\x1b]0;x\x07.example" << 4
+        QTest::newRow("domain with an escape") << "DomainLine"
+                                               << "d\x1b]0;x\x07.example" << 4
                                                << "Prompt|DomainName must not hold control characters";
     }
     void badValuesAreRefusedAndNothingIsWritten()
@@ -505,9 +534,12 @@ private slots:
         QTest::addColumn<QByteArray>("resolvConf");
         QTest::addColumn<QString>("dns1");
         QTest::addColumn<QString>("dns2");
-        QTest::newRow("stub resolver") << QByteArray("nameserver 127.0.0.53\n") << "192.0.2.53" << "198.51.100.53";
-        QTest::newRow("one server") << QByteArray("nameserver 10.0.0.2\n") << "10.0.0.2" << "10.0.0.2";
-        QTest::newRow("none: unchanged") << QByteArray("search lan\n") << "" << "";
+        QTest::newRow("stub resolver") << QByteArray("nameserver 127.0.0.53\n") << "192.0.2.53"
+                                       << "198.51.100.53";
+        QTest::newRow("one server") << QByteArray("nameserver 10.0.0.2\n") << "10.0.0.2"
+                                    << "10.0.0.2";
+        QTest::newRow("none: unchanged") << QByteArray("search lan\n") << ""
+                                         << "";
     }
     void samePcTakesTheResolversServers()
     {
@@ -621,11 +653,15 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("box");
-        QTest::newRow("mask not an address") << "NetMaskLine" << "255.255.255"
-            << "Prompt|NetMask must be an IPv4 address: four numbers from 0 to 255 joined by dots.";
-        QTest::newRow("mask not contiguous") << "NetMaskLine" << "255.0.255.0"
-            << "Prompt|NetMask must be a subnet mask (ones, then zeros: /1 to /30), not 255.0.255.0";
-        QTest::newRow("SSID with a tab") << "SSIDLine" << "Yard\tB" << "Prompt|SSID must not hold control characters";
+        QTest::newRow("mask not an address") << "NetMaskLine"
+                                             << "255.255.255"
+                                             << "Prompt|NetMask must be an IPv4 address: four numbers from 0 to 255 joined by dots.";
+        QTest::newRow("mask not contiguous") << "NetMaskLine"
+                                             << "255.0.255.0"
+                                             << "Prompt|NetMask must be a subnet mask (ones, then zeros: /1 to /30), not 255.0.255.0";
+        QTest::newRow("SSID with a tab") << "SSIDLine"
+                                         << "Yard\tB"
+                                         << "Prompt|SSID must not hold control characters";
     }
     void aBadWifiMaskIsRefusedAndNothingIsWritten()
     {

@@ -137,8 +137,9 @@ private slots:
         };
         QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("AddressPlanButton")), Qt::LeftButton);
         QCOMPARE(message, "The subnet has too few free addresses from the start address on. 253 addresses answered "
-                          "the probe and were passed over (" + at("3.1") + " to " + at("3.253")
-                          + "): other hosts use them, or something on the network answers for every address.");
+                          "the probe and were passed over ("
+                              + at("3.1") + " to " + at("3.253")
+                              + "): other hosts use them, or something on the network answers for every address.");
     }
 
     void unusablePlanFileWritesNothing()

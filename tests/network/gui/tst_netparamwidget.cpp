@@ -29,12 +29,20 @@ const char kFullFieldPassword[] = "0123456789abcdefghijklmnopqrstuv";
 // Fleet: 0 plain, 1 and 2 apply changes after a restart, 3 the same but busy for log-ins,
 // 4 silent, 5 plain with kFullFieldPassword. All others with admin password "secret".
 const QStringList kFleet = {
-    "--count", "6", "--reboot-ms", "300",
-    "--set", R"(1:{"restartToApply":true})",
-    "--set", R"(2:{"restartToApply":true})",
-    "--set", R"(3:{"restartToApply":true,"faults":{"busy":true}})",
-    "--set", R"(4:{"mac":"00:12:34:56:99:04","faults":{"noAnswer":true}})",
-    "--set", QStringLiteral(R"(5:{"users":[{"name":"admin","password":"%1"}]})").arg(kFullFieldPassword),
+    "--count",
+    "6",
+    "--reboot-ms",
+    "300",
+    "--set",
+    R"(1:{"restartToApply":true})",
+    "--set",
+    R"(2:{"restartToApply":true})",
+    "--set",
+    R"(3:{"restartToApply":true,"faults":{"busy":true}})",
+    "--set",
+    R"(4:{"mac":"00:12:34:56:99:04","faults":{"noAnswer":true}})",
+    "--set",
+    QStringLiteral(R"(5:{"users":[{"name":"admin","password":"%1"}]})").arg(kFullFieldPassword),
 };
 
 // The records the panel hands back (a spy cannot copy a DEV_INFO& argument).
@@ -53,7 +61,7 @@ QImage qrPicture(QWidget &panel)
     return panel.findChild<QLabel *>("QR_Label")->pixmap().toImage();
 }
 
-} // namespace
+}   // namespace
 
 class TestNetParamWidget : public QObject {
     Q_OBJECT
@@ -264,8 +272,10 @@ void TestNetParamWidget::writeFailuresShowTheirBoxes_data()
     QTest::addColumn<QString>("text");
     // A device no search found is not written at all: nothing could tell its answer from
     // another host's.
-    QTest::newRow("silent device") << 4 << "secret" << "Set Config Fail";
-    QTest::newRow("wrong password") << 0 << "wrong" << "Set Config Fail";
+    QTest::newRow("silent device") << 4 << "secret"
+                                   << "Set Config Fail";
+    QTest::newRow("wrong password") << 0 << "wrong"
+                                    << "Set Config Fail";
 }
 
 void TestNetParamWidget::writeFailuresShowTheirBoxes()
@@ -396,8 +406,7 @@ void TestNetParamWidget::saveSuccessUpdatesTheTableThroughTheMainWindow()
     const QString oldAddress = sim.deviceAddress(0);
     int row = -1;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (row = left->model()->match(left->model()->index(0, 1), Qt::DisplayRole, oldAddress)
-                   .value(0).row(), row >= 0),
+        (row = left->model()->match(left->model()->index(0, 1), Qt::DisplayRole, oldAddress).value(0).row(), row >= 0),
         10000);
 
     // Selecting the row shows the device; the password typed is relayed to the table.

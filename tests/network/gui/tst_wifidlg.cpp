@@ -26,16 +26,25 @@ const char kPassword[] = "secret";
 // 0 a fleet's own access points; 1-3 scans that fail with -2, -11300 and -10005; 4 another
 // list, without the WEP network of 0.
 const QStringList kFleet = {
-    "--count", "5", "--search-spread-ms", "0",
-    "--set", R"(*:{"abilities":{"wifi":true}})",
-    "--set", R"(0:{"accessPoints":[{"ssid":"Yard","signal":4,"encryption":"AES","auth":"WPA2PSK"},
+    "--count",
+    "5",
+    "--search-spread-ms",
+    "0",
+    "--set",
+    R"(*:{"abilities":{"wifi":true}})",
+    "--set",
+    R"(0:{"accessPoints":[{"ssid":"Yard","signal":4,"encryption":"AES","auth":"WPA2PSK"},
                                   {"ssid":"Office-WEP","signal":2,"encryption":"WEP","auth":"SHARE","netType":"Adhoc"},
                                   {"ssid":"Odd","signal":7,"encryption":"NONE","auth":"OPEN"},
                                   {"ssid":"Dark","signal":0,"encryption":"TKIP","auth":"WPAPSK"}]})",
-    "--set", R"(1:{"faults":{"scanError":-2}})",
-    "--set", R"(2:{"faults":{"scanError":-11300}})",
-    "--set", R"(3:{"faults":{"scanError":-10005}})",
-    "--set", R"(4:{"accessPoints":[{"ssid":"Yard","signal":3,"encryption":"AES","auth":"WPA2PSK"}]})",
+    "--set",
+    R"(1:{"faults":{"scanError":-2}})",
+    "--set",
+    R"(2:{"faults":{"scanError":-11300}})",
+    "--set",
+    R"(3:{"faults":{"scanError":-10005}})",
+    "--set",
+    R"(4:{"accessPoints":[{"ssid":"Yard","signal":3,"encryption":"AES","auth":"WPA2PSK"}]})",
 };
 
 struct Form {
@@ -101,7 +110,7 @@ QStringList rows(const QStandardItemModel *model)
     return texts;
 }
 
-} // namespace
+}   // namespace
 
 class TestWifiDlg : public QObject {
     Q_OBJECT
@@ -382,10 +391,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("box");
         const QString address = "Prompt|%1 must be an IPv4 address: four numbers from 0 to 255 joined by dots.";
-        QTest::newRow("gateway outside the subnet") << "GatewayLine" << "192.168.6.1" << "Prompt|Set Gateway Failed";
-        QTest::newRow("mask 255.255.255") << "NetMaskLine" << "255.255.255" << address.arg("NetMask");
-        QTest::newRow("address 256.1.1.1") << "IPAddressLine" << "256.1.1.1" << address.arg("IPAddress");
-        QTest::newRow("gateway empty") << "GatewayLine" << "" << address.arg("DefaultGateway");
+        QTest::newRow("gateway outside the subnet") << "GatewayLine"
+                                                    << "192.168.6.1"
+                                                    << "Prompt|Set Gateway Failed";
+        QTest::newRow("mask 255.255.255") << "NetMaskLine"
+                                          << "255.255.255" << address.arg("NetMask");
+        QTest::newRow("address 256.1.1.1") << "IPAddressLine"
+                                           << "256.1.1.1" << address.arg("IPAddress");
+        QTest::newRow("gateway empty") << "GatewayLine"
+                                       << "" << address.arg("DefaultGateway");
     }
     void okRefusesAGatewayOutsideTheSubnetAndBadAddresses()
     {

@@ -13,15 +13,15 @@ namespace qrtest {
 
 // One segment read back from the data codewords.
 struct Segment {
-    char mode; // 'N' numeric, 'A' alphanumeric, 'B' 8-bit byte, 'K' Kanji
-    int count; // characters (Kanji characters count once)
+    char mode;   // 'N' numeric, 'A' alphanumeric, 'B' 8-bit byte, 'K' Kanji
+    int count;   // characters (Kanji characters count once)
     QByteArray bytes;
 };
 
 struct Stream {
     QList<Segment> segments;
-    int bits = 0;      // data bits before the terminator
-    bool valid = true; // false on an unknown mode indicator or a stream cut short
+    int bits = 0;        // data bits before the terminator
+    bool valid = true;   // false on an unknown mode indicator or a stream cut short
 
     QByteArray text() const
     {
@@ -43,9 +43,12 @@ struct Stream {
 // Width of the character count of a mode ('N', 'A', 'B', 'K') in a version.
 inline int countWidth(char mode, int version)
 {
-    const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    const int group = version <= 9 ? 0 : version <= 26 ? 1
+                                                       : 2;
     static const int widths[4][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
-    return widths[mode == 'N' ? 0 : mode == 'A' ? 1 : mode == 'B' ? 2 : 3][group];
+    return widths[mode == 'N' ? 0 : mode == 'A' ? 1
+                                : mode == 'B'   ? 2
+                                                : 3][group];
 }
 
 // Reads the segments of the data codewords of an encoded symbol, as a decoder would.
@@ -87,7 +90,8 @@ inline Stream readStream(const CQrCodeEncoder &encoder)
             switch (s.mode) {
             case 'N': {
                 const int digits = qMin(left, 3);
-                const unsigned value = read(digits == 3 ? 10 : digits == 2 ? 7 : 4);
+                const unsigned value = read(digits == 3 ? 10 : digits == 2 ? 7
+                                                                           : 4);
                 s.bytes += QByteArray::number(value).rightJustified(digits, '0');
                 left -= digits;
                 break;
@@ -132,4 +136,4 @@ inline QByteArray zbarDecode(const QString &pngPath)
     return zbar.succeeded() ? zbar.out : QByteArray();
 }
 
-} // namespace qrtest
+}   // namespace qrtest

@@ -8,13 +8,14 @@
 
 namespace {
 
-constexpr int kScale = 3; // pixels per module
+constexpr int kScale = 3;   // pixels per module
 
 // Bits a run of n characters of one mode takes after its header.
 int dataBits(char mode, int n)
 {
     switch (mode) {
-    case 'N': return n / 3 * 10 + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);
+    case 'N': return n / 3 * 10 + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7
+                                                               : 0);
     case 'A': return n / 2 * 11 + n % 2 * 6;
     default: return n * 8;
     }
@@ -32,11 +33,12 @@ QByteArray fullText(char mode, int version, int level)
     static const char lower[] = "jumps over the lazy dog ";
     QByteArray text;
     for (int i = 0; i < n; ++i)
-        text += mode == 'N' ? digits[i % 16] : mode == 'A' ? upper[i % 20] : lower[i % 24];
+        text += mode == 'N' ? digits[i % 16] : mode == 'A' ? upper[i % 20]
+                                                           : lower[i % 24];
     return text;
 }
 
-} // namespace
+}   // namespace
 
 class TestQrCodeDecode : public QObject {
     Q_OBJECT
@@ -52,7 +54,9 @@ class TestQrCodeDecode : public QObject {
         if (chosenVersion)
             *chosenVersion = encoder->version;
         const QString path = dir.filePath(QStringLiteral("v%1-l%2-m%3.png")
-                                              .arg(encoder->version).arg(level).arg(mask));
+                                              .arg(encoder->version)
+                                              .arg(level)
+                                              .arg(mask));
         if (!qrSymbolImage(*encoder, kScale).save(path))
             return QByteArray("(save failed)");
         return qrtest::zbarDecode(path);
@@ -78,13 +82,18 @@ private slots:
         QTest::newRow("cloud ID, as the panel encodes it") << QByteArray("7b6ecbf6732ba646") << 0 << 0;
         QTest::newRow("numeric") << QByteArray("012345678901234567890") << 1 << 1;
         QTest::newRow("alphanumeric set") << QByteArray("HELLO WORLD $%*+-./:0123") << 2 << 2;
-        QTest::newRow("8-bit UTF-8") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln") << 3 << 3;
+        QTest::newRow("8-bit UTF-8") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                                   "e aus K\xC3\xB6ln")
+                                     << 3 << 3;
         QTest::newRow("mixed segments")
             << QByteArray("abc123456789012345DEF GHI$%*+-./:xyz9876543210") << 0 << 4;
         // Shift JIS: the two kanji of a well-known test text, then a mix with other modes.
         QTest::newRow("kanji") << QByteArray("\x93\x5F\xE4\xAA") << 1 << 5;
         QTest::newRow("kanji among other modes")
-            << QByteArray("ABC\x8A\xBF\x8E\x9A" "1234567890\x93\xFA\x96\x7B" "abc") << 2 << 6;
+            << QByteArray("ABC\x8A\xBF\x8E\x9A"
+                          "1234567890\x93\xFA\x96\x7B"
+                          "abc")
+            << 2 << 6;
         QTest::newRow("every byte value") << allBytes << 0 << 7;
         QTest::newRow("single character") << QByteArray("Z") << 3 << 0;
     }
@@ -130,7 +139,10 @@ private slots:
                 int chosen = 0;
                 const QByteArray decoded = roundTrip(text, level, 0, (version + level) % 8, &chosen);
                 const QByteArray where = QStringLiteral("version %1 level %2 mode %3")
-                                             .arg(version).arg(level).arg(mode).toUtf8();
+                                             .arg(version)
+                                             .arg(level)
+                                             .arg(mode)
+                                             .toUtf8();
                 QVERIFY2(chosen == version, where.constData());
                 QVERIFY2(decoded == text, where.constData());
             }

@@ -124,7 +124,7 @@ private slots:
         QTest::addColumn<int>("requested");
         QTest::addColumn<int>("allowGrowth");
         QTest::addColumn<int>("textLength");
-        QTest::addColumn<int>("expected"); // 0: fails
+        QTest::addColumn<int>("expected");   // 0: fails
 
         // 17 bytes fill 1-L; 18 bytes need version 2.
         QTest::newRow("smallest that fits") << 0 << 0 << 0 << 17 << 1;

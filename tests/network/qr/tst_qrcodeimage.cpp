@@ -32,7 +32,7 @@ ProcessRun runCli(const QStringList &args)
     return runProcess(quillmarkCli(), args);
 }
 
-} // namespace
+}   // namespace
 
 class TestQrCodeImage : public QObject {
     Q_OBJECT
@@ -50,15 +50,16 @@ private slots:
         for (int y = 0; y < 29; ++y) {
             for (int x = 0; x < 29; ++x) {
                 const bool margin = x < 4 || y < 4 || x >= 25 || y >= 25;
-                const QRgb expected = margin ? kGrey
-                    : encoder->isDark(x - 4, y - 4) ? kBlack : kWhite;
+                const QRgb expected = margin                        ? kGrey
+                                    : encoder->isDark(x - 4, y - 4) ? kBlack
+                                                                    : kWhite;
                 QCOMPARE(image.pixel(x, y) | 0xFF000000, expected);
             }
         }
 
         const QImage scaled = qrSymbolImage(*encoder, 3);
         QCOMPARE(scaled.size(), QSize(87, 87));
-        QCOMPARE(scaled.pixel(12, 12) | 0xFF000000, kBlack); // the finder's corner module
+        QCOMPARE(scaled.pixel(12, 12) | 0xFF000000, kBlack);   // the finder's corner module
         QCOMPARE(scaled.pixel(11, 11) | 0xFF000000, kGrey);
     }
 

@@ -18,19 +18,36 @@ const char kPassword[] = "secret";
 // 3 DNS and DDNS writes need a restart; 4 mobile-port writes fail; 5 the WiFi read fails;
 // 6 the DHCP read fails; 7-11 one failed read each (9, 43, 60, 15, 38).
 const QStringList kFleet = {
-    "--count", "12", "--search-spread-ms", "0", "--reboot-ms", "200",
-    "--set", R"(*:{"abilities":{"ddns":true,"dns":true,"mobilePort":true,"wifi":true},"buildTime":"2012-06-22"})",
-    "--set", R"(0:{"abilities":{"dns":false,"mobilePort":false,"wifi":false}})",
-    "--set", R"(2:{"buildTime":"2012-06-21 23:59:59"})",
-    "--set", R"(3:{"restartWrites":[43,38]})",
-    "--set", R"(4:{"faults":{"failWrites":[60]}})",
-    "--set", R"(5:{"faults":{"failReads":[66]}})",
-    "--set", R"(6:{"faults":{"failReads":[37]}})",
-    "--set", R"(7:{"faults":{"failReads":[9]}})",
-    "--set", R"(8:{"faults":{"failReads":[43]}})",
-    "--set", R"(9:{"faults":{"failReads":[60]}})",
-    "--set", R"(10:{"faults":{"failReads":[15]}})",
-    "--set", R"(11:{"faults":{"failReads":[38]}})",
+    "--count",
+    "12",
+    "--search-spread-ms",
+    "0",
+    "--reboot-ms",
+    "200",
+    "--set",
+    R"(*:{"abilities":{"ddns":true,"dns":true,"mobilePort":true,"wifi":true},"buildTime":"2012-06-22"})",
+    "--set",
+    R"(0:{"abilities":{"dns":false,"mobilePort":false,"wifi":false}})",
+    "--set",
+    R"(2:{"buildTime":"2012-06-21 23:59:59"})",
+    "--set",
+    R"(3:{"restartWrites":[43,38]})",
+    "--set",
+    R"(4:{"faults":{"failWrites":[60]}})",
+    "--set",
+    R"(5:{"faults":{"failReads":[66]}})",
+    "--set",
+    R"(6:{"faults":{"failReads":[37]}})",
+    "--set",
+    R"(7:{"faults":{"failReads":[9]}})",
+    "--set",
+    R"(8:{"faults":{"failReads":[43]}})",
+    "--set",
+    R"(9:{"faults":{"failReads":[60]}})",
+    "--set",
+    R"(10:{"faults":{"failReads":[15]}})",
+    "--set",
+    R"(11:{"faults":{"failReads":[38]}})",
 };
 
 // Changes every record: DNS, mobile port, the first DDNS entry, WiFi and its DHCP switch.
@@ -43,7 +60,7 @@ void changeEverything(AdvancedSettings &settings)
     wirelessDhcpSwitch(settings.dhcp) = !wirelessDhcpSwitch(settings.dhcp);
 }
 
-} // namespace
+}   // namespace
 
 class TestAdvancedSettings : public QObject {
     Q_OBJECT

@@ -15,13 +15,22 @@ const char kPassword[] = "S3cret";
 // restart; 2 mobile-port writes fail; 3 no mobile port; 4 and 5 for changes; 6 texts holding
 // escape sequences and line breaks.
 const QStringList kFleet = {
-    "--count", "7", "--search-spread-ms", "0",
-    "--set", R"(*:{"abilities":{"ddns":true,"dns":true,"mobilePort":true,"wifi":true},"buildTime":"2012-06-22"})",
-    "--set", R"(0:{"ddns":{"entries":[{"type":"CN99","enable":true,"domain":"cam.example","user":"u1","password":"dd-Pass-0","server":"ns.example","port":80},{"type":"DynDns"}]},"wifi":{"enable":true,"ssid":"Yard","key":"wifi-Key-0","keyType":1},"dhcp":false})",
-    "--set", R"(1:{"restartWrites":[43]})",
-    "--set", R"(2:{"faults":{"failWrites":[60]}})",
-    "--set", R"(3:{"abilities":{"mobilePort":false}})",
-    "--set", R"(6:{"ddns":{"entries":[{"type":"CN99","enable":true,"domain":"cam\u001b]0;owned\u0007.example","user":"u\nenable=0","password":"p\r","server":"ns","port":80}]},"wifi":{"enable":true,"ssid":"Yard\u001b[2J","key":"k","keyType":1}})",
+    "--count",
+    "7",
+    "--search-spread-ms",
+    "0",
+    "--set",
+    R"(*:{"abilities":{"ddns":true,"dns":true,"mobilePort":true,"wifi":true},"buildTime":"2012-06-22"})",
+    "--set",
+    R"(0:{"ddns":{"entries":[{"type":"CN99","enable":true,"domain":"cam.example","user":"u1","password":"dd-Pass-0","server":"ns.example","port":80},{"type":"DynDns"}]},"wifi":{"enable":true,"ssid":"Yard","key":"wifi-Key-0","keyType":1},"dhcp":false})",
+    "--set",
+    R"(1:{"restartWrites":[43]})",
+    "--set",
+    R"(2:{"faults":{"failWrites":[60]}})",
+    "--set",
+    R"(3:{"abilities":{"mobilePort":false}})",
+    "--set",
+    R"(6:{"ddns":{"entries":[{"type":"CN99","enable":true,"domain":"cam\u001b]0;owned\u0007.example","user":"u\nenable=0","password":"p\r","server":"ns","port":80}]},"wifi":{"enable":true,"ssid":"Yard\u001b[2J","key":"k","keyType":1}})",
 };
 
 struct CliRun {
@@ -45,7 +54,7 @@ CliRun runConfig(const QStringList &args, const QStringList &environment = {})
     return run;
 }
 
-} // namespace
+}   // namespace
 
 class TestConfigCommand : public QObject {
     Q_OBJECT
@@ -62,8 +71,8 @@ private slots:
     void getPrintsEachSetting_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QStringList>("lines");      // expected among the output lines
-        QTest::addColumn<QStringList>("absent");     // never in the output
+        QTest::addColumn<QStringList>("lines");    // expected among the output lines
+        QTest::addColumn<QStringList>("absent");   // never in the output
         QTest::newRow("dns") << QStringList{"get", "dns"}
                              << QStringList{"dns1=" + sim.rangePrefix() + ".1.1", "dns2=8.8.8.8"}
                              << QStringList{};
@@ -132,9 +141,9 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("says");          // in standard output or error
+        QTest::addColumn<QString>("says");   // in standard output or error
         QTest::addColumn<QList<int>>("written");
-        QTest::addColumn<bool>("loggedIn");         // refused before any device traffic: false
+        QTest::addColumn<bool>("loggedIn");   // refused before any device traffic: false
         const QList<int> none;
         // Refused values: nothing written, non-zero exit.
         QTest::newRow("dns 1.2.3") << 4 << QStringList{"set", "dns", "1.2.3"} << QStringList{} << 2

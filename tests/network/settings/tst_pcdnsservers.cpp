@@ -15,7 +15,7 @@ QStringList texts(const QList<Ipv4Word> &servers)
     return list;
 }
 
-} // namespace
+}   // namespace
 
 class TestPcDnsServers : public QObject {
     Q_OBJECT

@@ -19,8 +19,12 @@ const char kPassword[] = "secret";
 // 8 generated devices: device 5 has no mobile port (every sixth generated device lacks it);
 // device 6 is given a wrong password in its row; device 7 refuses DNS writes.
 const QStringList kFleet = {
-    "--count", "8", "--search-spread-ms", "0",
-    "--set", R"(7:{"faults":{"failWrites":[43]}})",
+    "--count",
+    "8",
+    "--search-spread-ms",
+    "0",
+    "--set",
+    R"(7:{"faults":{"failWrites":[43]}})",
 };
 
 int countOf(const QString &log, const QString &text)
@@ -39,7 +43,7 @@ QStringList statusesOf(const FakeDeviceTable &rows, int row)
     return texts;
 }
 
-} // namespace
+}   // namespace
 
 class TestSettingsCopy : public QObject {
     Q_OBJECT
@@ -137,7 +141,8 @@ private slots:
         int returned = 0;
         CONFIG_DNS stillWorks{};
         QVERIFY(deviceSdk().SdkReadConfig(held.lLoginID, CMD_DNS, 0, &stillWorks, int(sizeof stillWorks),
-                                          &returned, 3000) > 0);
+                                          &returned, 3000)
+                > 0);
         QCOMPARE(primaryDns(stillWorks), Ipv4Word(0x09090909));
         deviceSdk().SdkLogout(held.lLoginID);
 
@@ -196,7 +201,6 @@ private slots:
         QCOMPARE(int(results[1].stage), int(CopyResult::Stage::NoRecord));
         QVERIFY(statusesOf(rows, 1).isEmpty());
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestSettingsCopy)

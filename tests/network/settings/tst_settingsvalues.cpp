@@ -50,7 +50,7 @@ WifiValues values(bool enabled, int keyType)
     return v;
 }
 
-} // namespace
+}   // namespace
 
 class TestSettingsValues : public QObject {
     Q_OBJECT

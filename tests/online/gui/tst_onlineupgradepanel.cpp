@@ -29,7 +29,7 @@ bool search(LeftWidget &panel, int rows)
 {
     QTest::mouseClick(findWidget<QPushButton>(panel, "SearchButton"), Qt::LeftButton);
     return QTest::qWaitFor([&] { return panel.model()->rowCount() == rows
-                                        && !panel.isSearching(); }, 15000);
+                                     && !panel.isSearching(); }, 15000);
 }
 
 void onlineUpgrade(LeftWidget &panel)
@@ -92,7 +92,7 @@ int ownThreadCount()
     return count;
 }
 
-} // namespace
+}   // namespace
 
 class TestOnlineUpgradePanel : public QObject {
     Q_OBJECT
@@ -237,14 +237,19 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("along");   // a text shown on the way, or empty
         QTest::newRow("file name leaving the folder") << QStringList{"--answer-file-name", "../escaped.bin"}
-                                                      << "UnKnown" << "";
+                                                      << "UnKnown"
+                                                      << "";
         QTest::newRow("absolute file name") << QStringList{"--answer-file-name", "/tmp/escaped.bin"}
-                                            << "UnKnown" << "";
-        QTest::newRow("version answer not JSON") << QStringList{"--broken-json"} << "UnKnown" << "";
+                                            << "UnKnown"
+                                            << "";
+        QTest::newRow("version answer not JSON") << QStringList{"--broken-json"} << "UnKnown"
+                                                 << "";
         QTest::newRow("download cut short") << QStringList{"--cut", "/download=70000"} << "NetworkError"
                                             << "Download the program fails";
-        QTest::newRow("download without a length") << QStringList{"--no-length", "/download"} << "ServerError" << "";
-        QTest::newRow("server unavailable") << QStringList{"--status", "/list=503"} << "ServerUNAvailable" << "";
+        QTest::newRow("download without a length") << QStringList{"--no-length", "/download"} << "ServerError"
+                                                   << "";
+        QTest::newRow("server unavailable") << QStringList{"--status", "/list=503"} << "ServerUNAvailable"
+                                            << "";
     }
     void failedDownloadsSendNothing()
     {
@@ -341,8 +346,8 @@ private slots:
         QTest::mouseClick(findWidget<QPushButton>(*panel, "UpgradeButton"), Qt::LeftButton);
         QTRY_COMPARE(boxes.seen.size(), 4);
         QCOMPARE(boxes.seen.mid(2), (QStringList{
-            "Prompt|Devices are still being upgraded. Start the online upgrade again when they have finished.",
-            "Prompt|Devices are still being upgraded. Press Upgrade again when they have finished."}));
+                                        "Prompt|Devices are still being upgraded. Start the online upgrade again when they have finished.",
+                                        "Prompt|Devices are still being upgraded. Press Upgrade again when they have finished."}));
         QVERIFY(QFile::exists(programs() + "/" + sim.deviceAddress(1) + "/" + kFile));   // not emptied
         QVERIFY(waitUntilIdle(*panel));
         QTRY_COMPARE(cell(*panel, 1, 3), QStringLiteral("Upgrade Success"));

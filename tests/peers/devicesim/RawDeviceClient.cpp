@@ -121,12 +121,14 @@ int Session::login(const QString &user, const QString &password, proto::ReadStat
 {
     const QByteArray name = user.toLatin1();
     QByteArray message, serverKey;
-    const int r = loginWith(user, [&](const QByteArray &nonce, const proto::KdfParams &kdf, const QByteArray &binding) {
-        const proto::PasswordKeys keys = proto::derivePasswordKeys(password.toUtf8(), kdf);
-        message = proto::loginMessage(nonce, name.constData(), binding);
-        serverKey = keys.serverKey;
-        return proto::clientProof(keys, message);
-    }, status, timeoutMs);
+    const int r = loginWith(
+        user, [&](const QByteArray &nonce, const proto::KdfParams &kdf, const QByteArray &binding) {
+            const proto::PasswordKeys keys = proto::derivePasswordKeys(password.toUtf8(), kdf);
+            message = proto::loginMessage(nonce, name.constData(), binding);
+            serverKey = keys.serverKey;
+            return proto::clientProof(keys, message);
+        },
+        status, timeoutMs);
     // A successful reply: the device's signature, then the information block.
     m_signed = r > 0 && m_loginReply.mid(4, proto::kSignatureSize) == proto::serverSignature(serverKey, message);
     if (deviceInfo)
@@ -161,8 +163,7 @@ QList<proto::Frame> exchange(const proto::Endpoint &to, const QByteArray &datagr
 {
     QList<proto::Frame> answers;
     proto::Socket socket = proto::udpBind(proto::Endpoint{to.address, 0});
-    if (!socket.valid() || proto::sendTo(socket, datagram.constData(), size_t(datagram.size()), to)
-                               != proto::IoStatus::Ok)
+    if (!socket.valid() || proto::sendTo(socket, datagram.constData(), size_t(datagram.size()), to) != proto::IoStatus::Ok)
         return answers;
     const proto::Deadline deadline(waitMs);
     char buffer[proto::kHeaderSize + proto::kMaxUdpPayload + 1];
@@ -182,4 +183,4 @@ QList<proto::Frame> exchange(const proto::Endpoint &to, const QByteArray &datagr
     return answers;
 }
 
-} // namespace rawclient
+}   // namespace rawclient

@@ -72,4 +72,4 @@ int result(const proto::Frame &reply);
 QList<proto::Frame> exchange(const proto::Endpoint &to, const QByteArray &datagram, int waitMs,
                              QList<proto::Endpoint> *from = nullptr);
 
-} // namespace rawclient
+}   // namespace rawclient

@@ -44,7 +44,7 @@ QString tool(const QString &name)
     return name;
 }
 
-} // namespace
+}   // namespace
 
 QByteArray noise(int size)
 {
@@ -114,4 +114,4 @@ QByteArray logoProgram(const QString &hardware, const QString &vendor, uint32_t 
                 {QStringLiteral("logo-x.cramfs.img"), image}});
 }
 
-} // namespace fixtures
+}   // namespace fixtures

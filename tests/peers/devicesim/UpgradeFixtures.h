@@ -23,4 +23,4 @@ QByteArray logoProgram(const QString &hardware, const QString &vendor, uint32_t 
 // Incompressible bytes, the same for the same size.
 QByteArray noise(int size);
 
-} // namespace fixtures
+}   // namespace fixtures

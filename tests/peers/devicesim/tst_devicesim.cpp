@@ -208,7 +208,7 @@ bool waitUntilListening(const QString &address, int timeoutMs)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 class TestDeviceSim : public QObject {
     Q_OBJECT
@@ -277,18 +277,26 @@ void TestDeviceSim::loginCodes_data()
     QTest::addColumn<ReadStatus>("read");
     QTest::addColumn<int>("result");   // 1 stands for "a session id > 0"
     // Device 0 is healthy; 1 busy; 2 listens nowhere; 3 answers nothing; 4 garbles its frames.
-    QTest::newRow("right password") << 0 << "admin" << "" << IoStatus::Ok << ReadStatus::Ok << 1;
-    QTest::newRow("wrong password") << 0 << "guest" << "gueST" << IoStatus::Ok << ReadStatus::Ok
+    QTest::newRow("right password") << 0 << "admin"
+                                    << "" << IoStatus::Ok << ReadStatus::Ok << 1;
+    QTest::newRow("wrong password") << 0 << "guest"
+                                    << "gueST" << IoStatus::Ok << ReadStatus::Ok
                                     << int(SDK_LOGIN_BAD_PASSWORD);
-    QTest::newRow("unknown user") << 0 << "nobody" << "" << IoStatus::Ok << ReadStatus::Ok
+    QTest::newRow("unknown user") << 0 << "nobody"
+                                  << "" << IoStatus::Ok << ReadStatus::Ok
                                   << int(SDK_LOGIN_NO_USER);
-    QTest::newRow("blacklisted") << 0 << "default" << "tluafed" << IoStatus::Ok << ReadStatus::Ok
+    QTest::newRow("blacklisted") << 0 << "default"
+                                 << "tluafed" << IoStatus::Ok << ReadStatus::Ok
                                  << int(SDK_LOGIN_BLACKLISTED);
-    QTest::newRow("busy") << 1 << "admin" << "" << IoStatus::Ok << ReadStatus::Ok
+    QTest::newRow("busy") << 1 << "admin"
+                          << "" << IoStatus::Ok << ReadStatus::Ok
                           << int(SDK_SYSTEM_BUSY);
-    QTest::newRow("nothing listens") << 2 << "admin" << "" << IoStatus::Refused << ReadStatus::Ok << 0;
-    QTest::newRow("no answer") << 3 << "admin" << "" << IoStatus::Ok << ReadStatus::Timeout << 0;
-    QTest::newRow("garbled") << 4 << "admin" << "" << IoStatus::Ok << ReadStatus::Malformed << 0;
+    QTest::newRow("nothing listens") << 2 << "admin"
+                                     << "" << IoStatus::Refused << ReadStatus::Ok << 0;
+    QTest::newRow("no answer") << 3 << "admin"
+                               << "" << IoStatus::Ok << ReadStatus::Timeout << 0;
+    QTest::newRow("garbled") << 4 << "admin"
+                             << "" << IoStatus::Ok << ReadStatus::Malformed << 0;
 }
 
 void TestDeviceSim::loginCodes()
@@ -511,17 +519,12 @@ void TestDeviceSim::noLoginWriteRefusals()
     const QList<Case> cases = {
         {"wrong password", [](NET_COMMON_CONFIG &) {}, "PW", true, {int(SDK_LOGIN_BAD_PASSWORD)}},
         {"no challenge", [](NET_COMMON_CONFIG &) {}, "pw", false, {int(SDK_ERR_GENERIC)}},
-        {"password in the record", [](NET_COMMON_CONFIG &r) { strcpy(r.Password, "pw"); }, "pw",
-         true, {int(SDK_ERR_GENERIC)}},
-        {"mask of zero", [](NET_COMMON_CONFIG &r) { memset(r.Submask, 0, 4); }, "pw", true,
-         {int(SDK_ERR_GENERIC)}},
+        {"password in the record", [](NET_COMMON_CONFIG &r) { strcpy(r.Password, "pw"); }, "pw", true, {int(SDK_ERR_GENERIC)}},
+        {"mask of zero", [](NET_COMMON_CONFIG &r) { memset(r.Submask, 0, 4); }, "pw", true, {int(SDK_ERR_GENERIC)}},
         // Over UDP an unknown user cannot be told from a wrong password.
-        {"unknown user", [](NET_COMMON_CONFIG &r) { strcpy(r.UserName, "nobody"); }, "pw", true,
-         {int(SDK_LOGIN_BAD_PASSWORD)}},
-        {"blacklisted user", [](NET_COMMON_CONFIG &r) { strcpy(r.UserName, "default"); }, "tluafed",
-         true, {int(SDK_LOGIN_BLACKLISTED)}},
-        {"another MAC", [](NET_COMMON_CONFIG &r) { strcpy(r.Mac, "02:00:00:00:00:01"); }, "pw",
-         true, {}},
+        {"unknown user", [](NET_COMMON_CONFIG &r) { strcpy(r.UserName, "nobody"); }, "pw", true, {int(SDK_LOGIN_BAD_PASSWORD)}},
+        {"blacklisted user", [](NET_COMMON_CONFIG &r) { strcpy(r.UserName, "default"); }, "tluafed", true, {int(SDK_LOGIN_BLACKLISTED)}},
+        {"another MAC", [](NET_COMMON_CONFIG &r) { strcpy(r.Mac, "02:00:00:00:00:01"); }, "pw", true, {}},
     };
     for (const Case &c : cases) {
         NET_COMMON_CONFIG record = good;
@@ -745,15 +748,22 @@ void TestDeviceSim::upgrade_data()
     QTest::addColumn<QString>("faults");
     QTest::addColumn<QString>("hardware");   // in InstallDesc, vendor "General"
     QTest::addColumn<int>("endResult");
-    QTest::addColumn<int>("finalResult");    // UPGRADE_RESULT; 0: none
-    QTest::addColumn<int>("finalStatus");    // last "Ret" on the status channel; 0 refused, 1 dropped
-    QTest::newRow("accepted and burnt") << "{}" << "HI3511-IPC" << 1 << -1 << 515;
-    QTest::newRow("other hardware") << "{}" << "HI3520D-NVR" << -11807 << 0 << 0;
-    QTest::newRow("chosen error code") << "{\"upgradeError\":-11810}" << "HI3511-IPC" << -11810 << 0 << 0;
-    QTest::newRow("burning fails") << "{\"burnFail\":true}" << "HI3511-IPC" << 1 << -2 << 514;
-    QTest::newRow("status channel refused") << "{\"statusRefused\":true}" << "HI3511-IPC" << 1 << -1 << 0;
-    QTest::newRow("status channel dropped") << "{\"statusDropped\":true}" << "HI3511-IPC" << 1 << -1 << 1;
-    QTest::newRow("session dropped mid-upgrade") << "{\"dropMidUpgrade\":true}" << "HI3511-IPC" << 0 << 0 << 0;
+    QTest::addColumn<int>("finalResult");   // UPGRADE_RESULT; 0: none
+    QTest::addColumn<int>("finalStatus");   // last "Ret" on the status channel; 0 refused, 1 dropped
+    QTest::newRow("accepted and burnt") << "{}"
+                                        << "HI3511-IPC" << 1 << -1 << 515;
+    QTest::newRow("other hardware") << "{}"
+                                    << "HI3520D-NVR" << -11807 << 0 << 0;
+    QTest::newRow("chosen error code") << "{\"upgradeError\":-11810}"
+                                       << "HI3511-IPC" << -11810 << 0 << 0;
+    QTest::newRow("burning fails") << "{\"burnFail\":true}"
+                                   << "HI3511-IPC" << 1 << -2 << 514;
+    QTest::newRow("status channel refused") << "{\"statusRefused\":true}"
+                                            << "HI3511-IPC" << 1 << -1 << 0;
+    QTest::newRow("status channel dropped") << "{\"statusDropped\":true}"
+                                            << "HI3511-IPC" << 1 << -1 << 1;
+    QTest::newRow("session dropped mid-upgrade") << "{\"dropMidUpgrade\":true}"
+                                                 << "HI3511-IPC" << 0 << 0 << 0;
 }
 
 void TestDeviceSim::upgrade()
@@ -916,7 +926,10 @@ void TestDeviceSim::badDatagramsAreDropped()
     longer.append(QByteArray(10, 'x'));
     QByteArray shorter = proto::encodeFrame(proto::MSG_SEARCH, 0, 1, QByteArray(100, 'x')).left(50);
     const QList<QByteArray> bad = {
-        QByteArray("hello"), wrongMarker, longer, shorter,
+        QByteArray("hello"),
+        wrongMarker,
+        longer,
+        shorter,
         proto::encodeFrame(proto::MSG_SEARCH, 0, 1, QByteArray(9000, 'x')),
         proto::encodeFrame(proto::MSG_NOLOGIN_CHALLENGE, 0, 1, "abc"),
         proto::encodeFrame(proto::MSG_NOLOGIN_WRITE, 0, 1, i32s({20, 254}) + QByteArray(64, 0) + i32s({-1})),

@@ -140,9 +140,11 @@ int closedCount(const std::vector<Socket> &sockets, const Deadline &deadline)
     return closed;
 }
 
-enum Attack { Idle, OneBytePerSecond, HalfFrames };
+enum Attack { Idle,
+              OneBytePerSecond,
+              HalfFrames };
 
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(Attack)
 
@@ -175,7 +177,7 @@ void TestSimLoad::connectionAttacks_data()
     QTest::addColumn<int>("devices");           // attacked, each with `connections`
     QTest::addColumn<int>("connections");
     QTest::addColumn<Attack>("attack");
-    QTest::addColumn<double>("growthMiB");      // bound on peak memory above the idle fleet's
+    QTest::addColumn<double>("growthMiB");   // bound on peak memory above the idle fleet's
 
     // 100 connections that say nothing: 64 fill the device, the quietest make room.
     QTest::newRow("idle connections past the cap")
@@ -310,7 +312,8 @@ void TestSimLoad::acceptBacksOffWhenNothingCanMakeRoom()
     timer.start();
     QCOMPARE(sdkLogin(sim, 0, "pw"), 0);
     qInfo("%zu sessions held every descriptor; %.3f s CPU in that quiet second; log-in %lld ms "
-          "after one ended", sessions.size() - 1, cpu, timer.elapsed());
+          "after one ended",
+          sessions.size() - 1, cpu, timer.elapsed());
     QCOMPARE(sim.log().count("cannot accept connections"), 1);
     QVERIFY(sim.stop());
 }
@@ -400,12 +403,13 @@ void TestSimLoad::searchFlood()
     constexpr int kDevices = 1000;
     constexpr int kFloodPerSecond = 400;
     constexpr int kFloodMs = 2000;
-    constexpr int kRate = 5;   // searches answered a second per address (and as many at once)
+    constexpr int kRate = 5;                     // searches answered a second per address (and as many at once)
     constexpr int kListenMs = kFloodMs + 1500;   // how long the flooder counts its answers
     DeviceSimProcess sim;
     sim.setAdminPassword("pw");
     QVERIFY2(sim.start({"--count", QString::number(kDevices), "--search-spread-ms", "500",
-                        "--search-rate", QString::number(kRate)}, 60000),
+                        "--search-rate", QString::number(kRate)},
+                       60000),
              qPrintable(sim.errorString()));
     QVERIFY(sim.waitForKeys());   // derivations done: memory and CPU are the steady state's
     const ProcessMeter meter{sim.processId()};

@@ -28,7 +28,7 @@ QByteArray flipped(QByteArray bytes, int at)
     return bytes;
 }
 
-} // namespace
+}   // namespace
 
 class TestSimParts : public QObject {
     Q_OBJECT
@@ -243,12 +243,24 @@ void TestSimParts::badFleetsAreRefused_data()
         const char *option;
         const char *value;
     } strict[] = {
-        {"--tcp-port", "-5"}, {"--tcp-port", " 16"}, {"--tcp-port", "0x10"}, {"--tcp-port", "+16"},
-        {"--tcp-port", "65536"}, {"--tcp-port", "016"}, {"--reboot-ms", "1e3"},
-        {"--search", " 0x10"}, {"--search", "1.2.3"}, {"--search", "999.1.1.1"},
-        {"--search", "127.0.0.1:-5"}, {"--search", "127.0.0.1:70000"}, {"--search", "127.0.0.1: 9"},
-        {"--search", "127.0.0.01"}, {"--base", "1.2.3.4.5"}, {"--base", "127.0.0.1 "},
-        {"--base", "1..2.3"}, {"--set", "+1:{}"},
+        {"--tcp-port", "-5"},
+        {"--tcp-port", " 16"},
+        {"--tcp-port", "0x10"},
+        {"--tcp-port", "+16"},
+        {"--tcp-port", "65536"},
+        {"--tcp-port", "016"},
+        {"--reboot-ms", "1e3"},
+        {"--search", " 0x10"},
+        {"--search", "1.2.3"},
+        {"--search", "999.1.1.1"},
+        {"--search", "127.0.0.1:-5"},
+        {"--search", "127.0.0.1:70000"},
+        {"--search", "127.0.0.1: 9"},
+        {"--search", "127.0.0.01"},
+        {"--base", "1.2.3.4.5"},
+        {"--base", "127.0.0.1 "},
+        {"--base", "1..2.3"},
+        {"--set", "+1:{}"},
     };
     for (const auto &c : strict)
         QTest::addRow("%s '%s'", c.option, c.value)
@@ -278,7 +290,7 @@ void TestSimParts::badFleetsAreRefused_data()
     QTest::newRow("wifi key unknown") << QStringList{} << QByteArray(R"({"devices":[{"wifi":{"pass":"x"}}]})")
                                       << "wifi: pass: unknown key";
     QTest::newRow("wifi mask not an address") << QStringList{} << QByteArray(R"({"devices":[{"wifi":{"mask":"255.255.255"}}]})")
-                                               << "wifi: mask: not an IPv4 address";
+                                              << "wifi: mask: not an IPv4 address";
     QTest::newRow("wifi key type 2") << QStringList{} << QByteArray(R"({"devices":[{"wifi":{"keyType":2}}]})")
                                      << "wifi: keyType";
     QTest::newRow("six DDNS types") << QStringList{} << QByteArray(R"({"devices":[{"ddns":{"types":["a","b","c","d","e","f"]}}]})")
@@ -364,7 +376,7 @@ void TestSimParts::logoPartitions()
 void TestSimParts::upgradeChecks_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<quint32>("logoStart");     // the device's upgrade information
+    QTest::addColumn<quint32>("logoStart");   // the device's upgrade information
     QTest::addColumn<quint32>("logoEnd");
     QTest::addColumn<qint64>("maxBytes");
     QTest::addColumn<int>("code");
@@ -460,8 +472,8 @@ void TestSimParts::programIdentity_data()
 {
     QTest::addColumn<QByteArray>("members");   // of InstallDesc, besides the required ones
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("version");      // "-": none named
-    QTest::addColumn<QList<int>>("buildTime"); // empty: none named
+    QTest::addColumn<QString>("version");        // "-": none named
+    QTest::addColumn<QList<int>>("buildTime");   // empty: none named
     QTest::newRow("neither") << QByteArray() << 0 << "-" << QList<int>{};
     QTest::newRow("version and date") << QByteArray(R"(,"Version":"V4.02.R12","BuildTime":"2024-05-01")") << 0
                                       << "V4.02.R12" << QList<int>{2024, 5, 1, 0, 0, 0, 0, 0};
@@ -483,7 +495,8 @@ void TestSimParts::programIdentity()
     QFETCH(QString, version);
     QFETCH(QList<int>, buildTime);
     const QByteArray desc = R"({"Hardware":"","Vendor":"SkipCheck","UpgradeCommand":[{"Command":"Burn",)"
-                            R"("FileName":"romfs.bin"}])" + members + "}";
+                            R"("FileName":"romfs.bin"}])"
+                          + members + "}";
     const QByteArray file = fixtures::zip({{"InstallDesc", desc}, {"romfs.bin", fixtures::noise(2000)}});
     QVERIFY(!file.isEmpty());
     const UpgradeVerdict v = checkUpgradeFile(file, UpgradeTarget());

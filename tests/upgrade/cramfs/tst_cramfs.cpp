@@ -64,7 +64,7 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-} // namespace
+}   // namespace
 
 class TestCramfs : public QObject {
     Q_OBJECT
@@ -82,13 +82,13 @@ private slots:
         const QString src = dir.filePath("src");
         const QByteArray shared = patternBytes(10000, 7, true);
         const QString longAscii = QString(253, 'n');
-        const QString cutInsideChar = QString(251, 'u') + QString::fromUtf8("ж");    // 253 bytes
-        const QString cutAfterChar = QString(250, 'v') + QString::fromUtf8("жж");    // 254 bytes
+        const QString cutInsideChar = QString(251, 'u') + QString::fromUtf8("ж");   // 253 bytes
+        const QString cutAfterChar = QString(250, 'v') + QString::fromUtf8("жж");   // 254 bytes
         const QMap<QString, QByteArray> kept = {
             {"B", "upper"},
             {"a", "lower"},
             {"C/one.bin", shared},
-            {"dup/deeper/two.bin", shared},          // same bytes: shares one.bin's data
+            {"dup/deeper/two.bin", shared},   // same bytes: shares one.bin's data
             {"block4096", patternBytes(4096, 1, true)},
             {"block4097", patternBytes(4097, 2, true)},
             {"text", patternBytes(20000, 3, false)},
@@ -185,8 +185,8 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("stored");
-        const QByteArray zhe = "\xD0\xB6";  // a two-byte character
-        const QByteArray euro = "\xE2\x82\xAC";  // a three-byte character
+        const QByteArray zhe = "\xD0\xB6";        // a two-byte character
+        const QByteArray euro = "\xE2\x82\xAC";   // a three-byte character
         QTest::newRow("252 ascii kept") << QByteArray(252, 'a') << true << QByteArray(252, 'a');
         QTest::newRow("253 ascii cut") << QByteArray(253, 'a') << true << QByteArray(252, 'a');
         QTest::newRow("255 ascii cut") << QByteArray(255, 'a') << true << QByteArray(252, 'a');
@@ -218,16 +218,26 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("mentions");   // in the reason
-        QTest::newRow("missing source") << "missing" << "nothing";
-        QTest::newRow("source is a file") << "file" << "not a folder";
-        QTest::newRow("name with no boundary to cut at") << "badname" << "cannot be stored";
-        QTest::newRow("names equal once cut") << "twins" << "same once cut";
-        QTest::newRow("names equal once cut, not neighbours") << "twins apart" << "same once cut";
-        QTest::newRow("file of 16 MiB") << "16mib" << "src/sub/big.bin: 16777216 bytes";
-        QTest::newRow("tree beyond the image bound") << "huge" << "too much data";
-        QTest::newRow("image inside the source") << "inside" << "inside the folder";
-        QTest::newRow("image is a file of the source") << "source file" << "inside the folder";
-        QTest::newRow("image folder missing") << "noimagedir" << "No such file or directory";
+        QTest::newRow("missing source") << "missing"
+                                        << "nothing";
+        QTest::newRow("source is a file") << "file"
+                                          << "not a folder";
+        QTest::newRow("name with no boundary to cut at") << "badname"
+                                                         << "cannot be stored";
+        QTest::newRow("names equal once cut") << "twins"
+                                              << "same once cut";
+        QTest::newRow("names equal once cut, not neighbours") << "twins apart"
+                                                              << "same once cut";
+        QTest::newRow("file of 16 MiB") << "16mib"
+                                        << "src/sub/big.bin: 16777216 bytes";
+        QTest::newRow("tree beyond the image bound") << "huge"
+                                                     << "too much data";
+        QTest::newRow("image inside the source") << "inside"
+                                                 << "inside the folder";
+        QTest::newRow("image is a file of the source") << "source file"
+                                                       << "inside the folder";
+        QTest::newRow("image folder missing") << "noimagedir"
+                                              << "No such file or directory";
     }
 
     void refusesTreesItCannotStore()
@@ -286,11 +296,11 @@ private slots:
             ::unlink((QFile::encodeName(src) + "/" + QByteArray(252, 'a') + "\x80").constData());
         QCOMPARE(result, -1);
         QVERIFY2(error.contains(mentions), qPrintable(error));
-        QCOMPARE(fileBytes(image), before);                 // an earlier image stays as it was
+        QCOMPARE(fileBytes(image), before);   // an earlier image stays as it was
         if (setup != "badname")
             QCOMPARE(snapshotTree(src), sourceBefore);
         const QString imageFolder = QFileInfo(image).absolutePath();
-        if (QFileInfo(imageFolder).isDir())                 // no temporary file left beside it
+        if (QFileInfo(imageFolder).isDir())   // no temporary file left beside it
             QVERIFY2(!entries(imageFolder).join(' ').contains(".image."), qPrintable(entries(imageFolder).join(' ')));
     }
 
@@ -392,8 +402,7 @@ private slots:
 
         const QString limited = dir.filePath("limited.img");
         // Leak checking at exit needs a thread of its own, which the limit would refuse.
-        const ToolRun run = runTool("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", findTool("prlimit"),
-                                                "--nproc=4", cli, "cramfs", "--threads", "64", src, limited},
+        const ToolRun run = runTool("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", findTool("prlimit"), "--nproc=4", cli, "cramfs", "--threads", "64", src, limited},
                                     "UTC", {"ASAN_OPTIONS=detect_leaks=0"});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(fileBytes(limited), fileBytes(one));

@@ -35,7 +35,7 @@ bool search(LeftWidget &panel, int rows)
 {
     QTest::mouseClick(findWidget<QPushButton>(panel, "SearchButton"), Qt::LeftButton);
     return QTest::qWaitFor([&] { return panel.model()->rowCount() == rows
-                                        && !panel.isSearching(); }, 15000);
+                                     && !panel.isSearching(); }, 15000);
 }
 
 void upgrade(LeftWidget &panel, const QString &path)
@@ -82,7 +82,7 @@ int tintedPixels(const QString &text, int width)
     return tinted;
 }
 
-} // namespace
+}   // namespace
 
 class TestUpgradePanel : public QObject {
     Q_OBJECT
@@ -143,19 +143,28 @@ private slots:
     {
         QTest::addColumn<QString>("device");   // devicesim device object
         QTest::addColumn<QString>("last");
-        QTest::addColumn<QString>("along");    // a text shown on the way
+        QTest::addColumn<QString>("along");   // a text shown on the way
         QTest::newRow("device rejects the program") << "{\"faults\":{\"upgradeError\":-11807}}"
-                                                    << "Invalid hardware" << "Send Progress: 100";
+                                                    << "Invalid hardware"
+                                                    << "Send Progress: 100";
         QTest::newRow("transfer dropped halfway") << "{\"faults\":{\"dropMidUpgrade\":true}}"
-                                                  << "Upgrade Fail" << "Start Upgrade";
-        QTest::newRow("burning fails") << "{\"faults\":{\"burnFail\":true}}" << "Upgrade Fail" << "Upgrade Progress: 40";
+                                                  << "Upgrade Fail"
+                                                  << "Start Upgrade";
+        QTest::newRow("burning fails") << "{\"faults\":{\"burnFail\":true}}"
+                                       << "Upgrade Fail"
+                                       << "Upgrade Progress: 40";
         QTest::newRow("status channel refused") << "{\"faults\":{\"statusRefused\":true}}"
-                                                << "Upgrade Success" << "connect Failed: 111";
+                                                << "Upgrade Success"
+                                                << "connect Failed: 111";
         QTest::newRow("status channel dropped") << "{\"faults\":{\"statusDropped\":true}}"
-                                                << "Upgrade Success" << "Upgrade status connection closed";
+                                                << "Upgrade Success"
+                                                << "Upgrade status connection closed";
         QTest::newRow("status channel garbled") << "{\"faults\":{\"garbledStatus\":true}}"
-                                                << "Upgrade Success" << "Upgrade Progress: 90";
-        QTest::newRow("start refused") << "{\"maxUpgradeBytes\":1000}" << "Upgrade Failed,-11804" << "Login Success";
+                                                << "Upgrade Success"
+                                                << "Upgrade Progress: 90";
+        QTest::newRow("start refused") << "{\"maxUpgradeBytes\":1000}"
+                                       << "Upgrade Failed,-11804"
+                                       << "Login Success";
     }
 
     void faults()
@@ -282,8 +291,8 @@ private slots:
         QTest::mouseClick(findWidget<QPushButton>(*panel, "SearchButton"), Qt::LeftButton);
         QTRY_COMPARE(boxes.seen.size(), 7);
         QCOMPARE(boxes.seen.mid(5), (QStringList{
-            "Prompt|Devices are still being upgraded. Press Upgrade again when they have finished.",
-            "Prompt|Devices in the list are still being reset or upgraded. Search again when they have finished."}));
+                                        "Prompt|Devices are still being upgraded. Press Upgrade again when they have finished.",
+                                        "Prompt|Devices in the list are still being reset or upgraded. Search again when they have finished."}));
         QCOMPARE(panel->model()->rowCount(), 2);
         QVERIFY(waitUntilIdle(*panel));
         QTRY_COMPARE(cell(*panel, 1, 3), QStringLiteral("Upgrade Success"));

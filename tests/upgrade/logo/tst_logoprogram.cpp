@@ -30,10 +30,10 @@ QString makePicture(const QString &path, int width, int height)
 }
 
 struct ProgramContents {
-    QStringList entries;        // as zipinfo lists them
+    QStringList entries;   // as zipinfo lists them
     QByteArray installDesc;
-    QByteArray imageListing;    // mkimage -l of logo-x.cramfs.img
-    TreeSnapshot logoTree;      // what fsck.cramfs extracts from the image
+    QByteArray imageListing;   // mkimage -l of logo-x.cramfs.img
+    TreeSnapshot logoTree;     // what fsck.cramfs extracts from the image
 };
 
 // Reads a built Logo.bin only with the independent tools.
@@ -58,7 +58,7 @@ bool readProgram(const QString &program, const QString &scratch, ProgramContents
     return true;
 }
 
-} // namespace
+}   // namespace
 
 class TestLogoProgram : public QObject {
     Q_OBJECT
@@ -79,14 +79,16 @@ private slots:
         QVERIFY(installDescText(upgradeInfo("", "")).contains("\"Hardware\" : \"\",\n\t\"Vendor\" : \"\",\n"));
 
         // Whatever the device calls itself, the text stays JSON and gives the names back.
-        const QByteArray odd = "A\"B\\C\tD\x01" "E";
+        const QByteArray odd = "A\"B\\C\tD\x01"
+                               "E";
         QTemporaryDir dir;
         const QString path = dir.filePath("InstallDesc");
         QVERIFY(writeInstallDesc(path, upgradeInfo(odd, QByteArray(64, 'v'))));   // no terminator
         const ToolRun run = runTool("/usr/bin/python3", {"-c",
-            "import json,sys; d=json.load(open(sys.argv[1],'rb')); "
-            "print(d['Hardware'].encode().hex(), len(d['Vendor']), d['CompatibleVersion'], "
-            "d['UpgradeCommand'][0]['FileName'])", path});
+                                                         "import json,sys; d=json.load(open(sys.argv[1],'rb')); "
+                                                         "print(d['Hardware'].encode().hex(), len(d['Vendor']), d['CompatibleVersion'], "
+                                                         "d['UpgradeCommand'][0]['FileName'])",
+                                                         path});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, odd.toHex() + " 64 -1 logo-x.cramfs.img\n");
     }
@@ -207,10 +209,14 @@ private slots:
     {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("work");
-        QTest::newRow("missing picture") << "missing.bmp" << "app";
-        QTest::newRow("not a picture") << "main.bin" << "app";
-        QTest::newRow("picture of 16 MiB") << "huge.bmp" << "app";
-        QTest::newRow("work folder cannot be made") << "logo.bmp" << "/dev/null/app";
+        QTest::newRow("missing picture") << "missing.bmp"
+                                         << "app";
+        QTest::newRow("not a picture") << "main.bin"
+                                       << "app";
+        QTest::newRow("picture of 16 MiB") << "huge.bmp"
+                                           << "app";
+        QTest::newRow("work folder cannot be made") << "logo.bmp"
+                                                    << "/dev/null/app";
     }
 
     void failuresLeaveNoProgram()

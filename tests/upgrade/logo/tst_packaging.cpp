@@ -24,7 +24,7 @@ bool overwriteByte(const QString &path, qint64 at, char value)
     return file.open(QIODevice::ReadWrite) && file.seek(at) && file.write(&value, 1) == 1;
 }
 
-} // namespace
+}   // namespace
 
 class TestPackaging : public QObject {
     Q_OBJECT
@@ -169,11 +169,11 @@ private slots:
         QCOMPARE(zipDirectory(folder, archive), 0);
         QCOMPARE(runTool("unzip", {"-t", archive}).exitCode, 0);
 
-        const ToolRun flags = runTool("/usr/bin/python3", {"-c",
-            "import sys, zipfile\n"
-            "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-            "    print(i.filename, 'utf8' if i.flag_bits & 0x800 else 'plain')", archive},
-            "UTC", {"PYTHONIOENCODING=utf-8"});
+        const ToolRun flags = runTool("/usr/bin/python3", {"-c", "import sys, zipfile\n"
+                                                                 "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                                                 "    print(i.filename, 'utf8' if i.flag_bits & 0x800 else 'plain')",
+                                                           archive},
+                                      "UTC", {"PYTHONIOENCODING=utf-8"});
         QCOMPARE(flags.exitCode, 0);
         QCOMPARE(QString::fromUtf8(flags.out),
                  QStringLiteral("plain.txt plain\n%1 utf8\n%2 utf8\n").arg(accented, cyrillic));
@@ -193,12 +193,24 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("archive");
         QTest::addColumn<QString>("mentions");   // parts of the reason, split at |
-        QTest::newRow("missing folder") << "missing" << "old.zip" << "missing: no such folder";
-        QTest::newRow("archive inside the folder") << "src" << "src/self.zip" << "inside the folder it packs";
-        QTest::newRow("archive is a file of the folder") << "src" << "src/a/one.txt" << "inside the folder it packs";
-        QTest::newRow("archive inside by a link") << "src" << "alias/self.zip" << "inside the folder it packs";
-        QTest::newRow("two files of one name") << "dups" << "old.zip" << "/dups/a/b/dup.txt and |/dups/a/dup.txt: two files of one name";
-        QTest::newRow("missing archive folder") << "src" << "none/old.zip" << "none/old.zip: No such file";
+        QTest::newRow("missing folder") << "missing"
+                                        << "old.zip"
+                                        << "missing: no such folder";
+        QTest::newRow("archive inside the folder") << "src"
+                                                   << "src/self.zip"
+                                                   << "inside the folder it packs";
+        QTest::newRow("archive is a file of the folder") << "src"
+                                                         << "src/a/one.txt"
+                                                         << "inside the folder it packs";
+        QTest::newRow("archive inside by a link") << "src"
+                                                  << "alias/self.zip"
+                                                  << "inside the folder it packs";
+        QTest::newRow("two files of one name") << "dups"
+                                               << "old.zip"
+                                               << "/dups/a/b/dup.txt and |/dups/a/dup.txt: two files of one name";
+        QTest::newRow("missing archive folder") << "src"
+                                                << "none/old.zip"
+                                                << "none/old.zip: No such file";
     }
 
     void zipFailuresKeepTheOldArchive()
