@@ -158,8 +158,8 @@ private:
     const DeviceSpec m_spec;   // the factory state
     const int m_answerDelayMs;
 
-    std::string m_version;             // the firmware it runs: the spec's until a program with an
-    int32_t m_buildTime[8] = {};       // identity of its own is burnt (a factory reset keeps it)
+    std::string m_version;             // the firmware it runs: the fleet file's until a program with
+    int32_t m_buildTime[8] = {};       // an identity of its own is burnt (a factory reset keeps it)
     ProgramIdentity m_burntIdentity;   // of the program burnt, run from the next restart
     qint64 m_clockOffsetMs = 0;        // the device's clock minus the host's
     bool m_timeFromNtp = false;
