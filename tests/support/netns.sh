@@ -69,3 +69,12 @@ fail=0
 check() {
   if [ "$2" = 0 ]; then echo "ok   - $1"; else echo "FAIL - $1"; fail=1; fi
 }
+
+# A scratch folder, $work, removed when the script exits, after every process whose pid the script
+# added to $pids is stopped; die MESSAGE ends the script as a failure.
+scratch_folder() {
+  work=$(mktemp -d)
+  pids=
+  trap 'for p in $pids; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+}
+die() { echo "FAIL: $*" >&2; exit 1; }

@@ -13,15 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../support/netns.sh"
 enter_netns fail "$@"
-work=$(mktemp -d)
-pids=
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-die() { echo "FAIL: $*" >&2; exit 1; }
+scratch_folder
 
 { ip link set lo up && ip addr add 10.7.1.2/32 dev lo; } || die "cannot set up the namespace's addresses"
 

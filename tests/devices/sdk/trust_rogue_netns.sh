@@ -17,16 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../support/netns.sh"
 enter_netns fail "$@"
-work=$(mktemp -d)
+scratch_folder
 chmod 755 "$work"
-pids=
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-die() { echo "FAIL: $*" >&2; exit 1; }
 cd "$work" || exit 1
 ip link set lo up || die "cannot bring up the namespace's loopback"
 sysctl -qw net.ipv4.icmp_echo_ignore_all=1   # planned addresses are free unless a host answers
