@@ -30,9 +30,9 @@ void DeviceMaintenance::rebootCheckedDevices(const std::function<void(int row, R
             continue;
         if (const std::shared_ptr<OnvifRow> onvif = onvifRowOf(rows, row)) {
             if (!onvif->loggedIn())
-                report(RebootOutcome::NotLoggedIn);
+                report(row, RebootOutcome::NotLoggedIn);
             else
-                report(rebootOnvifDevice(*onvif) > 0 ? RebootOutcome::Rebooted : RebootOutcome::Failed);
+                report(row, rebootOnvifDevice(*onvif) > 0 ? RebootOutcome::Rebooted : RebootOutcome::Failed);
             continue;
         }
         if (record.lLoginID < 1) {

@@ -334,7 +334,7 @@ QList<FoundDevice> CommissionPlan::onvifDevicesNow() const
             continue;
         for (const OnvifNetworkInterface &i : interfaces)
             if (!i.mac.isEmpty() && now.mac.isEmpty())
-                now.mac = normalizedMac(i.mac);
+                now.mac = macKey(i.mac);
         found << now;
     }
     return found;
