@@ -24,6 +24,10 @@ bool LoginPanel::askCredentials(int row, LoginDlg &dialog, const QString &defaul
 
 bool LoginPanel::loginRow(int row, DEV_INFO *loggedIn)
 {
+    const uint64_t generation = rows.records().generation();
+    DEV_INFO record{};
+    if (!rows.copyRowRecord(row, &record))
+        return false;
     LoginDlg dialog(panel);
     if (!askCredentials(row, dialog))
         return false;

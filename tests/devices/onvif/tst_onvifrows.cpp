@@ -145,7 +145,7 @@ private slots:
         {
             DeviceMaintenance work(rows);
             QList<DeviceMaintenance::RebootOutcome> outcomes;
-            work.rebootCheckedDevices([&](DeviceMaintenance::RebootOutcome outcome) { outcomes << outcome; });
+            work.rebootCheckedDevices([&](int, DeviceMaintenance::RebootOutcome outcome) { outcomes << outcome; });
             using R = DeviceMaintenance::RebootOutcome;
             QCOMPARE(outcomes, (QList<R>{R::NotLoggedIn, R::Rebooted, R::NotLoggedIn, R::Rebooted}));
             QVERIFY(sim.waitForLog(prefix + ".2.11 ONVIF SystemReboot"));
