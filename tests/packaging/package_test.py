@@ -75,7 +75,7 @@ ONLINE_UPGRADE = r'''
 root=$1 work=$2 devicesim=$3 user=$4 home=$5
 "$root/usr/bin/updateserver" --folder "$work/firmware" --listen 127.0.0.1:0 >"$work/server.out" 2>"$work/server.err" &
 server=$!
-"$devicesim" --count 1 --base 127.0.1.10 --search 127.0.0.1:34569 --kdf-ops 1 --kdf-memory-kib 8 \
+"$devicesim" --count 1 --base 127.0.1.10 --search 127.0.0.1:34569 \
   --burn-ms 200 --reboot-ms 200 --log "$work/sim.log" \
   --set '*:{"version":"V4.02.R11.34500140.10010.131800","buildTime":"2012-06-21"}' >"$work/sim.out" 2>&1 &
 sim=$!

@@ -32,8 +32,11 @@ start_sim() {
   : >"$work/sim.log"
   "$sim" --count 4 --base 127.31.1.10 --search 127.31.0.1:0 --log "$work/sim.log" "$@" >"$work/ready" 2>&1 &
   sim_pid=$!
-  wait_ready "$work/ready" 'devicesim ready'
-  port=$(sed -n 's/.*search 127.31.0.1:\([0-9]*\),.*/\1/p' "$work/ready")
+  # The whole line (its port) and the devices' keys, so a loaded machine's slow start is no
+  # missing device.
+  wait_ready "$work/ready" 'devicesim ready: search 127.31.0.1:[0-9]*,'
+  wait_ready "$work/ready" 'devicesim keys ready' 60
+  port=$(sed -n 's/.*search 127.31.0.1:\([0-9]*\),.*/\1/p' "$work/ready" | head -n 1)
   search=(--target "127.31.0.1:$port" --wait 600)
 }
 stop_sim() {
