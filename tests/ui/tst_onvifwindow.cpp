@@ -304,6 +304,7 @@ private slots:
         window.net->findChild<QLineEdit *>(QStringLiteral("AdminPswLine"))->setText(kPassword);
         tickRows(panel, {0, 1, 2});
         whenModifyIPOpens(prefix + ".2.10", QStringLiteral("255.255.0.0"), prefix + ".0.254");
+        answerNextMessageBox(QStringLiteral("Write"));   // the batch's preview
         panel.on_AutoconfigIP_clicked();
         QVERIFY(QTest::qWaitFor([&] { return panel.model()->rowCount() == 3 && !panel.isSearching(); }, 15000));
         const QString newPlain = prefix + ".2.11", newSecure = prefix + ".2.12";
@@ -346,7 +347,10 @@ private slots:
         {
             MessageBoxCollector boxes;
             click(panel.findChild<QPushButton *>(QStringLiteral("RebootButton")));
-            QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.count(QStringLiteral("Prompt|Reboot Success")), 3, 20000);
+            // The question naming the three, then one box with every outcome.
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 2, 20000);
+            QVERIFY(boxes.seen[0].startsWith(QStringLiteral("Prompt|Reboot 3 devices?")));
+            QCOMPARE(boxes.seen[1].count(QStringLiteral(": Reboot Success")), 3);
         }
         QVERIFY(sim.waitForLog(moved + " ONVIF SystemReboot"));
         QVERIFY(sim.waitForLog(newSecure + " ONVIF SystemReboot"));
@@ -373,15 +377,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(checkable(panel, onvifRow), 10000);
         tickRows(panel, {onvifRow});
         const qsizetype mark = sim.log().size();
-        MessageBoxSeen asked;
-        answerNextMessageBox(QStringLiteral("Cancel"), &asked);
+        QList<MessageBoxSeen> asked;   // the reset's question, then how far
+        answerMessageBoxes({QStringLiteral("Reset"), QStringLiteral("Cancel")}, &asked);
         click(panel.findChild<QPushButton *>(QStringLiteral("ResetButton")));
-        QTRY_VERIFY(asked.shown);
-        QCOMPARE(asked.buttons, (QStringList{"Soft", "Hard", "Cancel"}));
+        QTRY_COMPARE(asked.size(), 2);
+        QCOMPARE(asked[1].buttons, (QStringList{"Soft", "Hard", "Cancel"}));
         QTest::qWait(300);
         QVERIFY(!sim.log().mid(mark).contains(QStringLiteral("SetSystemFactoryDefault")));
 
-        answerNextMessageBox(QStringLiteral("Hard"));
+        answerMessageBoxes({QStringLiteral("Reset"), QStringLiteral("Hard")});
         click(panel.findChild<QPushButton *>(QStringLiteral("ResetButton")));
         QVERIFY(sim.waitForLog(address + " ONVIF SetSystemFactoryDefault", 10000));
         QVERIFY(sim.waitForLog(QStringLiteral("ONVIF hard factory default"), 10000));

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 struct MessageBoxSeen {
     bool shown = false;
     bool buttonFound = false;
@@ -27,7 +29,7 @@ struct MessageBoxSeen {
 // Clicks the button whose text is buttonText (the first button when there is none such, so
 // that the box still returns). Gives up after timeoutMs without a box.
 inline void answerNextMessageBox(const QString &buttonText, MessageBoxSeen *seen = nullptr,
-                                 int timeoutMs = 10000)
+                                 int timeoutMs = 10000, std::function<void()> then = {})
 {
     auto *timer = new QTimer;
     auto *clock = new QElapsedTimer;
@@ -70,6 +72,24 @@ inline void answerNextMessageBox(const QString &buttonText, MessageBoxSeen *seen
         if (seen)
             *seen = record;
         QTest::mouseClick(target, Qt::LeftButton);
+        if (then)
+            then();
     });
     timer->start();
+}
+
+// Answers the next boxes in turn, one button text each, as answerNextMessageBox does; seen (if
+// given) receives what each box showed, in order.
+inline void answerMessageBoxes(const QStringList &buttonTexts, QList<MessageBoxSeen> *seen = nullptr,
+                               int timeoutMs = 10000)
+{
+    if (buttonTexts.isEmpty())
+        return;
+    auto *record = new MessageBoxSeen;
+    answerNextMessageBox(buttonTexts.first(), record, timeoutMs, [=] {
+        if (seen)
+            *seen << *record;
+        delete record;
+        answerMessageBoxes(buttonTexts.mid(1), seen, timeoutMs);
+    });
 }
