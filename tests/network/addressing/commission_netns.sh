@@ -34,8 +34,8 @@ start_sim() {
   sim_pid=$!
   # The whole line (its port) and the devices' keys, so a loaded machine's slow start is no
   # missing device.
-  wait_ready "$work/ready" 'devicesim ready: search 127.31.0.1:[0-9]*,'
-  wait_ready "$work/ready" 'devicesim keys ready' 60
+  wait_ready "$work/ready" 'devicesim ready: search 127.31.0.1:[0-9][0-9]*,' 60 &&
+    wait_ready "$work/ready" 'devicesim keys ready' 60 || { cat "$work/ready" >&2; echo "FAIL: devicesim did not start" >&2; exit 1; }
   port=$(sed -n 's/.*search 127.31.0.1:\([0-9]*\),.*/\1/p' "$work/ready" | head -n 1)
   search=(--target "127.31.0.1:$port" --wait 600)
 }
