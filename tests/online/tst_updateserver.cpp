@@ -243,10 +243,12 @@ private slots:
         QVERIFY(server.addFile(kFile, patternBytes(1000)));
         QVERIFY(server.setCatalogue(testCatalogue(kFile)));
         QVERIFY2(server.start({"--request-time", "3000"}), qPrintable(server.errorString()));
+        static const char halfRequest[] = "POST /list HTTP/1.1\r\nHost: x\r\n";
+        const ssize_t halfLength = ssize_t(sizeof halfRequest - 1);
         std::vector<int> slow;
         for (uint32_t i = 0; i < 300; ++i) {
             const int fd = connectFrom(0x7f010000 + ((i / 200) << 8) + 1 + i % 200, server.port());
-            if (fd >= 0 && ::send(fd, "POST /list HTTP/1.1\r\nHost: x\r\n", 32, MSG_NOSIGNAL) == 32)
+            if (fd >= 0 && ::send(fd, halfRequest, size_t(halfLength), MSG_NOSIGNAL) == halfLength)
                 slow.push_back(fd);
         }
         std::vector<int> idle;

@@ -11,6 +11,11 @@ if [ "${1:-}" = "--bare" ]; then
     shift
 fi
 
+# Under AddressSanitizer: the X keyboard library copies its key names with strndup from buffers
+# that are not NUL-terminated (legal: strndup stops at the length), which strict_string_checks
+# reports; the later setting wins.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+
 work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
