@@ -236,7 +236,7 @@ void OnvifFace::answerSoap(const std::shared_ptr<HttpSession> &http, const HttpR
     const simsoap::UsernameToken &token = call.soap.token;
     if (!isPreAuth(operation) && call.user.isEmpty()) {
         if (wantsDigest) {
-            // A UsernameToken alone gets the challenge, as the Core Specification asks of a
+            // A UsernameToken alone gets the challenge, as the ONVIF Core standard asks of a
             // device that wants HTTP Digest.
             if (!digestPasses(http, request, &call.user))
                 return;
