@@ -12,6 +12,25 @@
 
 namespace {
 
+// Hands data to put(bytes, length, offsetInData) until all of it is written, again after EINTR;
+// a write that takes nothing means a full disk. 0, or the errno of the failure.
+template <typename Put>
+int writeFully(const char *data, size_t length, Put put)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = put(data + done, length - done, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += size_t(n);
+    }
+    return 0;
+}
+
 QString errnoText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
@@ -113,21 +132,12 @@ bool AtomicFile::write(const void *data, size_t length)
 {
     if (failed || fd < 0)
         return failBecause(QStringLiteral("not open"));
-    auto *bytes = static_cast<const char *>(data);
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failWithErrno();
-        if (n == 0) {
-            errno = ENOSPC;
-            return failWithErrno();
-        }
-        bytes += n;
-        length -= size_t(n);
-        appended += uint64_t(n);
+    if (const int error = writeFully(static_cast<const char *>(data), length,
+                                     [this](const char *bytes, size_t n, size_t) { return ::write(fd, bytes, n); })) {
+        errno = error;
+        return failWithErrno();
     }
+    appended += uint64_t(length);
     if (appended - writebackFrom >= writebackStep)
         startWriteback();
     return true;
@@ -147,20 +157,11 @@ bool AtomicFile::writeAt(uint64_t offset, const void *data, size_t length)
 {
     if (failed || fd < 0)
         return failBecause(QStringLiteral("not open"));
-    auto *bytes = static_cast<const char *>(data);
-    while (length > 0) {
-        const ssize_t n = ::pwrite(fd, bytes, length, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failWithErrno();
-        if (n == 0) {
-            errno = ENOSPC;
-            return failWithErrno();
-        }
-        bytes += n;
-        offset += uint64_t(n);
-        length -= size_t(n);
+    if (const int error = writeFully(static_cast<const char *>(data), length, [&](const char *bytes, size_t n, size_t done) {
+            return ::pwrite(fd, bytes, n, off_t(offset + done));
+        })) {
+        errno = error;
+        return failWithErrno();
     }
     return true;
 }
